@@ -1,0 +1,121 @@
+#include "core/game_state.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "display/platform/files.h"
+
+GameState& game() {
+    static GameState state;
+    return state;
+}
+
+#define TURF_SAVE_FIELD(name, offset, width) \
+    {#name, offset, width, [](GameState& g) -> void* { return &g.name; }}
+const SaveField kBlockAFields[12] = {
+    TURF_SAVE_FIELD(musicFlag, 0, 1),   TURF_SAVE_FIELD(paletteMode, 1, 1),
+    TURF_SAVE_FIELD(waitCount, 2, 2),   TURF_SAVE_FIELD(year, 4, 2),
+    TURF_SAVE_FIELD(month, 6, 2),       TURF_SAVE_FIELD(day, 8, 2),
+    TURF_SAVE_FIELD(weekday, 10, 2),    TURF_SAVE_FIELD(hour, 12, 2),
+    TURF_SAVE_FIELD(minute, 14, 2),     TURF_SAVE_FIELD(reserved, 16, 2),
+    TURF_SAVE_FIELD(money, 18, 8),      TURF_SAVE_FIELD(nextHorseSerial, 26, 4),
+};
+#undef TURF_SAVE_FIELD
+
+namespace {
+
+// The file is little-endian, as the host is: fields are copied byte for byte.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "save file bytes assume a little-endian host");
+void put(uint8_t* out, const void* value, size_t width) { std::memcpy(out, value, width); }
+void get(const uint8_t* in, void* value, size_t width) { std::memcpy(value, in, width); }
+
+}  // namespace
+
+void encodeBlockA(const GameState& g, uint8_t out[kBlockASize]) {
+    auto& state = const_cast<GameState&>(g);
+    for (const auto& f : kBlockAFields) put(out + f.offset, f.field(state), f.width);
+}
+
+void decodeBlockA(GameState& g, const uint8_t in[kBlockASize]) {
+    for (const auto& f : kBlockAFields) get(in + f.offset, f.field(g), f.width);
+}
+
+void encodeBlockB(const GameState& g, uint8_t out[kBlockBSize]) {
+    static_assert(sizeof g.tickets == kBlockBSize);
+    put(out, g.tickets, kBlockBSize);
+}
+void decodeBlockB(GameState& g, const uint8_t in[kBlockBSize]) { get(in, g.tickets, kBlockBSize); }
+
+void encodeBlockC(const GameState& g, uint8_t out[kBlockCSize]) {
+    static_assert(sizeof g.ledger == kBlockCSize);
+    put(out, g.ledger, kBlockCSize);
+}
+void decodeBlockC(GameState& g, const uint8_t in[kBlockCSize]) { get(in, g.ledger, kBlockCSize); }
+
+bool loadSaveFile() {
+    GameState& g = game();
+    FILE* file = plat::openGameFile(kSaveFileName, "rb");
+    if (!file) return false;  // the zero state stands
+
+    // Block A is taken as far as it was read; the rest of it stays zero.
+    uint8_t a[kBlockASize] = {};
+    encodeBlockA(g, a);
+    size_t gotA = std::fread(a, 1, kBlockASize, file);
+    (void)gotA;
+    decodeBlockA(g, a);
+
+    // A partly read block is used as read: its unread bytes keep their
+    // previous (zero) values.
+    uint8_t b[kBlockBSize];
+    encodeBlockB(g, b);
+    size_t gotB = std::fread(b, 1, kBlockBSize, file);
+    bool ticketsRestored = gotB >= 1;
+    if (ticketsRestored) decodeBlockB(g, b);
+    else std::memset(g.tickets, 0, sizeof g.tickets);
+
+    uint8_t c[kBlockCSize];
+    encodeBlockC(g, c);
+    size_t gotC = gotB == kBlockBSize ? std::fread(c, 1, kBlockCSize, file) : 0;
+    if (gotC >= 1) {
+        decodeBlockC(g, c);
+    } else {
+        std::memset(g.ledger, 0, sizeof g.ledger);
+        g.ledger[kLedgerOpeningCash][kIncome] = g.money;
+    }
+    std::fclose(file);
+    return ticketsRestored;
+}
+
+void writeSaveFile() {
+    uint8_t bytes[kSaveFileSize];
+    const GameState& g = game();
+    encodeBlockA(g, bytes);
+    encodeBlockB(g, bytes + kBlockASize);
+    encodeBlockC(g, bytes + kBlockASize + kBlockBSize);
+    plat::replaceGameFile(kSaveFileName, bytes, sizeof bytes);
+}
+
+void resetDailyLedger() {
+    GameState& g = game();
+    std::memset(g.ledger, 0, sizeof g.ledger);
+    g.ledger[kLedgerOpeningCash][kIncome] = g.money;
+}
+
+void addIncome(int row, double amount) { game().ledger[row][kIncome] += amount; }
+void addExpense(int row, double amount) { game().ledger[row][kExpense] += amount; }
+
+int32_t takeHorseSerial() { return game().nextHorseSerial++; }
+
+void requestEvent(int bit) { game().pendingEvents |= static_cast<uint8_t>(1u << bit); }
+bool eventPending(int bit) { return game().pendingEvents & (1u << bit); }
+void clearEvent(int bit) { game().pendingEvents &= static_cast<uint8_t>(~(1u << bit)); }
+
+bool ticketsHeld() {
+    const auto& t = game().tickets;
+    const int32_t* cell = &t[0][0][0];
+    for (size_t i = 0; i < sizeof t / sizeof *cell; ++i)
+        if (cell[i] != 0) return true;
+    return false;
+}
+
+void emptyTickets() { std::memset(game().tickets, 0, sizeof game().tickets); }

@@ -1,0 +1,131 @@
+// The one process-wide record of the running game, and its save file.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+constexpr int kCourseCount = 10;
+constexpr int kTicketCourses = 4;
+constexpr int kTicketPages = 2;
+constexpr int kTicketCells = 121;
+constexpr int kLedgerRows = 9;
+constexpr int kLedgerColumns = 3;
+
+// Ledger rows and columns, as the secretary's account sheet labels them.
+enum LedgerRow {
+    kLedgerOpeningCash = 0,  // 前日現金残
+    kLedgerTickets = 1,      // 馬券
+    kLedgerTipsters = 2,     // 予想代
+    kLedgerRanchFees = 3,    // 牧場費
+    kLedgerPrizes = 4,       // 賞金
+    kLedgerTrainingFees = 5, // 預託料
+    kLedgerHorseTrade = 6,   // 馬売買
+    kLedgerShares = 7,       // 種付権
+    kLedgerTotal = 8,        // 合計
+};
+enum LedgerColumn { kIncome = 0, kExpense = 1, kBalance = 2 };
+
+// Pending events: deferred work the idle hook does in bit order.
+enum PendingEvent {
+    kEventRaceProgramme = 0,
+    kEventNewYear = 1,
+    kEventUnwatchedResults = 2,
+    kEventGameOver = 3,
+    kEventClearByMoney = 4,
+    kEventMonthlyFees = 5,
+    kEventEndOfPeriod = 6,
+    kEventClearByGradedRaces = 7,
+};
+
+// Places, by the city map's index of the facility.
+enum Place {
+    kPlaceLounge = 0,
+    kPlaceOffTrackHall = 1,
+    kPlaceMarket = 2,
+    kPlaceHome = 3,
+    kPlaceStable = 4,
+    kPlaceRacecourse = 5,
+    kPlaceRanch = 6,
+    kPlaceWatchingRace = 7,
+    kPlaceCityMap = 8,
+};
+
+struct GameState {
+    // ---- saved (the save file's three blocks) ----
+    uint8_t musicFlag = 0;
+    uint8_t paletteMode = 0;
+    int16_t waitCount = 0;
+    int16_t year = 0, month = 0, day = 0, weekday = 0, hour = 0, minute = 0;
+    int16_t reserved = 0;
+    double money = 0.0;
+    int32_t nextHorseSerial = 0;
+    int32_t tickets[kTicketCourses][kTicketPages][kTicketCells] = {};
+    double ledger[kLedgerRows][kLedgerColumns] = {};
+
+    // ---- run-time ----
+    uint8_t pendingEvents = 0;
+    int16_t dayChanged = 1, dayChangedForLounge = 1;
+    uint8_t resultsUpdate = 'Y';
+    uint8_t debugMode = 'S';
+    int16_t greyPalette = 0;
+    uint8_t idleHookEnabled = '1';
+    int16_t clockCalibration = 0;
+    int16_t clockCalls = 0, clockSteps = 0;
+    int16_t stepsPerMinute = 59;
+    int16_t timeoutSeconds = 0;
+    int16_t nextRaceSlot = 0;
+    int16_t lastSeenSlot = 0;
+    int16_t ticketSlot = -1;
+    int16_t currentPlace = kPlaceHome;
+    int16_t racesOverNoticeShown = 0;
+    int16_t weather[kCourseCount], turfGoing[kCourseCount], dirtGoing[kCourseCount];
+    bool clockFrozen = false;  // the off-track hall stops the clock while it shows live odds
+
+    GameState() {
+        for (int i = 0; i < kCourseCount; ++i) weather[i] = turfGoing[i] = dirtGoing[i] = -1;
+    }
+};
+
+GameState& game();
+
+// ---- the save file "save001.usr" ----
+
+constexpr const char* kSaveFileName = "save001.usr";
+constexpr size_t kBlockASize = 30;
+constexpr size_t kBlockBSize = 3872;
+constexpr size_t kBlockCSize = 216;
+constexpr size_t kSaveFileSize = kBlockASize + kBlockBSize + kBlockCSize;  // 4118
+
+// One field of Block A: its name, offset and width in bytes.
+struct SaveField {
+    const char* name;
+    int offset;
+    int width;
+    void* (*field)(GameState&);  // the field's bytes in the state
+};
+extern const SaveField kBlockAFields[12];
+
+// Serialisation of the three blocks, little-endian as the file holds them.
+void encodeBlockA(const GameState& g, uint8_t out[kBlockASize]);
+void decodeBlockA(GameState& g, const uint8_t in[kBlockASize]);
+void encodeBlockB(const GameState& g, uint8_t out[kBlockBSize]);
+void decodeBlockB(GameState& g, const uint8_t in[kBlockBSize]);
+void encodeBlockC(const GameState& g, uint8_t out[kBlockCSize]);
+void decodeBlockC(GameState& g, const uint8_t in[kBlockCSize]);
+
+// Reads the save file as start-up does. Returns true when tickets were
+// restored (Block B read at least one byte).
+bool loadSaveFile();
+// Writes the save file; a file that cannot be written is silently skipped.
+void writeSaveFile();
+
+// ---- ledger, serials and events ----
+
+void resetDailyLedger();
+void addIncome(int row, double amount);
+void addExpense(int row, double amount);
+int32_t takeHorseSerial();
+void requestEvent(int bit);
+bool eventPending(int bit);
+void clearEvent(int bit);
+bool ticketsHeld();
+void emptyTickets();

@@ -1,0 +1,68 @@
+#include "display/platform/input.h"
+
+#include "display/platform/backend.h"
+#include "display/platform/clock.h"
+#include "display/platform/session.h"
+
+namespace plat {
+namespace detail {
+InputState& input() {
+    static InputState state;
+    return state;
+}
+}  // namespace detail
+
+namespace {
+bool lastReadWasPointer = false;
+}
+
+int pollKeyByte() {
+    detail::checkPendingShutdown();
+    lastReadWasPointer = false;
+    if (headless()) {
+        detail::advanceVirtualMillis(1);
+    } else {
+        detail::paceOnePoll();
+        detail::sdlPoll(!detail::scripted());
+        detail::sdlPresentIfDue();
+    }
+    if (detail::scripted()) return detail::scriptPollKey();
+    auto& in = detail::input();
+    if (in.keys.empty()) return -1;
+    int byte = in.keys.front();
+    in.keys.pop_front();
+    return byte;
+}
+
+bool mouseAvailable() { return true; }
+
+PointerState readPointer() {
+    // A loop that only watches the buttons (waiting for a release) would never
+    // let a script's release arrive, nor time pass: the second pointer read in
+    // a row without a key poll in between counts as one poll.
+    if (lastReadWasPointer) {
+        detail::checkPendingShutdown();
+        if (headless()) {
+            detail::advanceVirtualMillis(1);
+        } else {
+            detail::paceOnePoll();
+            detail::sdlPoll(!detail::scripted());
+            detail::sdlPresentIfDue();
+        }
+        if (detail::scripted()) detail::scriptPollPointer();
+    }
+    lastReadWasPointer = true;
+    const auto& in = detail::input();
+    return PointerState{in.pointerX, in.pointerY, in.left, in.right};
+}
+
+void movePointer(int x, int y) {
+    auto& in = detail::input();
+    in.pointerX = x < 0 ? 0 : (x >= 640 ? 640 - 1 : x);
+    in.pointerY = y < 0 ? 0 : (y > 479 ? 479 : y);
+    if (!headless() && !detail::scripted()) detail::sdlWarpPointer(in.pointerX, in.pointerY);
+}
+
+void setPointerShown(bool shown) { detail::input().pointerShown = shown; }
+
+}  // namespace plat

@@ -1,0 +1,30 @@
+// The resident FM music driver stand-in. The game finds it by its
+// identification text and talks to it only through these requests; what a
+// piece of a music file means is the driver's business.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+namespace fm {
+
+// The 25 bytes the game compares to decide that the driver is resident.
+inline constexpr char kIdentification[] = "NEBULA Music.OPL ver. 1.0";
+
+// The identification text where the driver's segment points, or nullptr when
+// no driver is resident (headless runs, no audio device).
+const char* residentIdentification();
+
+struct Piece {
+    const uint8_t* begin;
+    const uint8_t* end;  // just past the last byte
+};
+
+void initialise();                          // function 0, CX = 0
+void setSongTable(const Piece* pieces, int count);  // function 0Dh; count < 1 plays nothing
+void start();                               // function 0Eh
+void fadeOut(int speed);                    // function 0Bh
+void stop();                                // function 4
+void release();                             // function 1
+void pauseTicks(int ticks);                 // interrupt 62h, function 1
+
+}  // namespace fm
