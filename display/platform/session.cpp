@@ -183,6 +183,9 @@ void startSession() {
     if (started) return;
     started = true;
     const char* video = std::getenv("TURFHOLD_VIDEO");
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const bool displayNamed = (x11 && *x11) || (wayland && *wayland);
     if (video && std::strcmp(video, "headless") == 0) {
         kind = VideoKind::Headless;
     } else if (video && std::strcmp(video, "sdl") == 0) {
@@ -195,7 +198,9 @@ void startSession() {
         std::fprintf(stderr, "turfhold: TURFHOLD_VIDEO must be sdl or headless, not %s\n", video);
         std::exit(2);
     } else {
-        kind = detail::sdlProbe() ? VideoKind::Sdl : VideoKind::Headless;
+        // No display named: headless, without asking SDL (which would
+        // complain on the terminal about what it cannot find).
+        kind = displayNamed && detail::sdlProbe() ? VideoKind::Sdl : VideoKind::Headless;
     }
 
     const char* seedText = std::getenv("TURFHOLD_SEED");
