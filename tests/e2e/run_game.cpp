@@ -1,0 +1,120 @@
+#include "tests/e2e/run_game.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace e2e {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+fs::path makeTempDir() {
+    char pattern[] = "/tmp/turf-e2e-XXXXXX";
+    return mkdtemp(pattern);
+}
+
+}  // namespace
+
+Run runProgram(const std::string& program, const std::vector<std::string>& args, const fs::path& cwd,
+               const std::map<std::string, std::string>& env, const std::string& input,
+               int timeoutSeconds, int signalAfterMs) {
+    fs::path io = makeTempDir();
+    { std::ofstream(io / "in", std::ios::binary) << input; }
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(cwd.c_str()) != 0) _exit(120);
+        int in = open((io / "in").c_str(), O_RDONLY);
+        int out = open((io / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int err = open((io / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(err, 2);
+        setenv("TURFHOLD_VIDEO", "headless", 1);
+        setenv("LANG", "C.UTF-8", 1);
+        setenv("LC_ALL", "C.UTF-8", 1);
+        unsetenv("USER");
+        unsetenv("TMP");
+        for (const auto& [k, v] : env) {
+            if (v == "<unset>") unsetenv(k.c_str());
+            else setenv(k.c_str(), v.c_str(), 1);
+        }
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(program.c_str()));
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(121);
+    }
+    Run run;
+    int status = 0;
+    auto start = std::chrono::steady_clock::now();
+    bool signalled = false;
+    for (;;) {
+        pid_t r = waitpid(pid, &status, WNOHANG);
+        if (r == pid) break;
+        auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+        if (signalAfterMs >= 0 && !signalled && ms >= signalAfterMs) {
+            kill(pid, SIGTERM);
+            signalled = true;
+        }
+        if (ms > timeoutSeconds * 1000) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            status = -1;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    run.status = status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = slurp(io / "out");
+    run.err = slurp(io / "err");
+    fs::remove_all(io);
+    return run;
+}
+
+GameDir::GameDir() : dir_(makeTempDir()) {
+    fs::copy(TURF_DATASET_DIR, dir_, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+}
+
+GameDir::~GameDir() {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+}
+
+Run GameDir::run(const std::string& script, const std::vector<std::string>& args,
+                 const std::map<std::string, std::string>& env, int timeoutSeconds) const {
+    fs::path io = makeTempDir();
+    { std::ofstream(io / "script.txt") << script; }
+    auto vars = env;
+    vars.emplace("TURFHOLD_SCRIPT", (io / "script.txt").string());
+    vars.emplace("TURFHOLD_TRACE", (io / "trace.txt").string());
+    vars.emplace("TURFHOLD_SEED", "1");
+    vars.emplace("TURFHOLD_GLYPHS", (io / "glyphs.bin").string());
+    Run r = runProgram(std::string(TURF_BIN_DIR) + "/turfhold", args, dir_, vars, "", timeoutSeconds);
+    r.trace = slurp(io / "trace.txt");
+    fs::remove_all(io);
+    return r;
+}
+
+std::vector<unsigned char> GameDir::read(const std::string& name) const {
+    std::string s = slurp(dir_ / name);
+    return {s.begin(), s.end()};
+}
+
+}  // namespace e2e

@@ -1,0 +1,40 @@
+// Runs the real turfhold headless in a temporary game directory made from
+// build/dataset, with a script, a seed and a trace, for end-to-end tests.
+#pragma once
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+struct Run {
+    int status = -1;        // exit status, or -1 when killed by a signal or timed out
+    std::string out, err;   // standard output and error, as written
+    std::string trace;      // the trace file's contents
+};
+
+class GameDir {
+public:
+    GameDir();              // a fresh copy of build/dataset
+    ~GameDir();
+    const std::filesystem::path& path() const { return dir_; }
+    std::filesystem::path file(const std::string& name) const { return dir_ / name; }
+
+    // Runs turfhold with a script (one command per line). env adds or
+    // overrides variables; a value of nullptr-like "<unset>" removes one.
+    Run run(const std::string& script, const std::vector<std::string>& args = {},
+            const std::map<std::string, std::string>& env = {}, int timeoutSeconds = 60) const;
+
+    std::vector<unsigned char> read(const std::string& name) const;
+
+private:
+    std::filesystem::path dir_;
+};
+
+// Runs any program in a directory, standard input from a text.
+Run runProgram(const std::string& program, const std::vector<std::string>& args,
+               const std::filesystem::path& cwd, const std::map<std::string, std::string>& env,
+               const std::string& input = "", int timeoutSeconds = 60, int signalAfterMs = -1);
+
+}  // namespace e2e

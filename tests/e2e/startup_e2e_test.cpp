@@ -1,0 +1,162 @@
+// The real game, headless, in a temporary game directory.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "core/game_state.h"
+#include "tests/e2e/run_game.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::GameDir;
+
+GameState savedState(const GameDir& dir) {
+    auto bytes = dir.read(kSaveFileName);
+    GameState g;
+    EXPECT_EQ(bytes.size(), kSaveFileSize);
+    if (bytes.size() >= kBlockASize) decodeBlockA(g, bytes.data());
+    return g;
+}
+
+TEST(StartupE2E, InformationTextAndExit) {
+    GameDir dir;
+    auto r = e2e::runProgram(std::string(TURF_BIN_DIR) + "/turfhold", {"/?"}, dir.path(), {});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("競馬の心得"), std::string::npos);
+    EXPECT_NE(r.out.find("money"), std::string::npos);
+    // Only the work file was made; the save file is untouched.
+    EXPECT_TRUE(fs::exists(dir.file("TMPFILE")));
+}
+
+TEST(StartupE2E, ScriptedRunLetsTimePassAndSavesOnQuit) {
+    GameDir dir;
+    // A new game: Friday 1 January 95, 10:00, clock slowness 10. Headless the
+    // calibration is 0, so a game minute is 60 x (10 + 1) polls.
+    auto r = dir.run("idle 6600\nquit\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.trace.find("exit 0"), std::string::npos);
+    GameState g = savedState(dir);
+    EXPECT_EQ(g.year, 95);
+    EXPECT_EQ(g.month, 1);
+    EXPECT_EQ(g.day, 1);
+    EXPECT_EQ(g.weekday, 5);
+    EXPECT_EQ(g.hour, 10);
+    EXPECT_EQ(g.minute, 10);
+    EXPECT_EQ(g.money, 100000000.0);
+}
+
+TEST(StartupE2E, SameScriptAndSeedGiveTheSameFiles) {
+    GameDir a, b;
+    const char* script = "idle 5000\nkey Enter\nidle 3000\nquit\n";
+    auto ra = a.run(script), rb = b.run(script);
+    EXPECT_EQ(ra.trace, rb.trace);
+    EXPECT_EQ(a.read(kSaveFileName), b.read(kSaveFileName));
+}
+
+TEST(StartupE2E, ScriptEndings) {
+    struct Case {
+        const char* script;
+        int status;
+        const char* trace;   // expected in the trace
+        const char* err;     // expected on standard error
+    } cases[] = {
+        {"idle 10\n", 3, "exit 3", ""},
+        {"until NEVER-SHOWN 50\n", 4, "fail until NEVER-SHOWN", ""},
+        {"idle 5\nfrobnicate 3\n", 2, "", "line 2"},
+        {"key NoSuchKey\n", 2, "", "line 1"},
+        {"# a comment\n\nquit\n", 0, "exit 0", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        GameDir dir;
+        auto before = dir.read(kSaveFileName);
+        auto r = dir.run(c.script);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_NE(r.trace.find(c.trace), std::string::npos) << r.trace;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+        if (c.status == 2) {
+            // Ended before start-up: nothing was written.
+            EXPECT_EQ(dir.read(kSaveFileName), before);
+            EXPECT_FALSE(fs::exists(dir.file("TMPFILE")));
+        } else {
+            EXPECT_EQ(dir.read(kSaveFileName).size(), kSaveFileSize);
+        }
+    }
+}
+
+TEST(StartupE2E, CommandLineArguments) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* marker;  // marker file expected, or nullptr for none
+    } cases[] = {
+        {{"SHOT.TXT"}, "SHOT.DBG"},
+        {{"SHOT"}, "SHOT.DBG"},
+        {{"/N"}, nullptr},
+        {{"/n"}, nullptr},
+        {{"/N", "SHOT"}, nullptr},  // two arguments: both ignored
+    };
+    for (const auto& c : cases) {
+        GameDir dir;
+        auto r = dir.run("idle 3\nquit\n", c.args);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(fs::exists(dir.file("SHOT.DBG")), c.marker != nullptr);
+        if (c.marker) EXPECT_EQ(fs::file_size(dir.file(c.marker)), 0u);
+    }
+}
+
+TEST(StartupE2E, WorkFileFollowsTmp) {
+    GameDir dir;
+    fs::create_directory(dir.file("work"));
+    auto r = dir.run("quit\n", {}, {{"TMP", (dir.path() / "work").string()}});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(fs::exists(dir.file("work") / "TMPFILE"));
+    EXPECT_FALSE(fs::exists(dir.file("TMPFILE")));
+
+    // A place that cannot be written: the work file goes to the current directory.
+    GameDir other;
+    r = other.run("quit\n", {}, {{"TMP", "/proc/no-such-place"}});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(fs::exists(other.file("TMPFILE")));
+}
+
+TEST(StartupE2E, NoPlaceForTheWorkFile) {
+    // /proc/self accepts no new files, even from root.
+    auto r = e2e::runProgram(std::string(TURF_BIN_DIR) + "/turfhold", {}, "/proc/self",
+                             {{"TMP", "/proc/no-such-place"}});
+    EXPECT_EQ(r.status, 255);
+    EXPECT_NE(r.err.find("作業ファイルがオープンできません"), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("ﾌｧｲﾙ名=｢TMPFILE｣"), std::string::npos) << r.out;
+}
+
+TEST(StartupE2E, SignalEndsThroughTheOrderlyShutdown) {
+    GameDir dir;
+    fs::remove(dir.file(kSaveFileName));
+    auto r = e2e::runProgram(std::string(TURF_BIN_DIR) + "/turfhold", {}, dir.path(),
+                             {{"TURFHOLD_GLYPHS", (dir.path() / "glyphs.bin").string()}}, "", 30, 300);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(dir.read(kSaveFileName).size(), kSaveFileSize);
+}
+
+TEST(StartupE2E, EndOfPeriodSaveIsKeptAsLoaded) {
+    GameDir dir;
+    auto bytes = dir.read(kSaveFileName);
+    ASSERT_EQ(bytes.size(), kSaveFileSize);
+    GameState g;
+    decodeBlockA(g, bytes.data());
+    g.year = 18;
+    g.month = 10;
+    g.day = 25;
+    encodeBlockA(g, bytes.data());
+    {
+        std::ofstream out(dir.file(kSaveFileName), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    auto r = dir.run("idle 100\nquit\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(dir.read(kSaveFileName), bytes);
+}
+
+}  // namespace
