@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the game, then runs every test of the
+# Release build and of the sanitizer build, and each fuzz target for a
+# bounded time.
+source "$(dirname "${BASH_SOURCE[0]}")/scripts/common.sh"
+
+install_packages
+build_release
+ctest --test-dir "$ROOT/build" --output-on-failure -j2
+
+build_tree "$ROOT/build/asan" -DCMAKE_BUILD_TYPE=Debug -DTURF_SANITIZE=ON
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir "$ROOT/build/asan" --output-on-failure -j2
+
+build_tree "$ROOT/build/fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTURF_FUZZ=ON -DTURF_TESTS=OFF \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+shopt -s nullglob
+for target in "$ROOT"/build/fuzz/fuzz/*; do
+  [ -x "$target" ] || continue
+  name="$(basename "$target")"
+  corpus="$ROOT/build/fuzz/corpus/$name"
+  mkdir -p "$corpus"
+  echo "Fuzzing $name for ${TURF_FUZZ_SECONDS:-20} s"
+  "$target" -max_total_time="${TURF_FUZZ_SECONDS:-20}" -print_final_stats=0 "$corpus" 2>"$ROOT/build/fuzz/$name.log" \
+    || { tail -50 "$ROOT/build/fuzz/$name.log"; exit 1; }
+done
+echo "All tests passed."
