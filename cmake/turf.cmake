@@ -1,7 +1,8 @@
 # Shared compile settings for every target of the project.
 add_library(turf_options INTERFACE)
 target_compile_options(turf_options INTERFACE
-  -Wall -Wextra -Wpedantic -Wshadow -Wno-missing-field-initializers)
+  -Wall -Wextra -Wpedantic -Wshadow -Wno-missing-field-initializers
+  $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
 target_include_directories(turf_options INTERFACE ${CMAKE_SOURCE_DIR})
 if(TURF_SANITIZE)
   target_compile_options(turf_options INTERFACE
