@@ -15,8 +15,8 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 build_tree "$ROOT/build/fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTURF_FUZZ=ON -DTURF_TESTS=OFF \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 shopt -s nullglob
-for target in "$ROOT"/build/fuzz/fuzz/*; do
-  [ -x "$target" ] || continue
+for target in "$ROOT"/build/fuzz/fuzzers/*; do
+  [ -f "$target" ] && [ -x "$target" ] || continue
   name="$(basename "$target")"
   corpus="$ROOT/build/fuzz/corpus/$name"
   mkdir -p "$corpus"
