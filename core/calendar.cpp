@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/dialogs.h"
+#include "core/menu.h"
 #include "core/events.h"
 #include "core/frame.h"
 #include "core/game_state.h"

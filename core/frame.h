@@ -1,10 +1,16 @@
 // The screen frame: date bar with system button, cash, post time and date;
-// the scene below it; the system menu and the hidden words.
+// the scene below it; the system menu, the hidden words and the debug keys.
 #pragma once
+#include <string>
 
-constexpr int kSystemButtonRight = 8 * 12 + 12;  // R of the date bar layout
+constexpr int kSystemButtonRight = 8 * 12 + 12;    // R of the date bar layout
+constexpr int kPostTimeLeft = kSystemButtonRight + 169;  // P
+
+// The six user-defined characters of the emblem, F0A1h..F0A6h.
+extern const char kEmblem[13];
 
 void openScene(const char* pictureFile, const char* title);
+const std::string& sceneName();
 void drawDateBar();
 void showCash();
 void drawDateText();
@@ -14,6 +20,16 @@ void drawSystemButton(bool raised);
 void openSystemMenu();
 void setMusicItemOn(bool on);
 void hiddenWordFeed(int byte);
+// The debug keys ("s": palette dump), fed by readKey with every typed byte.
+void debugKeyFeed(int byte);
 void pushScreen();
 void popScreen();
+// The window-save status of the debug mode at (376, 32).
 void drawWindowSaveStatus();
+
+// The value with no decimals, digits grouped by three with ",", put into
+// format at its "%s".
+std::string formatMoney(double value, const char* format);
+
+// The free-memory figure of the debug system menu.
+long freeMemoryBytes();

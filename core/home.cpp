@@ -1,17 +1,71 @@
-// The home screen and its menu arrive with the frame and home screens. Until
-// then the home loop only lets game time pass (so the clock, the pending
-// events and the scripted runs work) until the program is ended from outside:
-// closing the window, a signal, or a script's quit.
 #include "core/home.h"
 
 #include "core/calendar.h"
-#include "core/dialogs.h"
+#include "core/frame.h"
+#include "core/game_state.h"
+#include "core/menu.h"
 #include "display/mouse.h"
+#include "display/picture.h"
+#include "display/platform/console.h"
 
-void runHomeLoop() {
+namespace {
+
+// The city map and the view-data menu are not built yet; until they are,
+// the home menu says so instead of opening them.
+void notBuiltYet() {
+    const char* lines[2] = {"          Message           ", "この施設はまだ準備中です。  "_sj};
+    showNotice(2, lines);
+}
+
+PlaceScreen cityMap = notBuiltYet;
+PlaceScreen viewData = notBuiltYet;
+
+bool confirmEnd() {
+    GameState& g = game();
+    g.idleHookEnabled = '0';
+    const char* lines[3] = {"   ｹﾞｰﾑ終了     "_sj, "  終了します。  "_sj, "よろしいですか？"_sj};
+    int answer = askYesNo(3, lines);
+    g.idleHookEnabled = '1';
+    return answer == 0;
+}
+
+bool overFigure(const MouseState& m) { return m.x >= 384 && m.x <= 415 && m.y >= 151 && m.y <= 195; }
+
+}  // namespace
+
+void setCityMapScreen(PlaceScreen screen) { cityMap = screen; }
+void setViewDataScreen(PlaceScreen screen) { viewData = screen; }
+
+void runHome() {
+    GameState& g = game();
+    const char* items[4] = {" 外出する "_sj, "資料を見る"_sj, "  眠  る  "_sj, "ゲーム終了"_sj};
     for (;;) {
-        int key = readKey();
+        g.currentPlace = kPlaceHome;
+        int chosen = runMenu(105, 240, 4, items, nullptr);
         const MouseState& m = getMouseState();
-        idleHook(key, m.x, m.y);
+        if (overFigure(m)) {
+            // The owner's other pose, over the figure, until the scene is opened again.
+            hideMouse();
+            drawPictureFile("ken", 384, 151, 0);
+            showMouse();
+            continue;
+        }
+        switch (chosen) {
+            case 0:
+                cityMap();
+                g.currentPlace = kPlaceHome;
+                openScene("HEYA.XG4", "自  宅"_sj);
+                break;
+            case 1:
+                viewData();
+                break;
+            case 2:
+                sleepToRaceMorning();
+                hideMouse();
+                break;
+            default:
+                if (confirmEnd()) return;
+                break;
+        }
     }
 }

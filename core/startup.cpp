@@ -190,7 +190,7 @@ int turfholdMain(int argc, char** argv) {
     if (status != kGlyphReaderReady) fatalExit("フォント読み出し関数のアドレス取得に失敗しました。"_sj);
 
     // 17. Home.
-    runHomeLoop();
+    runHome();
     shutdown(nullptr);
     return 0;
 }

@@ -34,6 +34,8 @@ int pollKeyByte() {
     return byte;
 }
 
+bool keyWaiting() { return !detail::input().keys.empty(); }
+
 bool mouseAvailable() { return true; }
 
 PointerState readPointer() {

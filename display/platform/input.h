@@ -9,6 +9,10 @@ namespace plat {
 // Left 75, Right 77, Down 80). Every call is one poll of the game.
 int pollKeyByte();
 
+// True while a byte waits in the keyboard buffer; not a poll (a script's
+// next key is not asked for).
+bool keyWaiting();
+
 struct PointerState {
     int x = 0, y = 0;        // display pixels, 0..639, 0..479
     bool left = false, right = false;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -91,12 +92,7 @@ std::vector<uint8_t> keyBytes(const std::string& name) {
     return {};
 }
 
-void parseScript(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "turfhold: cannot read the script %s\n", path.c_str());
-        std::exit(2);
-    }
+void parseScript(std::istream& in) {
     std::string line;
     int number = 0;
     while (std::getline(in, line)) {
@@ -171,6 +167,15 @@ void parseScript(const std::string& path) {
     script.active = true;
 }
 
+void parseScriptFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "turfhold: cannot read the script %s\n", path.c_str());
+        std::exit(2);
+    }
+    parseScript(in);
+}
+
 void onSignal(int) { signalled = 1; }
 
 std::string utf8Of(std::string_view sjis) { return sjisToUtf8(sjis); }
@@ -218,7 +223,7 @@ void startSession() {
     }
     (void)parsed;
 
-    if (const char* path = std::getenv("TURFHOLD_SCRIPT"); path && *path) parseScript(path);
+    if (const char* path = std::getenv("TURFHOLD_SCRIPT"); path && *path) parseScriptFile(path);
     if (const char* path = std::getenv("TURFHOLD_TRACE"); path && *path) {
         traceFile = std::fopen(path, "a");
         if (!traceFile) {
@@ -235,6 +240,13 @@ void startSession() {
 }
 
 bool sessionStarted() { return started; }
+
+void loadScript(const std::string& text) {
+    script = Script{};
+    detail::input().keys.clear();
+    std::istringstream in(text);
+    parseScript(in);
+}
 VideoKind videoKind() { return kind; }
 bool headless() { return kind == VideoKind::Headless; }
 uint32_t randomSeed() { return seed; }

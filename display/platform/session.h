@@ -18,6 +18,11 @@ bool sessionStarted();
 VideoKind videoKind();
 bool headless();
 
+// Replaces the input script with the commands of a text (tests drive the
+// game in-process this way). A line that cannot be parsed ends the program
+// with status 2, as at start-up.
+void loadScript(const std::string& text);
+
 // The seed the game's random generator takes: TURFHOLD_SEED, else the time.
 uint32_t randomSeed();
 
