@@ -32,7 +32,10 @@ protected:
     }
     // The answer goes in as typed; the output comes back in UTF-8.
     ToolRun run(const std::string& answer) {
-        EXPECT_EQ(game.parent_path(), temp.path());
+        if (game.parent_path() != temp.path() || !fs::is_directory(game)) {
+            ADD_FAILURE() << "uninstall runs only in the test's own game directory";
+            return {};
+        }
         return runTool("uninstall", {}, game, answer, {"LC_ALL=C.UTF-8"});
     }
     // The names of the listing, each in its column of 16.

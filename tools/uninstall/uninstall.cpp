@@ -38,9 +38,11 @@ bool answeredYes(const std::string& line) {
 }
 
 // One line of standard input, without its line end; empty at end of input.
+// Only its start matters, so a very long line is not kept whole.
 std::string readLine() {
     std::string line;
-    for (int c; (c = std::fgetc(stdin)) != EOF && c != '\n';) line += static_cast<char>(c);
+    for (int c; (c = std::fgetc(stdin)) != EOF && c != '\n';)
+        if (line.size() < 256) line += static_cast<char>(c);
     return line;
 }
 
@@ -115,8 +117,8 @@ int main() {
         deleteFile(name);
         printName(name);
     }
+    // Neither result is looked at: a directory that still holds something stays.
     if (::chdir("..") != 0) {
-        // the result is not looked at: removing the directory fails the same way
     }
     ::rmdir(current.c_str());
     plat::consoleWrite(stdout, "\n\n削除が完了しました。\n"_sj);
