@@ -59,14 +59,18 @@ bool readUserGlyph(uint16_t code, uint8_t glyph[32]) {
 }
 
 bool openGlyphStoreForWriting() {
+    closeGlyphStore();
     std::string path = glyphStorePath();
     if (!makeDirectories(path)) return false;
     writer = std::fopen(path.c_str(), "r+b");
     if (!writer) writer = std::fopen(path.c_str(), "w+b");
     if (!writer) return false;
     // Grow a new or short store to its full size with blank glyphs.
-    std::fseek(writer, 0, SEEK_END);
-    long size = std::ftell(writer);
+    long size = std::fseek(writer, 0, SEEK_END) == 0 ? std::ftell(writer) : -1;
+    if (size < 0) {
+        closeGlyphStore();
+        return false;
+    }
     if (size < static_cast<long>(kGlyphStoreSize)) {
         std::vector<uint8_t> blank(kGlyphStoreSize - static_cast<size_t>(size), 0);
         if (std::fwrite(blank.data(), 1, blank.size(), writer) != blank.size()) {
@@ -81,7 +85,8 @@ bool openGlyphStoreForWriting() {
 int writeUserGlyph(uint16_t code, const uint8_t glyph[32]) {
     if (!writer || !userCodeValid(code)) return 1;
     if (std::fseek(writer, static_cast<long>(offsetOf(code)), SEEK_SET) != 0) return 2;
-    if (std::fwrite(glyph, 1, 32, writer) != 32) return 2;
+    // Flushed at once, so a glyph that did not reach the store is refused.
+    if (std::fwrite(glyph, 1, 32, writer) != 32 || std::fflush(writer) != 0) return 2;
     cached = false;
     return 0;
 }
