@@ -14,6 +14,6 @@ if [ ! -d "$GAME" ]; then
 fi
 cd "$GAME"
 if [ -f "$ROOT/build/dataset/GAIJI.FNT" ] && [ -x "$ROOT/build/bin/glyphseed" ]; then
-  "$ROOT/build/bin/glyphseed" "$ROOT/build/dataset/GAIJI.FNT" >/dev/null
+  out=$("$ROOT/build/bin/glyphseed" "$ROOT/build/dataset/GAIJI.FNT") || { printf "%s\n" "$out"; exit 1; }
 fi
 exec "$ROOT/build/bin/turfhold" "$@"
