@@ -34,7 +34,7 @@ std::string scene;
 // and the debug mode writes the free memory over the third.
 char itemSpeed[16];
 char itemMusic[16];
-char itemBack[16];
+char itemBack[32];
 bool itemsReady = false;
 
 void prepareItems() {
@@ -98,9 +98,11 @@ void openScene(const char* pictureFile, const char* title) {
     drawFrame(false, 1, 37, 638, 398);
     drawFrame(true, 6, 58, 633, 389);
     drawFrame(true, 7, 59, 632, 388);
-    if (drawPictureFile(pictureFile, 8, 60, 0)) {
+    long length = readPictureFile(pictureFile, pictureBuffer(), kPictureMaxFile);
+    if (length > 0 && takePicturePalette(pictureBuffer(), static_cast<size_t>(length))) {
         applyPicturePalette();
-        if (!second.empty()) drawPictureFile(second.c_str(), 8, 224, 0);
+        decodePicture(kSceneTopRow * 80 + kSceneByteColumn, pictureBuffer(), static_cast<size_t>(length));
+        if (!second.empty()) drawPictureFile(second.c_str(), 8, kSceneSecondHalfRow, 0);
     }
     int x = 320 - 4 * static_cast<int>(std::strlen(title));
     raisedTitle(x, 40, title);
@@ -239,7 +241,7 @@ void hiddenWordFeed(int byte) {
 
 void debugKeyFeed(int byte) {
     if (game().debugMode != 'K' || (byte != 's' && byte != 'S')) return;
-    uint8_t* palette = currentPicturePalette();
+    uint8_t* palette = &picturePalette().rgb[0][0];
     if (FILE* f = plat::openGameFile(scene + ".RGB", "wb")) {
         std::fwrite(palette, 1, 48, f);
         std::fclose(f);

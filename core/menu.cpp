@@ -19,8 +19,6 @@
 
 namespace {
 
-const uint8_t kShadowPattern[8] = {0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA};
-
 int textWidth(const char* text) { return 8 * static_cast<int>(std::strlen(text)); }
 
 // The two save areas. The capacity is 2 x 65535 bytes; each area has room

@@ -40,8 +40,8 @@ size_t loadPortrait(const SpeakerDialog& d, int& width, int& height) {
 
 // Four fill styles for the text background: plain, two patterns and a gradient.
 void fillTextBackground(int style, int x0, int y0, int x1, int y1, const SpeakerColours& c) {
-    static const uint8_t stripes[8] = {0xFF, 0x00, 0x00, 0x00, 0xFF, 0x00, 0x00, 0x00};
-    static const uint8_t dots[8] = {0x88, 0x00, 0x22, 0x00, 0x88, 0x00, 0x22, 0x00};
+    static const Pattern8 stripes = {{0xFF, 0x00, 0x00, 0x00, 0xFF, 0x00, 0x00, 0x00}};
+    static const Pattern8 dots = {{0x88, 0x00, 0x22, 0x00, 0x88, 0x00, 0x22, 0x00}};
     fillBox(x0, y0, x1, y1, c.a);
     switch (style) {
         case 1: fillPattern(x0, y0, x1, y1, c.b, stripes); break;

@@ -57,11 +57,14 @@ volatile std::sig_atomic_t signalled = 0;
     std::exit(2);
 }
 
+// out is changed only when s is a whole number.
 bool parseInt(const std::string& s, long& out) {
     if (s.empty()) return false;
     char* end = nullptr;
-    out = std::strtol(s.c_str(), &end, 10);
-    return *end == '\0';
+    long value = std::strtol(s.c_str(), &end, 10);
+    if (*end != '\0') return false;
+    out = value;
+    return true;
 }
 
 std::vector<std::string> words(const std::string& line) {
@@ -90,6 +93,19 @@ std::vector<uint8_t> keyBytes(const std::string& name) {
     if (name.size() == 1 && name[0] > 32 && name[0] < 127)
         return {static_cast<uint8_t>(name[0])};
     return {};
+}
+
+// An "until" begins as soon as the command before it is done (its key read,
+// its polls passed), so a text drawn right after is seen.
+void beginUntilIfNext() {
+    if (script.waitingUntil || script.next >= script.steps.size()) return;
+    const Step& s = script.steps[script.next];
+    if (s.op != Op::Until) return;
+    ++script.next;
+    script.until = &s;
+    script.waitingUntil = true;
+    script.untilSeen = false;
+    script.untilPolls = 0;
 }
 
 void parseScript(std::istream& in) {
@@ -165,6 +181,7 @@ void parseScript(std::istream& in) {
         script.steps.push_back(step);
     }
     script.active = true;
+    beginUntilIfNext();
 }
 
 void parseScriptFile(const std::string& path) {
@@ -336,10 +353,11 @@ int scriptStep(bool keyRead) {
         if (!keyRead) return -1;
         int byte = in.keys.front();
         in.keys.pop_front();
+        if (in.keys.empty()) beginUntilIfNext();
         return byte;
     }
     if (script.idleLeft > 0) {
-        --script.idleLeft;
+        if (--script.idleLeft == 0) beginUntilIfNext();
         return -1;
     }
     if (script.waitingUntil) {
@@ -354,8 +372,15 @@ int scriptStep(bool keyRead) {
         }
         return -1;
     }
+    // A loop that only watches the buttons lets idle polls pass and takes a
+    // waiting release, but starts nothing new: a press or a key is kept for
+    // the loop that reads the keyboard.
+    if (!keyRead && (script.next >= script.steps.size() || script.steps[script.next].op != Op::Release))
+        return -1;
     if (script.next >= script.steps.size()) {
-        requestShutdown(3);
+        // The script has run out: the program ends at the next key poll (a
+        // loop that only watches the buttons does not end it).
+        if (keyRead) requestShutdown(3);
         return -1;
     }
     const Step& s = script.steps[script.next++];

@@ -8,6 +8,7 @@
 #include "core/events.h"
 #include "core/game_state.h"
 #include "core/window_stack.h"
+#include "display/platform/session.h"
 
 namespace {
 
@@ -252,8 +253,12 @@ TEST_F(CalendarTest, IdleHookAsksForResultsWhenTheSlotMovedAway) {
 
 TEST_F(CalendarTest, SystemButtonClickBecomesTheSystemMenuKey) {
     setDate({95, 3, 1, 3, 12, 10});
-    // Over the button a confirm opens the system menu and is taken.
+    // Over the button a confirm opens the system menu (left at once with its
+    // last item) and is taken.
+    plat::startSession();
+    plat::loadScript("move 600 300\nkey Up\nkey Enter\n");
     EXPECT_EQ(idleHook(13, 50, 10), 0);
+    EXPECT_FALSE(anyWindowSaved());
     EXPECT_EQ(idleHook(13, 200, 10), 13);
     EXPECT_EQ(idleHook(13, 50, 30), 13);
 }

@@ -103,7 +103,9 @@ TEST(StartupE2E, CommandLineArguments) {
         auto r = dir.run("idle 3\nquit\n", c.args);
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(fs::exists(dir.file("SHOT.DBG")), c.marker != nullptr);
-        if (c.marker) EXPECT_EQ(fs::file_size(dir.file(c.marker)), 0u);
+        if (c.marker) {
+            EXPECT_EQ(fs::file_size(dir.file(c.marker)), 0u);
+        }
     }
 }
 

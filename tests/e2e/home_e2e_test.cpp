@@ -1,0 +1,107 @@
+// The home, its menu, the system menu and the hidden words, played by
+// scripts on the real game.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "core/game_state.h"
+#include "tests/e2e/run_game.h"
+
+namespace {
+
+using e2e::GameDir;
+
+GameState loadState(const GameDir& dir) {
+    auto bytes = dir.read(kSaveFileName);
+    GameState g;
+    if (bytes.size() >= kBlockASize) decodeBlockA(g, bytes.data());
+    return g;
+}
+
+// Rewrites the saved game's Block A.
+template <typename Change>
+void changeSave(const GameDir& dir, Change change) {
+    auto bytes = dir.read(kSaveFileName);
+    ASSERT_EQ(bytes.size(), kSaveFileSize);
+    GameState g;
+    decodeBlockA(g, bytes.data());
+    change(g);
+    encodeBlockA(g, bytes.data());
+    std::ofstream out(dir.file(kSaveFileName), std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+TEST(HomeE2E, SleepFromFridayEveningToSaturdayMorning) {
+    GameDir dir;
+    changeSave(dir, [](GameState& g) { g.hour = 20; });
+    auto r = dir.run(
+        "idle 5\n"
+        "key Down\nkey Down\nkey Enter\n"
+        "until よろしいですか\n"
+        "key Enter\n"
+        "until 発走10:30\n"
+        "quit\n");
+    ASSERT_EQ(r.status, 0) << r.trace;
+    EXPECT_NE(r.trace.find("土曜の朝まで眠ります。"), std::string::npos);
+    EXPECT_NE(r.trace.find("'95年 1月 2日(土)10:00"), std::string::npos);
+    EXPECT_NE(r.trace.find("第 1ﾚｰｽ 発走10:30"), std::string::npos);
+    GameState g = loadState(dir);
+    EXPECT_EQ(g.day, 2);
+    EXPECT_EQ(g.weekday, 6);
+    EXPECT_EQ(g.hour, 10);
+    EXPECT_EQ(g.minute, 0);
+}
+
+TEST(HomeE2E, SystemMenuSetsTheClockSpeed) {
+    GameDir dir;
+    auto r = dir.run(
+        "idle 5\n"
+        "key Home\n"
+        "until ｽﾋﾟｰﾄﾞ変更\n"
+        "key Enter\n"
+        "until ｳｪｲﾄ数は？\n"
+        "type 5\nkey Enter\n"
+        "until 戻  る\n"
+        "key Up\nkey Enter\n"
+        "idle 10\nquit\n");
+    ASSERT_EQ(r.status, 0) << r.trace;
+    EXPECT_NE(r.trace.find("現在10"), std::string::npos);  // the keypad shows the old value
+    EXPECT_EQ(loadState(dir).waitCount, 5);
+}
+
+TEST(HomeE2E, EndConfirmation) {
+    // No goes back to the menu with nothing changed; Yes ends the game.
+    GameDir dir;
+    auto r = dir.run(
+        "idle 5\n"
+        "key Esc\n"
+        "until よろしいですか？\n"
+        "key Down\nkey Enter\n"
+        "until ゲーム終了\n"
+        "key Esc\n"
+        "until よろしいですか？\n"
+        "key Enter\n"
+        "idle 100\n");
+    EXPECT_EQ(r.status, 0) << r.trace;  // ended by the game, not by the script running out
+    EXPECT_NE(r.trace.find("ｹﾞｰﾑ終了"), std::string::npos);
+}
+
+TEST(HomeE2E, HiddenWordMoney) {
+    struct Case {
+        const char* word;
+        double money;
+    } cases[] = {{"money", 100000000.0}, {"MONEY", 100000000.0}, {"mone", 5.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        GameDir dir;
+        changeSave(dir, [](GameState& g) { g.money = 5.0; });
+        std::string script = std::string("idle 5\ntype ") + c.word +
+                             "\nidle 50\nkey Enter\nidle 50\nquit\n";
+        auto r = dir.run(script);
+        EXPECT_EQ(r.status, 0) << r.trace;
+        EXPECT_EQ(loadState(dir).money, c.money);
+    }
+}
+
+}  // namespace
