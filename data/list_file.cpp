@@ -96,7 +96,7 @@ int readListFile(const std::string& path, ListWindow& window) {
 
     // Further records, each cut to the first record's width.
     int total = 1;
-    while (total <= kListRecordsRead && readListLine(stream, line)) {
+    while (total < kListRecordsRead && readListLine(stream, line)) {
         dropLineEnd(line);
         std::memcpy(ListRows[total], line, std::strlen(line) + 1);
         if (static_cast<int>(std::strlen(ListRows[total])) > width) ListRows[total][width] = '\0';

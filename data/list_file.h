@@ -10,7 +10,7 @@
 
 constexpr int kListRows = 572;
 constexpr int kListRowBytes = 85;
-constexpr int kListRecordsRead = 571;   // rows read from a list file beyond row 0: up to row 571
+constexpr int kListRecordsRead = 571;   // records read from a list file, row 0 included
 constexpr int kListLineLimit = 80;      // characters of a line, its line end included
 constexpr int kColumnWidthSlots = 30;
 constexpr int kHitItems = 123;
