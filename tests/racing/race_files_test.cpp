@@ -139,7 +139,9 @@ TEST_F(RaceFileDir, QuinellaLinesAreAcceptedByTheirRace) {
     EXPECT_EQ(back.substr(18, 8), "00012345");
     EXPECT_TRUE(quinellaIdentityMatches(back.data(), 2, 6, 9));
     EXPECT_FALSE(quinellaIdentityMatches(back.data(), 2, 6, 10));
-    EXPECT_FALSE(readDigest(kTokyo, 0, back.data()));
+    std::string digest(kDigestBlockSize, 'x');
+    EXPECT_FALSE(readDigest(kTokyo, 0, digest.data()));  // no digest file
+    EXPECT_EQ(digest, std::string(kDigestBlockSize, '\0'));
 }
 
 TEST(RaceCodes, SymbolLabels) {
