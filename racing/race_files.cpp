@@ -4,6 +4,7 @@
 
 #include "data/record_file.h"
 #include "display/platform/console.h"
+#include "display/platform/files.h"
 
 namespace {
 
@@ -108,6 +109,19 @@ bool readDigest(int course, int index, char* block) {
     return readAt(course, "gnr", index, kDigestBlockSize, block);
 }
 
+long digestDayOffset(int meetingNo, int meetingDay) {
+    return (static_cast<long>(meetingNo - 1) * 8 + (meetingDay - 1)) * kDigestDaySize;
+}
+
+bool writeDigestDay(int course, int meetingNo, int meetingDay, const char* blocks) {
+    long offset = digestDayOffset(meetingNo, meetingDay);
+    if (!validCourse(course) || offset < 0) return false;
+    FILE* file = openFileForUpdate(courseFileName(course, "gnr"));
+    if (!file) return false;
+    bool ok = writeAt(file, offset, blocks, kDigestDaySize);
+    return std::fclose(file) == 0 && ok;
+}
+
 bool readQuinellaResult(int course, int index, char* line) {
     return readAt(course, "brn", index, kQuinellaLineSize, line);
 }
@@ -149,6 +163,39 @@ std::vector<std::string> todaysRaceLines(int course, int month, int day) {
         if (date == today) lines.push_back(line);
     }
     return lines;
+}
+
+namespace {
+size_t gradedEntryOffset(int i) {
+    return kGradedRaceHeaderLength + static_cast<size_t>(i) * graded_race::layout.length;
+}
+}  // namespace
+
+bool allGradedRacesWon(const std::string& listBytes) {
+    for (int i = 0; i < kGradedRaces; ++i) {
+        size_t at = gradedEntryOffset(i);
+        if (at + graded_race::layout.length > listBytes.size()) return false;
+        if (listBytes[at + graded_race::winner.offset] == ' ') return false;
+    }
+    return true;
+}
+
+int recordGradedWin(const char* raceName, const char* horseName) {
+    FILE* file = openFile(kGradedRaceFile, "rb");
+    if (!file) return -1;
+    std::string bytes(static_cast<size_t>(lastFileSize), '\0');
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+    std::fclose(file);
+    for (int i = 0; i < kGradedRaces; ++i) {
+        size_t at = gradedEntryOffset(i);
+        if (at + graded_race::layout.length > bytes.size()) break;
+        char* entry = bytes.data() + at;
+        if (std::memcmp(entry + graded_race::raceName.offset, raceName, graded_race::raceName.width) != 0) continue;
+        std::memcpy(entry + graded_race::winner.offset, horseName, graded_race::winner.width);
+        if (!plat::replaceGameFile(kGradedRaceFile, bytes.data(), bytes.size())) return -1;
+        return allGradedRacesWon(bytes) ? 1 : 0;
+    }
+    return -1;
 }
 
 std::span<const FileLayout> raceFileLayouts() {

@@ -239,6 +239,10 @@ bool resultIdentityMatches(const char* record, int meetingNo, int meetingDay, in
 // truncated; written only when the seek reaches the offset.
 bool writeResultRecord(int course, int index, const char* record);
 bool readDigest(int course, int index, char* block);
+// The day's twelve digest blocks (4,224 bytes) as the programme writes them
+// in one piece, in place like the results.
+long digestDayOffset(int meetingNo, int meetingDay);
+bool writeDigestDay(int course, int meetingNo, int meetingDay, const char* blocks);
 bool readQuinellaResult(int course, int index, char* line);
 // True when bytes 4..7 hold the meeting digit, day digit and "%02d" race.
 bool quinellaIdentityMatches(const char* line, int meetingNo, int meetingDay, int raceNo);
@@ -249,6 +253,14 @@ bool writeQuinellaResult(int course, int index, const char* line);
 std::vector<std::string> todaysRaceLines(int course, int month, int day);
 // Month and day of a programme line as "%02d%02d" reads them.
 int raceLineDate(const char* line);
+
+// Enters the player's winner of a top-grade race into "G1.LST": the first
+// entry whose 24-byte race name equals raceName's first 24 bytes gets
+// horseName, and the list is rewritten whole. Returns 1 when then every
+// entry has a winner, 0 when not, -1 when the list or the race is missing.
+int recordGradedWin(const char* raceName, const char* horseName);
+// True when the list holds all sixteen entries and each has a winner.
+bool allGradedRacesWon(const std::string& listBytes);
 
 // The race files by name ("*.dnm" ...) with their layouts.
 std::span<const FileLayout> raceFileLayouts();

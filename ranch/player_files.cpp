@@ -94,6 +94,23 @@ bool appendRecord(const PlayerFile& file, const char* record) {
     return plat::replaceGameFile(file.name, bytes.data(), bytes.size());
 }
 
+bool appendWithIndex(const PlayerFile& file, const PlayerFile& index, const char* record, const char* indexLine) {
+    bool ok = appendRecord(file, record);
+    return appendRecord(index, indexLine) && ok;
+}
+
+void blankTrainingDates(char* record) {
+    std::memset(record, ' ', training_dates::layout.length);
+    setFixed(record, training_dates::lineEnd);
+}
+
+bool appendTrainingHorse(const char* line, const char* indexLine) {
+    char dates[57];
+    blankTrainingDates(dates);
+    bool ok = appendWithIndex(kTrainingHorses, kTrainingIndex, line, indexLine);
+    return appendRecord(kTrainingDates, dates) && ok;
+}
+
 bool removeRecord(const PlayerFile& file, int k, char* removed) {
     const int length = file.layout->length;
     std::string bytes;

@@ -154,6 +154,14 @@ bool readPlayerRecord(const PlayerFile& file, int k, char* out);
 // Appends a record: a missing file is created with its header; the record's
 // boundaries get commas when the file had no records, blanks otherwise.
 bool appendRecord(const PlayerFile& file, const char* record);
+// Appends a record to a ".DTA" file and its pedigree index line to the
+// matching ".IDX" file.
+bool appendWithIndex(const PlayerFile& file, const PlayerFile& index, const char* record, const char* indexLine);
+// A new horse in training: its line, its index line and a blank line of
+// training dates (55 blanks and CR LF).
+bool appendTrainingHorse(const char* line, const char* indexLine);
+void blankTrainingDates(char* record);
+
 // Removes record k: the later records move up, the new first record gets
 // the old first record's boundary bytes, and a file left without records is
 // deleted (emptied when keptWhenEmpty). The removed record is copied to removed (when given).

@@ -198,3 +198,32 @@ TEST(RaceCodes, MarginsClassesAndOtherLabels) {
     EXPECT_EQ(weatherLabel(3), sj("小雨"));
     EXPECT_EQ(goingLabel(4), "    ");
 }
+
+TEST_F(RaceFileDir, GradedRaceWinsFillTheList) {
+    std::string list(kGradedRaceHeaderLength, 'h');
+    for (int i = 0; i < kGradedRaces; ++i) {
+        std::string entry(graded_race::layout.length, ' ');
+        setText(entry.data(), graded_race::raceName, "RACE" + std::to_string(i));
+        if (i != 5 && i != 9) setText(entry.data(), graded_race::winner, "OLD");
+        list += entry;
+    }
+    writeFile("G1.LST", list);
+    std::string horse(18, ' ');
+    horse.replace(0, 3, "NEW");
+    std::string race9 = "RACE9" + std::string(19, ' ');
+    EXPECT_EQ(recordGradedWin(race9.c_str(), horse.c_str()), 0);
+    EXPECT_EQ(readFile("G1.LST").substr(99 + 66 * 9, 3), "NEW");
+    EXPECT_EQ(recordGradedWin(("RACE5" + std::string(19, ' ')).c_str(), horse.c_str()), 1);
+    EXPECT_EQ(recordGradedWin(("RACE77" + std::string(18, ' ')).c_str(), horse.c_str()), -1);
+    EXPECT_FALSE(allGradedRacesWon(readFile("G1.LST").substr(0, 1000)));  // a short list is never all won
+}
+
+TEST_F(RaceFileDir, DigestDayIsOneRunOfTwelveBlocks) {
+    EXPECT_EQ(digestDayOffset(5, 8), static_cast<long>(raceIndex(5, 8, 1)) * kDigestBlockSize);
+    std::string day(kDigestDaySize, 'd');
+    ASSERT_TRUE(writeDigestDay(kTokyo, 1, 2, day.data()));
+    std::string block(kDigestBlockSize, '\0');
+    ASSERT_TRUE(readDigest(kTokyo, raceIndex(1, 2, 12), block.data()));
+    EXPECT_EQ(block, std::string(kDigestBlockSize, 'd'));
+    EXPECT_EQ(readFile("TOKYO.gnr").size(), static_cast<size_t>(2 * kDigestDaySize));
+}

@@ -107,12 +107,8 @@ TEST_F(PlayerFileDir, RemovingTheOnlyHorseDeletesItsThreeFiles) {
     markRecord(line.data(), racehorse_line::layout, false);
     std::string index(kIndexLineSize, ' ');
     markRecord(index.data(), index_line::layout, false);
-    std::string dates(training_dates::layout.length, ' ');
-    markRecord(dates.data(), training_dates::layout, false);
-    ASSERT_TRUE(appendRecord(kTrainingHorses, line.data()));
-    ASSERT_TRUE(appendRecord(kTrainingIndex, index.data()));
-    ASSERT_TRUE(appendRecord(kTrainingDates, dates.data()));
-    EXPECT_EQ(readFile("USERHORS.URA").size(), 57u + 57u);
+    ASSERT_TRUE(appendTrainingHorse(line.data(), index.data()));
+    EXPECT_EQ(readFile("USERHORS.URA"), headerBytes(kTrainingDates) + std::string(55, ' ') + "\r\n");
     EXPECT_EQ(readFile("USERHORS.IDX").size(), 32u);
     ASSERT_TRUE(removeTrainingHorse(0));
     EXPECT_FALSE(exists("USERHORS.DTA"));
