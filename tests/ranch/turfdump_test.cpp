@@ -6,8 +6,11 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
+#include "core/game_state.h"
+#include "data/horse_register.h"
 #include "display/platform/console.h"
 #include "racing/race_files.h"
 #include "ranch/player_files.h"
@@ -75,4 +78,25 @@ TEST_F(Turfdump, DiffShowsOnlyTheFieldsThatDiffer) {
     EXPECT_EQ(diff.out, "record: 1\ndistance: 0000 | 1600\nrunner[3].horseName: ALPHA" + std::string(13, ' ') +
                             " | BETA" + std::string(14, ' ') + "\n");
     EXPECT_EQ(turfdump("--diff " + dir_ + "/TOKYO.dnm " + dir_ + "/b/TOKYO.dnm 0").status, 0);
+}
+
+TEST_F(Turfdump, RegisterRecordsOpenTheirNestedTablesAndTheSaveFile) {
+    std::string horse(kHorseRecordSize, '0');
+    char* history = fieldAt(horse.data(), horse_record::history, 2);
+    std::memcpy(history + race_history::place.offset, "KO", 2);
+    setNumber(fieldAt(horse.data(), horse_record::results, 10), results_row::counter, 7, 3);
+    writeFile("KYOSOBA.DTA", horse);
+    DumpRun run = turfdump(dir_ + "/KYOSOBA.DTA 0");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("history[2].place: KO\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("results[10].counter[3]: 007\n"), std::string::npos);
+    EXPECT_NE(run.out.find("pedigree[4].name: 000000000000000000\n"), std::string::npos);
+
+    std::string save(kSaveFileSize, '\0');
+    double money = 1234.5;
+    std::memcpy(save.data() + 18, &money, sizeof money);
+    writeFile("save001.usr", save);
+    run = turfdump(dir_ + "/save001.usr 0");
+    EXPECT_NE(run.out.find("money: 1234.5\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("ledger[26]: 0\n"), std::string::npos);
 }
