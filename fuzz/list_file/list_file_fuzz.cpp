@@ -1,0 +1,24 @@
+// List files of any content: the rows, the title and the column widths stay
+// inside their buffers.
+#include <cstdint>
+#include <cstring>
+
+#include "data/list_file.h"
+#include "fuzz/fuzz_dir.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    enterFuzzDirectory();
+    writeInput("LIST.DTA", data, size);
+    ListWindow window{};
+    window.visible = size ? static_cast<int16_t>(data[0] % 12) : 6;
+    int width = readListFile("LIST.DTA", window);
+    if (width >= 0) {
+        placeListWindow(window, width);
+        for (int r = 0; r < window.total; ++r)
+            if (std::memchr(ListRows[r], 0, kListRowBytes) == nullptr) __builtin_trap();
+        int columns = 0;
+        while (ColumnWidths[columns] != 0) ++columns;
+        if (columns >= kColumnWidthSlots) __builtin_trap();
+    }
+    return 0;
+}
