@@ -275,4 +275,17 @@ TEST_F(PictureFileTest, ThePaletteOfAFileShowsInBrightnessColoursOutsideModeA) {
     EXPECT_FALSE(takePicturePalette(file.data(), 57));
 }
 
+TEST_F(PictureFileTest, ThePaletteDumpIsTheCurrentPalette) {
+    for (int i = 0; i < 16; ++i)
+        for (int c = 0; c < 3; ++c) picturePalette().rgb[i][c] = static_cast<uint8_t>((i + c) & 15);
+    ASSERT_TRUE(writePaletteDump("HEYA.XG4"));
+    FILE* f = std::fopen("HEYA.RGB", "rb");
+    ASSERT_NE(f, nullptr);
+    uint8_t bytes[64];
+    size_t got = std::fread(bytes, 1, sizeof bytes, f);
+    std::fclose(f);
+    ASSERT_EQ(got, 48u);
+    EXPECT_EQ(std::memcmp(bytes, picturePalette().rgb, 48), 0);
+}
+
 }  // namespace
