@@ -141,8 +141,11 @@ TEST_F(ScreenTest, GradientsNarrowerThanSixtyFourPixelsComplete) {
                     bool inside = x >= 100 && x <= x2 && y >= 20 && y <= y2;
                     bool fringe = direction == 1 ? (x == x2 + 1 && y >= 20 && y <= y2)
                                                  : (y == y2 + 1 && x >= 100 && x <= x2);
-                    if (inside) ASSERT_TRUE(c == 3 || c == 12) << width << " " << x << "," << y;
-                    else if (!fringe) ASSERT_EQ(c, 0) << width << " " << x << "," << y;
+                    if (inside) {
+                        ASSERT_TRUE(c == 3 || c == 12) << width << " " << x << "," << y;
+                    } else if (!fringe) {
+                        ASSERT_EQ(c, 0) << width << " " << x << "," << y;
+                    }
                 }
         }
     }

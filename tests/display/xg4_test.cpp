@@ -127,9 +127,9 @@ TEST(Xg4, CopiesFromAboveReadTheScreenAboveThePicture) {
         for (int i = 0; i < 16; ++i) planes.at(p, 16 + i) = static_cast<uint8_t>(0x10 * p + i);
     // Row 0: five bytes from the row above; row 1: five from the row above
     // (the picture's own first row), then from two rows up.
-    std::vector<uint8_t> stream;
-    for (int p = 0; p < 4; ++p) stream.insert(stream.end(), {kShort, 0x35});
-    for (int p = 0; p < 4; ++p) stream.insert(stream.end(), {kShort, 0x32, kShort, 0x43});
+    std::vector<uint8_t> stream = fourPlanes({kShort, 0x35});
+    auto second = fourPlanes({kShort, 0x32, kShort, 0x43});
+    stream.insert(stream.end(), second.begin(), second.end());
     auto file = picture(5, 2, stream);
     ASSERT_EQ(decodeXg4(file.data(), file.size(), planes.target(2 * 16 + 4)), kDecodeComplete);
     for (int p = 0; p < 4; ++p) {
@@ -204,7 +204,9 @@ TEST(Xg4, HostileHeadersNeverWriteOutsideThePictureOrThePlanes) {
             for (int i = 0; i < 128; ++i) {
                 int r = i / 16 - c.destination / 16, col = i % 16;
                 bool inside = r >= 0 && r < c.rows && col >= column && col < column + c.width;
-                if (!inside) ASSERT_EQ(planes.at(p, i), 0x11) << c.name << " at " << i;
+                if (!inside) {
+                    ASSERT_EQ(planes.at(p, i), 0x11) << c.name << " at " << i;
+                }
             }
     }
     // The copy that runs past its row wrote only the row's two bytes; a
