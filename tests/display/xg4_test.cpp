@@ -135,8 +135,7 @@ TEST(Xg4, CopiesFromAboveReadTheScreenAboveThePicture) {
     for (int p = 0; p < 4; ++p) {
         std::vector<uint8_t> above = rowOf(planes, p, 16 + 4, 5);
         EXPECT_EQ(rowOf(planes, p, 32 + 4, 5), above) << p;
-        std::vector<uint8_t> second = {above[0], above[1], above[2], above[3], above[4]};
-        EXPECT_EQ(rowOf(planes, p, 48 + 4, 5), second) << p;
+        EXPECT_EQ(rowOf(planes, p, 48 + 4, 5), above) << p;
     }
 }
 
