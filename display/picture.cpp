@@ -13,10 +13,17 @@ uint8_t* pictureBuffer() {
     return buffer;
 }
 
-long readPictureFile(const char* name, uint8_t* buffer, size_t capacity) {
+namespace {
+// A picture or scene name without its extension: cut at its first ".".
+std::string stem(const char* name) {
     std::string file(name);
     if (size_t dot = file.find('.'); dot != std::string::npos) file.resize(dot);
-    file += ".XG4";
+    return file;
+}
+}  // namespace
+
+long readPictureFile(const char* name, uint8_t* buffer, size_t capacity) {
+    std::string file = stem(name) + ".XG4";
     // Gap: the shared open of the record-file layer is not built yet; the
     // platform's case-insensitive open of game files stands in for it.
     FILE* f = plat::openGameFile(file, "rb");
@@ -55,4 +62,8 @@ long drawPictureFile(const char* name, int x, int y, int hidePalette) {
     }
     decodePicture(y * 80 + x / 8, buffer, static_cast<size_t>(length));
     return length;
+}
+
+bool writePaletteDump(const char* sceneName) {
+    return plat::replaceGameFile(stem(sceneName) + ".RGB", picturePalette().rgb, sizeof picturePalette().rgb);
 }

@@ -39,3 +39,8 @@ bool takePicturePalette(const uint8_t* picture, size_t length);
 // filled with 0xBB, so the picture is drawn unseen. A missing file draws
 // nothing; the result is the file's length, or -1 when it did not open.
 long drawPictureFile(const char* name, int x, int y, int hidePalette);
+
+// The debug palette dump: the current picture palette, 48 bytes, written to
+// "%s.RGB" named after the scene (HEYA.RGB for "HEYA.XG4"). False when the
+// file cannot be written.
+bool writePaletteDump(const char* sceneName);

@@ -95,8 +95,8 @@ const char* glyphReaderProblem() {
 void drawText(int x, int y, const char* text, int fg, int bg) {
     bool transparent = (bg & 0xFF) == 0xFF;
     fg &= 15;
+    plat::traceText(x, y, fg, transparent ? -1 : bg, {text, std::strlen(text)});
     int background = transparent ? -1 : (bg & 15);
-    plat::traceText(x, y, fg, background, {text, std::strlen(text)});
 
     const DisplayState& d = display();
     if (x > d.clipRight || y > d.clipBottom || y + 15 < d.clipTop) return;

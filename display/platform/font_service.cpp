@@ -100,6 +100,12 @@ uint8_t openFontService() {
     return status;
 }
 
+void closeFontService() {
+    status = kNotLoaded;
+    grid.clear();
+    grid.shrink_to_fit();
+}
+
 uint16_t sjisToJis(uint16_t code) {
     int lead = code >> 8, trail = code & 0xFF;
     int row;

@@ -22,6 +22,8 @@ std::string fullWidthFontPath();
 // the font file is missing or unreadable (the read function is not
 // supported). The font is loaded once; later calls give the same answer.
 uint8_t openFontService();
+// Drops the loaded font, so the next open looks for the file again.
+void closeFontService();
 
 // Shift-JIS code to the JIS X 0208 code (row and cell 0x21..0x7E each); 0
 // for a code outside its 94 x 94 grid.
