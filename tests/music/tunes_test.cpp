@@ -87,7 +87,7 @@ TEST_P(Tune, SoundsCleanlyForAFewSeconds) {
     EXPECT_LT(peak, 30000) << name << " comes too close to clipping";
 }
 
-INSTANTIATE_TEST_SUITE_P(MusicFiles, Tune,
+INSTANTIATE_TEST_SUITE_P(DataSet, Tune,
                          testing::Values("ISSHO", "WAIT", "KEIBA", "KEIBA2", "MUMY", "MURI", "YOSOYA",
                                          "HITORI", "HISHOU"),
                          [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
