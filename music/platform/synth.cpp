@@ -19,6 +19,7 @@ constexpr int kMaxEventsPerStep = 512;
 // The chip's mix of six voices peaks far below full scale; this brings the
 // tunes to a level like other sound, their loudest moments still clear of it.
 constexpr double kOutputGain = 2.0;
+constexpr double kDcCutoffHz = 8.0;
 
 // A plain sine until the piece names an instrument.
 constexpr uint8_t kDefaultInstrument[pf::kInstrumentBytes] = {
@@ -52,6 +53,7 @@ Synth::Synth(int sampleRate)
     : rate(sampleRate > 0 ? sampleRate : 44100),
       chip(std::make_unique<CNemuopl>(rate)),
       voices(std::make_unique<Voice[]>(pf::kMaxPieces)) {
+    dcPole = 1.0 - 2.0 * 3.14159265358979 * kDcCutoffHz / rate;
     keyOnDelay = std::max(1, static_cast<int>(static_cast<int64_t>(rate) * kKeyOnDelayMicros / 1000000));
     resetChip();
 }
@@ -136,6 +138,7 @@ void Synth::begin() {
     if (table.count < 1) return;
     playingSong = table;
     resetChip();
+    dcIn[0] = dcIn[1] = dcOut[0] = dcOut[1] = 0;
     voiceCount = playingSong.count;
     for (int i = 0; i < pf::kMaxPieces; ++i) {
         Voice& v = voices[i];
@@ -375,7 +378,13 @@ void Synth::render(int16_t* out, int frames) {
             double gain = faded ? 0 : nextGain();
             if (phase == Phase::Fading && level <= 0) faded = true;
             for (int c = 0; c < 2; ++c) {
-                long s = std::lround(scratch[2 * f + c] * gain);
+                // A gentle high-pass keeps the chip's offset (some
+                // waveforms sit off the centre line) out of the output.
+                double x = scratch[2 * f + c];
+                double y = x - dcIn[c] + dcPole * dcOut[c];
+                dcIn[c] = x;
+                dcOut[c] = y;
+                long s = std::lround(y * gain);
                 out[2 * f + c] = static_cast<int16_t>(std::clamp(s, -32768L, 32767L));
             }
         }

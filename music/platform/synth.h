@@ -93,6 +93,9 @@ private:
     int tempo = piece::kDefaultTempo;
     int keyOnDelay = 0;    // in samples
     std::vector<int16_t> scratch;
+    double dcPole = 0;  // the high-pass that takes out the chip's offset
+    double dcIn[2] = {0, 0};
+    double dcOut[2] = {0, 0};
 };
 
 }  // namespace fm
