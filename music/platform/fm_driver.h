@@ -27,7 +27,10 @@ void stop();                                // function 4
 void release();                             // function 1
 void pauseTicks(int ticks);                 // interrupt 62h, function 1
 
-// One tick of pauseTicks (and of the driver's timer) in milliseconds.
+// One tick of pauseTicks (and of the driver's timer): 10 ms. The game's
+// pacing counts in it: the race view waits clockCalibration ticks a frame
+// (9 in a window, so 90 ms, about eleven frames a second) and the clock
+// waits as long at each game minute. Without the driver there is no pause.
 int tickMillis();
 
 // For tests of the driver itself: a resident driver whose output goes

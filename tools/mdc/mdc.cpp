@@ -68,6 +68,13 @@ bool readNumber(std::string_view s, size_t& i, long& out) {
     return i > start;
 }
 
+std::string quote(std::string_view s) {
+    std::string q = "'";
+    q.append(s);
+    q += '\'';
+    return q;
+}
+
 std::string_view trim(std::string_view s) {
     while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
     while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
@@ -165,7 +172,7 @@ std::optional<Failure> Compiler::instrument(std::string_view rest) {
         std::string_view pair = nextWord(rest);
         if (pair.empty()) break;
         size_t eq = pair.find('=');
-        if (eq == std::string_view::npos) return fail("'" + std::string(pair) + "' is not key=value");
+        if (eq == std::string_view::npos) return fail(quote(pair) + " is not key=value");
         std::string_view key = pair.substr(0, eq);
         std::string_view value = pair.substr(eq + 1);
         if (key == "con") {
@@ -177,7 +184,7 @@ std::optional<Failure> Compiler::instrument(std::string_view rest) {
         size_t i = 0;
         long number = 0;
         if (!readNumber(value, i, number) || i != value.size())
-            return fail("'" + std::string(key) + "' needs a number");
+            return fail(quote(key) + " needs a number");
         if (key == "fb") {
             if (number > 7) return fail("fb must be 0..7");
             fb = number;
