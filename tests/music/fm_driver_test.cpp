@@ -278,6 +278,26 @@ TEST_F(Driver, HostilePiecesEndTheirVoiceAndNothingElse) {
     }
 }
 
+TEST_F(Driver, RandomBytesNeverHangOrHarmTheDriver) {
+    uint32_t seed = 12345;
+    auto next = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<uint8_t>(seed >> 16);
+    };
+    std::vector<std::vector<uint8_t>> pieces(6);
+    for (int round = 0; round < 60; ++round) {
+        for (auto& p : pieces) {
+            p.resize(next() % 64);
+            for (uint8_t& b : p) b = next();
+        }
+        fm::initialise();
+        hand(pieces);
+        fm::start();
+        play(0.05);
+    }
+    SUCCEED();
+}
+
 TEST_F(Driver, ReleaseSilencesAtOnce) {
     hand({piece({pf::kLength, 96, pf::kLoopPoint, kA4})});
     fm::start();

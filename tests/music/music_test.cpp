@@ -81,8 +81,11 @@ TEST_F(MusicFiles, PiecesAreCutToTheBytesTheFileHolds) {
             EXPECT_EQ(music::loadedPiece(i).length, c.pieces[i].length) << i;
         }
     }
+    EXPECT_EQ(music::loadedPiece(6).length, 0);
+    EXPECT_EQ(music::loadedPiece(-1).length, 0);
     EXPECT_EQ(music::loadMusicFile("NOSUCH.MD"), -1);
     EXPECT_EQ(music::loadedPieceCount(), 0);
+    EXPECT_EQ(music::loadedPiece(0).length, 0);
 }
 
 std::vector<uint8_t> tuneFile(uint8_t key) {
