@@ -21,10 +21,11 @@
 //               connection); the volume is added to the total levels
 //   0x82 V      volume 0..15 (15 loudest, each step 1.5 dB)
 //   0x83 T      tempo T quarter notes a minute (30..255) for the whole tune,
-//               from the step at which this voice reads it
+//               from the step at which this voice reads it; 120 until then
 //   0x84 Q      gate Q/8 of the length (1..8): the key is released after
 //               that part of each note; 8 plays legato
 //   0x85        loop point: where the voice goes on at the end of the piece
+//               (inside a repeat it counts for nothing)
 //   0x86 N      repeat start: the part up to the matching repeat end plays
 //               N times (2..255); repeats nest 4 deep
 //   0x87        repeat end
@@ -34,6 +35,8 @@
 // steps, a sixteenth 6, an eighth triplet 8). A voice that reaches the end of
 // its piece (0xFF or the last byte) goes on at its loop point when it has one
 // and falls silent otherwise; the tune is over when every voice is silent.
+// A voice starts with a plain sine, volume 15, gate 8 and a quarter note as
+// its length; what it sets stays set when it goes round its loop.
 // Any other byte, an operand cut off by the end of the piece, a repeat end
 // without its start or a loop that takes no time ends the voice: a hostile
 // piece plays badly but never harms the driver.

@@ -16,7 +16,11 @@ namespace fm {
 
 // The driver's timer tick: 10 ms. pauseTicks counts in it, and a fade of
 // speed s lowers the level by s/1024 of full each tick, so a fade with 8 takes
-// 1.28 s and one with 16 takes 0.64 s.
+// 1.28 s and one with 16 takes 0.64 s (speeds above 1024 end in one tick, 0
+// and below stop with the short ramp). The output follows the square of the
+// level, which makes the fade sound even to the ear. Music time itself is
+// counted in samples: steps of the tune fall on the sample their tempo puts
+// them at, not on ticks.
 inline constexpr int kTickMillis = 10;
 inline constexpr int kFadeUnits = 1024;
 // Starts ramp the level up over 5 ms, stops without a fade ramp it down over
