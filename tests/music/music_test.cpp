@@ -19,6 +19,16 @@ namespace {
 namespace fs = std::filesystem;
 namespace pf = fm::piece;
 
+std::vector<uint8_t> header(int count, std::vector<int> lengths) {
+    std::vector<uint8_t> h = {static_cast<uint8_t>(count), static_cast<uint8_t>(count >> 8)};
+    lengths.resize(6, 0);
+    for (int l : lengths) {
+        h.push_back(static_cast<uint8_t>(l));
+        h.push_back(static_cast<uint8_t>(l >> 8));
+    }
+    return h;
+}
+
 class MusicFiles : public testing::Test {
 protected:
     void SetUp() override {
@@ -35,15 +45,6 @@ protected:
     void write(const std::string& name, const std::vector<uint8_t>& bytes) {
         std::ofstream(dir / name, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
-    static std::vector<uint8_t> header(int count, std::vector<int> lengths) {
-        std::vector<uint8_t> h = {static_cast<uint8_t>(count), static_cast<uint8_t>(count >> 8)};
-        lengths.resize(6, 0);
-        for (int l : lengths) {
-            h.push_back(static_cast<uint8_t>(l));
-            h.push_back(static_cast<uint8_t>(l >> 8));
-        }
-        return h;
     }
     fs::path dir, previous;
 };
@@ -90,8 +91,7 @@ TEST_F(MusicFiles, PiecesAreCutToTheBytesTheFileHolds) {
 
 std::vector<uint8_t> tuneFile(uint8_t key) {
     std::vector<uint8_t> piece = {pf::kLength, 96, pf::kLoopPoint, key};
-    std::vector<uint8_t> file = {1, 0, static_cast<uint8_t>(piece.size()), 0};
-    file.resize(pf::kHeaderBytes, 0);
+    std::vector<uint8_t> file = header(1, {static_cast<int>(piece.size())});
     file.insert(file.end(), piece.begin(), piece.end());
     return file;
 }

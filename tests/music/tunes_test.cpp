@@ -90,6 +90,6 @@ TEST_P(Tune, SoundsCleanlyForAFewSeconds) {
 INSTANTIATE_TEST_SUITE_P(DataSet, Tune,
                          testing::Values("ISSHO", "WAIT", "KEIBA", "KEIBA2", "MUMY", "MURI", "YOSOYA",
                                          "HITORI", "HISHOU"),
-                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+                         [](const testing::TestParamInfo<const char*>& p) { return std::string(p.param); });
 
 }  // namespace
