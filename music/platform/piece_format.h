@@ -14,7 +14,8 @@
 //               57 = the A of 440 Hz), sounding for the current length
 //   0x60        rest for the current length
 //   0x61        hold: the sounding note goes on for the current length
-//               (a tie; a rest stays a rest)
+//               (a tie; a rest stays a rest); the note before it sounds to
+//               its end whatever the gate
 //   0x80 L      current length = L steps (1..255)
 //   0x81 x11    instrument: eleven register bytes, modulator 20h 40h 60h 80h
 //               E0h, carrier 20h 40h 60h 80h E0h, then C0h (feedback and

@@ -98,7 +98,7 @@ void Synth::start() {
     case Phase::Steady:
         // Starting again from the top: a short ramp down first.
         phase = Phase::Fading;
-        levelStep = std::max(levelStep, 1.0 / (rate * kStopRampMillis / 1000.0));
+        levelStep = 1.0 / (rate * kStopRampMillis / 1000.0);
         pendingStart = true;
         break;
     }
@@ -237,6 +237,24 @@ void Synth::stepVoice(int index) {
     readEvents(index);
 }
 
+// True when the next timed event of the voice is a hold; looks past settings
+// but not past a repeat, a loop point or the end.
+static bool tiedOn(const Voice& v) {
+    int pos = v.pos;
+    for (int guard = 0; guard < 32 && pos < v.size; ++guard) {
+        int op = v.data[pos];
+        if (op == pf::kHold) return true;
+        if (op == pf::kLength || op == pf::kVolume || op == pf::kTempo || op == pf::kGate) {
+            pos += 2;
+        } else if (op == pf::kInstrument) {
+            pos += 1 + pf::kInstrumentBytes;
+        } else {
+            return false;
+        }
+    }
+    return false;
+}
+
 void Synth::readEvents(int index) {
     Voice& v = voices[index];
     auto endVoice = [&] {
@@ -248,7 +266,8 @@ void Synth::readEvents(int index) {
         out = v.data[v.pos++];
         return true;
     };
-    auto gateSteps = [&] { return std::max(1, v.length * v.gate / 8); };
+    // A note tied on by a hold sounds to its end, whatever the gate.
+    auto gateSteps = [&] { return tiedOn(v) ? v.length : std::max(1, v.length * v.gate / 8); };
     for (int guard = 0; guard < kMaxEventsPerStep; ++guard) {
         if (v.pos >= v.size || v.data[v.pos] == pf::kEnd) {
             if (v.loopPos < 0) return endVoice();

@@ -117,6 +117,15 @@ TEST_F(Driver, PlaysTheNoteInTuneAndInTime) {
     EXPECT_EQ(fm::testing::status().soundingVoices, 0);  // the piece is over
 }
 
+TEST_F(Driver, AHoldTiesTheNoteOnWhateverTheGate) {
+    // Gate 4/8: the note would stop at 0.25 s; tied on, it sounds to 0.75 s.
+    hand({piece({pf::kTempo, 120, pf::kGate, 4, pf::kLength, 24, kA4, pf::kVolume, 14, pf::kHold, pf::kRest})});
+    fm::start();
+    play(1.2);
+    EXPECT_GT(out.rms(0.3, 0.7), 1000);
+    EXPECT_LT(out.rms(0.8, 1.0), 20);
+}
+
 TEST_F(Driver, StartsAndStopsWithoutAClick) {
     hand({piece({pf::kLength, 96, kA4, pf::kHold, pf::kHold})});
     fm::start();

@@ -23,7 +23,8 @@
 //   c d e f g a b   a note of the current octave; '+' or '#' raises it a
 //                   semitone, '-' lowers it; then an optional length
 //   r               a rest, with an optional length
-//   ^len            ties that much more to the note or rest before
+//   ^len            ties that much more to the note or rest before (also
+//                   across a bar line; the tied note sounds to its end)
 //   length          1 2 3 4 6 8 12 16 24 32 48 96 (a whole note, a half, ...,
 //                   3 = a half-note triplet, 12 = an eighth-note triplet),
 //                   followed by dots; it must come out in whole steps of 1/96
