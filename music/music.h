@@ -35,7 +35,8 @@ void switchMusic(const std::string& name);
 const std::string& currentMusicName();
 void setCurrentMusicName(const std::string& name);
 
-// The pieces of the last load, for tests: offset into the buffer and length.
+// The pieces of the last load, for tests: offset into the buffer and length
+// ({0, 0} for an index outside the loaded pieces).
 struct LoadedPiece {
     int offset;
     int length;

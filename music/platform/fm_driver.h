@@ -27,4 +27,30 @@ void stop();                                // function 4
 void release();                             // function 1
 void pauseTicks(int ticks);                 // interrupt 62h, function 1
 
+// One tick of pauseTicks (and of the driver's timer): 10 ms. The game's
+// pacing counts in it: the race view waits clockCalibration ticks a frame
+// (9 in a window, so 90 ms, about eleven frames a second) and the clock
+// waits as long at each game minute. Without the driver there is no pause.
+int tickMillis();
+
+// For tests of the driver itself: a resident driver whose output goes
+// nowhere until pulled with render. Without it the driver is resident only
+// when the window platform runs and an audio device opens.
+namespace testing {
+
+struct Status {
+    bool playing;       // a tune is under way (also while it fades)
+    bool fading;
+    bool startPending;  // a start waits for a fade to end
+    int soundingVoices; // voices that have not reached their end
+    double level;       // output level 0..1
+};
+
+void useSilentOutput(int sampleRate);  // resident from now on, nothing opened
+void useNormalOutput();                // back to the platform's choice
+void render(int16_t* stereo, int frames);  // 2 × frames samples
+Status status();
+
+}  // namespace testing
+
 }  // namespace fm
