@@ -90,6 +90,7 @@ void shutdown(const char* message) {
 }
 
 void fatalExit(const char* message) {
+    plat::traceEvent("fatal", plat::sjisToUtf8(message));
     shutdown(message);
     plat::endProgram(-1);  // not reached: shutdown with a message ends the program
 }
@@ -185,9 +186,15 @@ int turfholdMain(int argc, char** argv) {
     checkGradedRacesWon();
 
     // 16. The font service.
+    // A second line says which font file was looked for and where to get it.
     uint8_t status = openGlyphReader();
-    if (status == kGlyphReaderUnsupported) fatalExit("フォント読み出し関数がサポートされていません。"_sj);
-    if (status != kGlyphReaderReady) fatalExit("フォント読み出し関数のアドレス取得に失敗しました。"_sj);
+    if (status != kGlyphReaderReady) {
+        std::string message = status == kGlyphReaderUnsupported
+                                  ? "フォント読み出し関数がサポートされていません。"_sj
+                                  : "フォント読み出し関数のアドレス取得に失敗しました。"_sj;
+        if (const char* problem = glyphReaderProblem()) message += std::string("\n") + problem;
+        fatalExit(message.c_str());
+    }
 
     // 17. Home.
     runHome();

@@ -133,6 +133,18 @@ TEST(StartupE2E, NoPlaceForTheWorkFile) {
     EXPECT_NE(r.out.find("ﾌｧｲﾙ名=｢TMPFILE｣"), std::string::npos) << r.out;
 }
 
+TEST(StartupE2E, MissingFontEndsThroughTheFatalPathAndKeepsTheGame) {
+    GameDir dir;
+    fs::remove(dir.file(kSaveFileName));
+    auto r = dir.run("idle 10\nquit\n", {}, {{"TURFHOLD_FONTS", "/no/such/fonts"}});
+    EXPECT_EQ(r.status, 255);
+    EXPECT_NE(r.out.find("フォント読み出し関数がサポートされていません。"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("xfonts-shinonome"), std::string::npos) << r.out;
+    EXPECT_NE(r.trace.find("fatal フォント読み出し関数"), std::string::npos) << r.trace;
+    EXPECT_NE(r.trace.find("exit 255"), std::string::npos);
+    EXPECT_EQ(dir.read(kSaveFileName).size(), kSaveFileSize);  // written before the message
+}
+
 TEST(StartupE2E, SignalEndsThroughTheOrderlyShutdown) {
     GameDir dir;
     fs::remove(dir.file(kSaveFileName));
