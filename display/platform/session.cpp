@@ -260,7 +260,9 @@ bool sessionStarted() { return started; }
 
 void loadScript(const std::string& text) {
     script = Script{};
+    // A new script starts with an empty keyboard and both buttons up.
     detail::input().keys.clear();
+    detail::input().left = detail::input().right = false;
     std::istringstream in(text);
     parseScript(in);
 }

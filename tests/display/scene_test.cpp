@@ -22,23 +22,9 @@
 #include "display/screen.h"
 #include "display/text.h"
 #include "display/xg4.h"
+#include "tests/support/golden.h"
 
 namespace {
-
-const std::string kGolden = std::string(TURF_SOURCE_DIR) + "/tests/display/golden/scene.png";
-
-bool readPng(const std::string& path, std::vector<uint8_t>& rgb, int& width, int& height) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-    image.format = PNG_FORMAT_RGB;
-    rgb.resize(PNG_IMAGE_SIZE(image));
-    width = static_cast<int>(image.width);
-    height = static_cast<int>(image.height);
-    bool ok = png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) != 0;
-    png_image_free(&image);
-    return ok;
-}
 
 // A 12-byte x 40-row picture using every kind of token: literal bands, runs
 // by long copy, rows copied from above, the escapes of both markers and
@@ -136,28 +122,7 @@ void drawScene() {
 TEST(Scene, HeadlessScreenshotMatchesTheGolden) {
     ASSERT_EQ(openGlyphReader(), kGlyphReaderReady) << "the system's 16-dot font is needed";
     drawScene();
-    std::string shot = ::testing::TempDir() + "turf_scene_" + std::to_string(::getpid()) + ".png";
-    ASSERT_TRUE(plat::writeScreenshot(shot));
-    std::vector<uint8_t> got, want;
-    int gw = 0, gh = 0, ww = 0, wh = 0;
-    ASSERT_TRUE(readPng(shot, got, gw, gh));
-    std::remove(shot.c_str());
-    const char* update = std::getenv("TURF_UPDATE_GOLDEN");
-    if (update && std::strcmp(update, "1") == 0) {
-        std::filesystem::create_directories(std::filesystem::path(kGolden).parent_path());
-        ASSERT_TRUE(plat::writeRgbPng(kGolden, got.data(), gw, gh));
-        GTEST_SKIP() << "golden rewritten: " << kGolden;
-    }
-    ASSERT_TRUE(readPng(kGolden, want, ww, wh)) << kGolden << " is missing; run with TURF_UPDATE_GOLDEN=1";
-    ASSERT_EQ(gw, ww);
-    ASSERT_EQ(gh, wh);
-    long differ = 0, first = -1;
-    for (size_t i = 0; i < got.size(); i += 3)
-        if (std::memcmp(&got[i], &want[i], 3) != 0) {
-            if (first < 0) first = static_cast<long>(i / 3);
-            ++differ;
-        }
-    EXPECT_EQ(differ, 0) << "first difference at (" << first % gw << ", " << first / gw << ")";
+    golden::expectScreenMatches("tests/display/golden/scene.png");
 }
 
 }  // namespace
