@@ -1,0 +1,161 @@
+#include "data/horse_register.h"
+
+#include <cstring>
+
+#include "data/record_file.h"
+
+namespace {
+
+constexpr int kSlotStride = 27;
+constexpr int kCounterLimit = 999;
+
+std::string paddedName(std::string_view name) {
+    std::string s(name.substr(0, kHorseNameBytes));
+    s.resize(kHorseNameBytes, ' ');
+    return s;
+}
+
+// Reads a whole small file (an index or a table) into bytes; empty when absent.
+std::string readWhole(const char* path) {
+    std::string bytes;
+    FILE* file = openFile(path, "rb");
+    if (!file) return bytes;
+    bytes.resize(static_cast<size_t>(lastFileSize));
+    size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
+    bytes.resize(got);
+    std::fclose(file);
+    return bytes;
+}
+
+}  // namespace
+
+std::string_view pedigreeSlotName(const char* record, int slot) {
+    return {record + horse_record::pedigree.offset + slot * kSlotStride, kHorseNameBytes};
+}
+
+void setPedigreeSlotName(char* record, int slot, std::string_view name) {
+    std::string s = paddedName(name);
+    std::memcpy(record + horse_record::pedigree.offset + slot * kSlotStride, s.data(), kHorseNameBytes);
+}
+
+int horseAge(int birthYear, int year) {
+    int age = year - birthYear + 1;
+    if (age < 0) age += 100;
+    return age;
+}
+
+ResultsRows resultsRows(int trackCode, int goingIndex, int distanceMetres) {
+    ResultsRows rows{};
+    if (trackCode >= 11 && trackCode <= 16) rows.surface = 1;
+    else if (trackCode == 24 || trackCode == 26 || trackCode == 28) rows.surface = 2;
+    else if (trackCode == 23 || trackCode == 25 || trackCode == 27) rows.surface = 3;
+    else if (trackCode >= 51 && trackCode <= 59) rows.surface = 4;
+    else rows.surface = 0;
+    rows.going = 5 + (goingIndex >= 0 && goingIndex <= 3 ? goingIndex : 0);
+    rows.distance = distanceMetres <= 1600 ? 9 : distanceMetres <= 2200 ? 10 : 11;
+    return rows;
+}
+
+int resultsColumn(std::string_view place) {
+    if (place.size() >= 2 && place[0] == '0' && place[1] >= '1' && place[1] <= '3') return place[1] - '1';
+    return 3;
+}
+
+void countResult(char* record, int trackCode, int goingIndex, int distanceMetres, std::string_view place) {
+    ResultsRows rows = resultsRows(trackCode, goingIndex, distanceMetres);
+    int column = resultsColumn(place);
+    for (int row : {rows.surface, rows.going, rows.distance}) {
+        char* r = fieldAt(record, horse_record::results, row);
+        long v = fieldNumber(r, results_row::counter, column);
+        if (v < kCounterLimit) setNumber(r, results_row::counter, v + 1, column);
+    }
+}
+
+CareerRecord careerRecord(const char* record) {
+    CareerRecord c{};
+    for (int row = 9; row <= 11; ++row) {
+        const char* r = fieldAt(record, horse_record::results, row);
+        int counts[4];
+        for (int k = 0; k < 4; ++k) counts[k] = static_cast<int>(fieldNumber(r, results_row::counter, k));
+        c.firsts += counts[0];
+        c.seconds += counts[1];
+        c.thirds += counts[2];
+        c.starts += counts[0] + counts[1] + counts[2] + counts[3];
+    }
+    return c;
+}
+
+bool neverRaced(const char* record) { return careerRecord(record).starts == 0; }
+
+bool horseListed(const char* record) { return record[horse_record::name.offset] != ' '; }
+
+int forEachHorse(const std::function<bool(const char* record, int number)>& visit) {
+    FILE* file = openFile(kHorseRegisterFile, "rb");
+    if (!file) return 0;
+    static char chunk[kHorsesPerChunk * kHorseRecordSize];
+    int number = 0;
+    bool going = true;
+    while (going) {
+        size_t got = std::fread(chunk, 1, sizeof chunk, file);
+        int records = static_cast<int>(got / kHorseRecordSize);
+        for (int i = 0; i < records && going; ++i, ++number)
+            going = visit(chunk + i * kHorseRecordSize, number);
+        if (got < sizeof chunk) break;
+    }
+    std::fclose(file);
+    return number;
+}
+
+void readHorse(char* buffer, int number) { readRecord(buffer, kHorseRegisterFile, kHorseRecordSize, number); }
+
+std::vector<int32_t> findHorseBySerial(int32_t serial) {
+    std::vector<int32_t> offsets;
+    std::string index = readWhole(kHorseIndexFile);
+    const int size = horse_index::layout.length;
+    for (size_t at = 0; at + size <= index.size(); at += size) {
+        const char* entry = index.data() + at;
+        if (fieldNumber(entry, horse_index::serial) == serial)
+            offsets.push_back(static_cast<int32_t>(fieldNumber(entry, horse_index::offset)));
+    }
+    return offsets;
+}
+
+int findHorseByName(std::string_view name) {
+    std::string wanted = paddedName(name);
+    int found = -1;
+    forEachHorse([&](const char* record, int number) {
+        if (std::memcmp(record + horse_record::name.offset, wanted.data(), kHorseNameBytes) != 0) return true;
+        found = number;
+        return false;
+    });
+    return found;
+}
+
+std::vector<std::string> horseNamesBySerial(const std::vector<int32_t>& serials) {
+    std::vector<std::string> names(serials.size());
+    std::string table = readWhole(kHorseTableFile);
+    const int size = horse_table::layout.length;
+    for (size_t at = 0; at + size <= table.size(); at += size) {
+        const char* entry = table.data() + at;
+        long serial = fieldNumber(entry, horse_index::serial);
+        for (size_t k = 0; k < serials.size(); ++k)
+            if (serials[k] == serial) names[k] = std::string(fieldBytes(entry, horse_index::name));
+    }
+    return names;
+}
+
+int freePlayerSlot() {
+    long size = 0;
+    if (FILE* file = openFile(kHorseRegisterFile, "rb")) {
+        size = lastFileSize;
+        std::fclose(file);
+    }
+    int records = static_cast<int>(size / kHorseRecordSize);
+    if (records < kFirstPlayerSlot + kPlayerSlots) return records;
+    char first = 0;
+    for (int n = kFirstPlayerSlot; n < kFirstPlayerSlot + kPlayerSlots; ++n) {
+        readRecord(&first, kHorseRegisterFile, 1, n * kHorseRecordSize);
+        if (first == ' ') return n;
+    }
+    return -1;
+}

@@ -1,0 +1,146 @@
+#include "data/list_file.h"
+
+#include <cstring>
+
+#include "data/record_file.h"
+
+char ListRows[kListRows][kListRowBytes];
+int16_t ColumnWidths[kColumnWidthSlots];
+HitTable hitTable;
+ScrollBarValues scrollBar;
+int16_t listFileMissing = 0;
+
+bool readTextLine(FILE* stream, char* out, int limit, bool textMode) {
+    if (limit <= 0) return false;
+    int n = 0;
+    bool any = false;
+    while (n < limit - 1) {
+        int c = std::fgetc(stream);
+        if (c == EOF) break;
+        any = true;
+        if (textMode && c == '\r') {
+            int next = std::fgetc(stream);
+            if (next == '\n') {
+                c = '\n';
+            } else if (next != EOF) {
+                std::ungetc(next, stream);
+            }
+        }
+        out[n++] = static_cast<char>(c);
+        if (c == '\n') break;
+    }
+    out[n] = '\0';
+    return any;
+}
+
+namespace {
+
+// Reads a list line; the part of an overlong line beyond the limit is
+// skipped, so that it does not come back as a record of its own.
+bool readListLine(FILE* stream, char* line) {
+    if (!readTextLine(stream, line, kListLineLimit + 1, true)) return false;
+    size_t n = std::strlen(line);
+    if (n > 0 && line[n - 1] != '\n' && static_cast<int>(n) == kListLineLimit) {
+        int c;
+        while ((c = std::fgetc(stream)) != EOF && c != '\n') {
+        }
+    }
+    return true;
+}
+
+// Drops a line end (LF, with a CR before it) from a line just read.
+void dropLineEnd(char* line) {
+    size_t n = std::strlen(line);
+    if (n > 0 && line[n - 1] == '\n') line[--n] = '\0';
+    if (n > 0 && line[n - 1] == '\r') line[--n] = '\0';
+}
+
+}  // namespace
+
+int readListFile(const std::string& path, ListWindow& window) {
+    FILE* stream = openBuffered(path, "rt");
+    if (!stream) return -1;
+    char line[kListRowBytes];
+
+    // Line 1: the title.
+    window.title[0] = '\0';
+    if (readListLine(stream, line)) {
+        dropLineEnd(line);
+        std::memcpy(window.title, line, std::strlen(line) + 1);
+    }
+
+    // Line 2: the first record fixes the width of every row.
+    ListRows[0][0] = '\0';
+    if (readListLine(stream, line)) {
+        dropLineEnd(line);
+        std::memcpy(ListRows[0], line, std::strlen(line) + 1);
+    }
+    int width = static_cast<int>(std::strlen(ListRows[0]));
+
+    // Blank rows up to the visible count, so that a short file shows blank rows.
+    int visible = window.visible < 1 ? 1 : (window.visible > kListRows ? kListRows : window.visible);
+    for (int r = 1; r < visible; ++r) {
+        std::memset(ListRows[r], ' ', width);
+        ListRows[r][width] = '\0';
+    }
+
+    // Column boundaries from the commas of the first record.
+    int columns = 0, start = 0;
+    for (int c = 0; c < width; ++c) {
+        if (ListRows[0][c] != ',') continue;
+        ListRows[0][c] = ' ';
+        if (columns < kColumnWidthSlots - 1) ColumnWidths[columns++] = static_cast<int16_t>(c - start);
+        start = c + 1;
+    }
+    ColumnWidths[columns] = 0;
+
+    // Further records, each cut to the first record's width.
+    int total = 1;
+    while (total < kListRecordsRead && readListLine(stream, line)) {
+        dropLineEnd(line);
+        std::memcpy(ListRows[total], line, std::strlen(line) + 1);
+        if (static_cast<int>(std::strlen(ListRows[total])) > width) ListRows[total][width] = '\0';
+        ++total;
+    }
+    closeBuffered(stream);
+
+    if (total < visible) visible = total;
+    if (total < 5) visible = total = 5;
+    window.total = static_cast<int16_t>(total);
+    window.visible = static_cast<int16_t>(visible);
+    return width;
+}
+
+void placeListWindow(ListWindow& window, int width) {
+    if (window.anchored) {
+        window.x = static_cast<int16_t>(window.right - 8 * width - 43);
+        window.y = static_cast<int16_t>(window.bottom - 20 * window.visible - 32);
+    } else {
+        window.x = static_cast<int16_t>((597 - 8 * width) / 2);
+        window.y = static_cast<int16_t>((333 - 20 * window.visible) / 2 + 35);
+    }
+}
+
+void encodeListState(uint8_t out[kListStateBytes]) {
+    static_assert(sizeof ListRows + sizeof ColumnWidths + sizeof hitTable + sizeof scrollBar ==
+                  kListStateBytes);
+    uint8_t* p = out;
+    std::memcpy(p, ListRows, sizeof ListRows);
+    p += sizeof ListRows;
+    std::memcpy(p, ColumnWidths, sizeof ColumnWidths);
+    p += sizeof ColumnWidths;
+    std::memcpy(p, &hitTable, sizeof hitTable);
+    p += sizeof hitTable;
+    std::memcpy(p, &scrollBar, sizeof scrollBar);
+}
+
+void decodeListState(const uint8_t in[kListStateBytes]) {
+    const uint8_t* p = in;
+    std::memcpy(ListRows, p, sizeof ListRows);
+    p += sizeof ListRows;
+    std::memcpy(ColumnWidths, p, sizeof ColumnWidths);
+    p += sizeof ColumnWidths;
+    std::memcpy(&hitTable, p, sizeof hitTable);
+    p += sizeof hitTable;
+    std::memcpy(&scrollBar, p, sizeof scrollBar);
+}

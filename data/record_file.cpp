@@ -1,0 +1,102 @@
+#include "data/record_file.h"
+
+#include <cstring>
+
+#include "core/random.h"
+#include "core/startup.h"
+#include "display/platform/console.h"
+#include "display/platform/files.h"
+
+int32_t lastFileSize = 0;
+
+namespace {
+
+char streamBuffers[kStreamBuffers][kStreamBufferSize];
+int streamsOpen = 0;
+std::string lastBufferedPath;
+
+int32_t sizeOf(FILE* file) {
+    long here = std::ftell(file);
+    if (std::fseek(file, 0, SEEK_END) != 0) return 0;
+    long end = std::ftell(file);
+    std::fseek(file, here < 0 ? 0 : here, SEEK_SET);
+    if (end < 0) return 0;
+    return end > INT32_MAX ? INT32_MAX : static_cast<int32_t>(end);
+}
+
+[[noreturn]] void fatalWithPath(const char* utf8Message, const std::string& path) {
+    std::string message = path + plat::utf8ToSjis(utf8Message);
+    fatalExit(message.c_str());
+}
+
+}  // namespace
+
+FILE* openFile(const std::string& path, const char* mode) {
+    FILE* file = plat::openGameFile(path, mode);
+    lastFileSize = file ? sizeOf(file) : 0;
+    return file;
+}
+
+FILE* openFileForUpdate(const std::string& path) {
+    FILE* file = openFile(path, "r+b");
+    if (!file && plat::gameFileSize(path) < 0) file = openFile(path, "w+b");
+    return file;
+}
+
+int readRecord(void* buffer, const std::string& path, int size, int index, int* wholeSize) {
+    FILE* file = openFile(path, "rb");
+    if (index == kReadRandomRecord) {
+        // A file shorter than one record asks random(0, -1), which gives 0.
+        int records = size > 0 ? lastFileSize / size : 0;
+        index = randomRange(0, records - 1);
+    } else if (index == kReadWholeFile) {
+        size = lastFileSize < kWholeFileLimit ? lastFileSize : kWholeFileLimit;
+        index = 0;
+    }
+    if (wholeSize) *wholeSize = size;
+    if (size <= 0) {
+        if (file) std::fclose(file);
+        return index;
+    }
+    bool ok = false;
+    if (file) {
+        // The offset is computed in 32 bits, as the file format addresses it.
+        int64_t offset = static_cast<int64_t>(static_cast<int32_t>(
+            static_cast<uint32_t>(index) * static_cast<uint32_t>(size)));
+        ok = offset >= 0 && std::fseek(file, static_cast<long>(offset), SEEK_SET) == 0 &&
+             std::ftell(file) == offset &&
+             std::fread(buffer, 1, static_cast<size_t>(size), file) == static_cast<size_t>(size);
+        std::fclose(file);
+    }
+    if (!ok) std::memset(buffer, 0, static_cast<size_t>(size));
+    return index;
+}
+
+bool writeAt(FILE* file, long offset, const void* bytes, size_t length) {
+    if (!file || offset < 0 || std::fseek(file, offset, SEEK_SET) != 0 || std::ftell(file) != offset)
+        return false;
+    return std::fwrite(bytes, 1, length, file) == length;
+}
+
+FILE* openBuffered(const std::string& path, const char* mode) {
+    lastBufferedPath = path;
+    if (streamsOpen >= kStreamBuffers)
+        fatalWithPath(" : setbuf用配列への添え字が限界を越えています", path);
+    // Text mode and binary mode read the same bytes here; "rt" becomes "r".
+    std::string hostMode;
+    for (const char* m = mode; *m; ++m)
+        if (*m != 't') hostMode += *m;
+    FILE* stream = openFile(path, hostMode.c_str());
+    if (!stream) return nullptr;
+    std::setvbuf(stream, streamBuffers[streamsOpen], _IOFBF, kStreamBufferSize);
+    ++streamsOpen;
+    return stream;
+}
+
+void closeBuffered(FILE* stream) {
+    if (streamsOpen <= 0) fatalWithPath(" : setbuf用配列への添え字が負です", lastBufferedPath);
+    if (stream) std::fclose(stream);
+    --streamsOpen;
+}
+
+int bufferedStreamsOpen() { return streamsOpen; }

@@ -1,0 +1,49 @@
+// Record files: the shared open that reports a file's size, the reader of
+// one fixed-size record, and the four stream buffers of text-mode reading.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+// Size in bytes of the file last opened by openFile or openBuffered; 0 after
+// a failed open. Record counts are this divided by the record length.
+extern int32_t lastFileSize;
+
+// Opens a game file with an fopen mode ("rb", "r+b", "wb", ...) and sets
+// lastFileSize; nullptr (and lastFileSize 0) when it does not open. Shows
+// no message: each caller decides what a missing file means.
+FILE* openFile(const std::string& path, const char* mode);
+
+// Opens for reading and writing, creating the file when it is absent and
+// never truncating it.
+FILE* openFileForUpdate(const std::string& path);
+
+constexpr int kReadRandomRecord = -1;
+constexpr int kReadWholeFile = -2;
+constexpr int kWholeFileLimit = 65534;
+
+// Reads one record of size bytes into buffer: index >= 0 the record at
+// index * size; kReadRandomRecord a random record of the file;
+// kReadWholeFile the whole file, at most 65,534 bytes (size becomes the
+// file's size). When the seek does not reach the offset or fewer than size
+// bytes arrive, the first size bytes of the buffer are zeroed. Returns the
+// index used. With kReadWholeFile, *wholeSize (when given) gets the size
+// used; the buffer must hold kWholeFileLimit bytes.
+int readRecord(void* buffer, const std::string& path, int size, int index, int* wholeSize = nullptr);
+
+// Seeks to offset and writes length bytes only when the seek reached
+// exactly that offset. False when skipped or short.
+bool writeAt(FILE* file, long offset, const void* bytes, size_t length);
+
+// Stream buffers: four of 512 bytes; the stream opened while k others are
+// open gets buffer k, so buffered streams close in reverse order.
+constexpr int kStreamBuffers = 4;
+constexpr int kStreamBufferSize = 512;
+
+// Opens a stream (modes "rt", "rb") with the next stream buffer and sets
+// lastFileSize. A fifth open ends the game through the fatal path.
+FILE* openBuffered(const std::string& path, const char* mode);
+// Closes it and counts it off; with none open, ends the game.
+void closeBuffered(FILE* stream);
+// Buffered streams open now.
+int bufferedStreamsOpen();
