@@ -275,6 +275,7 @@ TEST(TextsWriter, NamesTheBadSourceLine) {
     } faults[] = {
         {"kaiwa/06-owner.txt", "\nこれは🐎です。\n", "06-owner.txt:"},
         {"kaiwa/08-trainer.txt", "\n追加の一言だ。\n", "7 messages, the group holds 6"},
+        {"kaiwa/07-secretary.txt", "\nあ\nあ\nあ\nあ\nあ\nあ\nあ\nあ\nあ\nあ\nあ\nあ\nあ\nあ\nあ\nあ\nあ\nあ\nあ\nあ\nあ\n", "more than the dialog's 20"},
         {"yougo.txt", "\n= 長すぎる用語の見出しです / 馬券\n説明。\n", "term longer than"},
         {"forms/HAITO.FRM.txt", "短い行|", "forms/HAITO.FRM.txt:1: line is 6 bytes"},
     };
