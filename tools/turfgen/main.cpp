@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tools/turfgen/new_game.h"
+#include "tools/turfgen/texts.h"
 
 namespace {
 
@@ -45,6 +46,11 @@ int main(int argc, char** argv) {
     std::string save = std::string(outdir) + "/" + kSaveFileName;
     if (!writeNewGameSave(save.c_str(), kFirstNewSerial)) {
         std::fprintf(stderr, "turfgen: cannot write %s\n", save.c_str());
+        return 1;
+    }
+    std::string error;
+    if (!texts::writeTexts(TURF_CONTENT_DIR, outdir, error)) {
+        std::fprintf(stderr, "turfgen: %s\n", error.c_str());
         return 1;
     }
     return 0;

@@ -1,0 +1,15 @@
+// Checks of the data set's texts: the conversation and glossary files, the
+// list file of glossary terms and the form templates.
+#pragma once
+#include <string>
+#include <vector>
+
+// Appends one line per problem found among the text files of the data-set
+// directory dir (KAIWA, YOUGO and the nine forms).
+void checkTexts(const std::string& dir, std::vector<std::string>& problems);
+
+// A list file: a title line, a first record whose commas mark the column
+// boundaries, further records of the same width with blanks at those
+// boundaries, lines of at most 79 characters, at most 571 records, Shift-JIS
+// throughout. Returns the number of records (0 when it does not open).
+int checkListFile(const std::string& dir, const std::string& name, std::vector<std::string>& problems);
