@@ -15,11 +15,12 @@ const Clock::time_point sessionStart = Clock::now();
 uint64_t virtualMs = 0;
 
 // Window mode paces the game's busy polling loops: after every slice of
-// kPollsPerSlice polls the game sleeps until the next millisecond. That keeps
-// a game waiting in a menu to a few percent of one core and gives a steady
-// 10,000 polls per second, on which the clock speed is calibrated.
-constexpr int kPollsPerSlice = 10;
-constexpr int kSlicesPerSecond = 1000;
+// kPollsPerSlice polls the game sleeps until the slice's 4 ms are over. That
+// keeps a game waiting in a menu to a few percent of one core (the wake-ups,
+// not the polls, are what costs) and gives a steady 10,000 polls per second,
+// on which the clock speed is calibrated.
+constexpr int kPollsPerSlice = 40;
+constexpr int kSlicesPerSecond = 250;
 int pollsInSlice = 0;
 Clock::time_point sliceStart = Clock::now();
 
