@@ -1,0 +1,4 @@
+#include "content/pictures/paint/canvas.h"
+namespace paint {
+void paintActivities(Outputs&) {}
+}
