@@ -48,10 +48,12 @@ int readPng(const std::string& path, PngPicture& out, std::string& error) {
     return -1;
   }
   png_infop info = png_create_info_struct(png);
-  // Everything the longjmp may skip lives outside this frame's locals that
-  // change after setjmp; rows are rebuilt from scratch on each call.
-  std::vector<uint8_t> data;
-  std::vector<png_bytep> rows;
+  // What changes after setjmp lives on the heap, so a longjmp out of libpng
+  // leaves nothing of this frame in an undefined state.
+  struct Buffers { std::vector<uint8_t> data; std::vector<png_bytep> rows; };
+  const std::unique_ptr<Buffers> buffers = std::make_unique<Buffers>();
+  std::vector<uint8_t>& data = buffers->data;
+  std::vector<png_bytep>& rows = buffers->rows;
   if (!info || setjmp(png_jmpbuf(png))) {
     png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
     error = path + ": " + (pngMessage.empty() ? std::string("damaged PNG") : pngMessage);

@@ -414,7 +414,7 @@ Canvas itemSheet() {
       for (int h = 0; h < 16; ++h) {
         int y = 8 + h * 16;
         s.box(40, y, 59, y + 3, GREEN, K);          // stall top bar
-        s.text(47, y + 5, std::to_string((h + 1) % 10), K);
+        s.text(h + 1 < 10 ? 47 : 44, y + 5, std::to_string(h + 1), K);
         if (!open) s.box(4, y + 4, 11, y + 19, GREEN, K);  // closed front door
         else {
           s.poly({{4, y + 4}, {14, y + 1}, {14, y + 16}, {4, y + 19}}, LGREEN, K);
