@@ -1,16 +1,141 @@
-// Text drawing. The glyphs arrive with the font stand-in; until then every
-// text reaches the trace (what scripts and tests read) but draws no pixels.
 #include "display/text.h"
 
 #include <cstring>
+#include <string>
 
+#include "display/half_width_font.h"
+#include "display/platform/console.h"
+#include "display/platform/font_service.h"
 #include "display/platform/session.h"
+#include "display/platform/video.h"
+#include "display/screen.h"
 
-uint8_t openGlyphReader() { return kGlyphReaderReady; }
+namespace {
 
-uint8_t readGlyph(uint16_t, uint8_t*) { return kGlyphReaderReady; }
+uint8_t readerStatus = kGlyphReaderFailed;
+bool readerAsked = false;
+
+inline uint8_t leftMask(int x) { return static_cast<uint8_t>(0xFF >> (x & 7)); }
+inline uint8_t rightMask(int x) { return static_cast<uint8_t>(0xFF << (7 - (x & 7))); }
+
+// Writes mask bits of one display byte of all four planes in the colour.
+inline void writeByte(uint8_t* const planes[4], int offset, uint8_t mask, int colour) {
+    for (int p = 0; p < 4; ++p) {
+        uint8_t& b = planes[p][offset];
+        b = static_cast<uint8_t>(((colour >> p) & 1) ? (b | mask) : (b & ~mask));
+    }
+}
+
+// One glyph of width 8 or 16 at logical (x, y), rows firstRow..lastRow of the
+// cell, pixel columns between clipX1 and clipX2 (logical).
+void drawGlyph(int x, int y, const uint8_t* glyph, int width, int firstRow, int lastRow, int clipX1,
+               int clipX2, int fg, int bg) {
+    const DisplayState& d = display();
+    uint8_t* planes[4];
+    for (int p = 0; p < 4; ++p) planes[p] = plat::video().plane[p];
+    int dx = x + d.originColumn * 8;
+    int lo = clipX1 + d.originColumn * 8, hi = clipX2 + d.originColumn * 8;
+    if (lo < dx) lo = dx;
+    if (hi > dx + width - 1) hi = dx + width - 1;
+    if (lo < 0) lo = 0;
+    if (hi > d.displayRight) hi = d.displayRight;
+    if (lo > hi) return;
+    int firstByte = lo >> 3, lastByte = hi >> 3;
+    int shift = dx & 7;
+    int base = dx >> 3;
+    for (int r = firstRow; r <= lastRow; ++r) {
+        int row = y + r + d.originRow;
+        if (row < 0 || row > d.displayBottom) continue;
+        // The glyph row in the top bits of a 24-bit window starting at byte
+        // column base, moved right by the cell's offset within that byte.
+        uint32_t bits = width == 16 ? (glyph[r * 2] << 16 | glyph[r * 2 + 1] << 8) : glyph[r] << 16;
+        uint32_t cell = width == 16 ? 0xFFFF00u : 0xFF0000u;
+        bits >>= shift;
+        cell >>= shift;
+        for (int c = firstByte; c <= lastByte; ++c) {
+            int k = c - base;  // 0..2
+            uint8_t set = static_cast<uint8_t>(bits >> (16 - 8 * k));
+            uint8_t area = static_cast<uint8_t>(cell >> (16 - 8 * k));
+            uint8_t clip = 0xFF;
+            if (c == firstByte) clip &= leftMask(lo);
+            if (c == lastByte) clip &= rightMask(hi);
+            int offset = row * d.pitch + c;
+            writeByte(planes, offset, static_cast<uint8_t>(set & clip), fg);
+            if (bg >= 0) writeByte(planes, offset, static_cast<uint8_t>(~set & area & clip), bg);
+        }
+    }
+}
+
+}  // namespace
+
+uint8_t openGlyphReader() {
+    readerAsked = true;
+    // The service either hands over its reader (status 0) or does not support
+    // the read function (no font).
+    readerStatus = plat::openFontService() == 0 ? kGlyphReaderReady : kGlyphReaderUnsupported;
+    return readerStatus;
+}
+
+uint8_t readGlyph(uint16_t code, uint8_t glyph[32]) {
+    if (readerStatus != kGlyphReaderReady) return readerStatus;  // the do-nothing reader
+    plat::readFontGlyph(code, glyph);
+    return kGlyphReaderReady;
+}
+
+const char* glyphReaderProblem() {
+    if (!readerAsked) openGlyphReader();
+    if (readerStatus == kGlyphReaderReady) return nullptr;
+    static std::string line;
+    line = plat::utf8ToSjis("フォントファイル " + plat::fullWidthFontPath() +
+                            " が読めません。Debian のパッケージ " + plat::kFullWidthFontPackage +
+                            " を入れてください（フォントの場所は TURFHOLD_FONTS で変えられます）。");
+    return line.c_str();
+}
 
 void drawText(int x, int y, const char* text, int fg, int bg) {
-    int background = (bg & 0xFF) == 0xFF ? -1 : bg;
-    plat::traceText(x, y, fg & 15, background, {text, std::strlen(text)});
+    bool transparent = (bg & 0xFF) == 0xFF;
+    fg &= 15;
+    plat::traceText(x, y, fg, transparent ? -1 : bg, {text, std::strlen(text)});
+    int background = transparent ? -1 : (bg & 15);
+
+    const DisplayState& d = display();
+    if (x > d.clipRight || y > d.clipBottom || y + 15 < d.clipTop) return;
+    int firstRow = y < d.clipTop ? d.clipTop - y : 0;
+    int lastRow = y + 15 > d.clipBottom ? d.clipBottom - y : 15;
+
+    const auto* s = reinterpret_cast<const uint8_t*>(text);
+    // Characters whose cells lie wholly left of the clip rectangle.
+    while (*s) {
+        if (isLeadByte(*s)) {
+            if (s[1] == 0) return;
+            if (x + 15 >= d.clipLeft) break;
+            s += 2;
+            x += 16;
+        } else {
+            if (x + 7 >= d.clipLeft) break;
+            s += 1;
+            x += 8;
+        }
+    }
+    uint8_t wide[32];
+    while (*s) {
+        bool isDouble = isLeadByte(*s);
+        if (isDouble && s[1] == 0) return;  // a lone lead byte is not drawn
+        if (x > d.clipRight) return;
+        const uint8_t* glyph;
+        int width;
+        if (isDouble) {
+            std::memset(wide, 0, sizeof wide);  // blank when no reader fills it
+            readGlyph(static_cast<uint16_t>(s[0] << 8 | s[1]), wide);
+            glyph = wide;
+            width = 16;
+            s += 2;
+        } else {
+            glyph = kHalfWidthFont[*s];
+            width = 8;
+            s += 1;
+        }
+        drawGlyph(x, y, glyph, width, firstRow, lastRow, d.clipLeft, d.clipRight, fg, background);
+        x += width;
+    }
 }

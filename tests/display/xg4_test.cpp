@@ -1,0 +1,292 @@
+#include "display/xg4.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/game_state.h"
+#include "display/picture.h"
+#include "display/platform/video.h"
+#include "display/screen.h"
+
+namespace {
+
+constexpr uint8_t kLong = 0xE7, kShort = 0xE8;
+
+// A picture file: header and stream bytes given by the test.
+std::vector<uint8_t> picture(int width, int rows, std::vector<uint8_t> stream, uint8_t longMarker = kLong,
+                             uint8_t shortMarker = kShort) {
+    PictureHeader h;
+    h.width = static_cast<uint16_t>(width);
+    h.rows = static_cast<uint16_t>(rows);
+    for (int i = 0; i < 16; ++i) h.palette[i][0] = h.palette[i][1] = h.palette[i][2] = static_cast<uint8_t>(i);
+    h.longCopyMarker = longMarker;
+    h.shortCopyMarker = shortMarker;
+    std::vector<uint8_t> file(kPictureHeaderSize);
+    writePictureHeader(h, file.data());
+    file.insert(file.end(), stream.begin(), stream.end());
+    return file;
+}
+
+// Four small planes of 16-byte rows, with guard bytes around each.
+struct Planes {
+    static constexpr int kPitch = 16, kRows = 8, kGuard = 64;
+    std::vector<uint8_t> memory[4];
+    Planes() {
+        for (auto& m : memory) m.assign(kPitch * kRows + 2 * kGuard, 0xA5);
+        for (auto& m : memory) std::fill(m.begin() + kGuard, m.end() - kGuard, 0);
+    }
+    uint8_t& at(int p, int offset) { return memory[p][kGuard + offset]; }
+    PlaneTarget target(int destination) {
+        PlaneTarget t{};
+        for (int p = 0; p < 4; ++p) t.plane[p] = memory[p].data() + kGuard;
+        t.planeBytes = kPitch * kRows;
+        t.pitch = kPitch;
+        t.destination = static_cast<size_t>(destination);
+        return t;
+    }
+    bool guardsIntact() const {
+        for (const auto& m : memory)
+            for (int i = 0; i < kGuard; ++i)
+                if (m[i] != 0xA5 || m[m.size() - 1 - i] != 0xA5) return false;
+        return true;
+    }
+};
+
+// One plane row's stream for each of the four planes of a one-row picture.
+std::vector<uint8_t> fourPlanes(const std::vector<uint8_t>& row) {
+    std::vector<uint8_t> s;
+    for (int p = 0; p < 4; ++p) s.insert(s.end(), row.begin(), row.end());
+    return s;
+}
+
+std::vector<uint8_t> rowOf(Planes& planes, int p, int offset, int count) {
+    std::vector<uint8_t> v;
+    for (int i = 0; i < count; ++i) v.push_back(planes.at(p, offset + i));
+    return v;
+}
+
+TEST(Xg4, TokensProduceTheirBytes) {
+    struct Case {
+        const char* name;
+        int width;
+        std::vector<uint8_t> rowStream;
+        std::vector<uint8_t> output;
+    } cases[] = {
+        {"literals", 3, {1, 2, 3}, {1, 2, 3}},
+        {"long escape", 2, {kLong, 0xFF, 0xFF, 9}, {kLong, 9}},
+        {"short escape", 2, {4, kShort, 0xFF}, {4, kShort}},
+        {"short one back repeats", 5, {7, kShort, 0x04}, {7, 7, 7, 7, 7}},
+        {"short two back", 6, {1, 2, kShort, 0x14}, {1, 2, 1, 2, 1, 2}},
+        {"short three back", 6, {1, 2, 3, kShort, 0x23}, {1, 2, 3, 1, 2, 3}},
+        {"long distance 2", 5, {5, 6, kLong, 2, 0, 3}, {5, 6, 5, 6, 5}},
+        {"copy of nothing counts nothing", 2, {kShort, 0x10, kLong, 1, 0, 0, 8, 9}, {8, 9}},
+        {"continue after the last copy read", 8, {1, 2, 3, 4, kShort, 0x22, kShort, 0x62}, {1, 2, 3, 4, 2, 3, 4, 2}},
+    };
+    for (const Case& c : cases) {
+        Planes planes;
+        auto file = picture(c.width, 1, fourPlanes(c.rowStream));
+        ASSERT_EQ(decodeXg4(file.data(), file.size(), planes.target(16)), kDecodeComplete) << c.name;
+        for (int p = 0; p < 4; ++p) EXPECT_EQ(rowOf(planes, p, 16, c.width), c.output) << c.name << " plane " << p;
+        EXPECT_TRUE(planes.guardsIntact());
+    }
+}
+
+TEST(Xg4, AContinueBeforeAnyCopyRepeatsTheLastByte) {
+    Planes planes;
+    std::vector<uint8_t> stream = {6, kShort, 0x72, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    auto file = picture(3, 1, stream);
+    ASSERT_EQ(decodeXg4(file.data(), file.size(), planes.target(16)), kDecodeComplete);
+    EXPECT_EQ(rowOf(planes, 0, 16, 3), (std::vector<uint8_t>{6, 6, 6}));
+}
+
+TEST(Xg4, LongCopyOfDistanceOneIsARun) {
+    std::vector<uint8_t> row = {0x3C, kLong, 1, 0, 200};
+    auto file = picture(201, 1, fourPlanes(row));
+    std::vector<uint8_t> memory[4];
+    PlaneTarget t{};
+    for (int p = 0; p < 4; ++p) memory[p].assign(400, 0), t.plane[p] = memory[p].data();
+    t.planeBytes = 400;
+    t.pitch = 240;
+    t.destination = 0;
+    ASSERT_EQ(decodeXg4(file.data(), file.size(), t), kDecodeComplete);
+    for (int i = 0; i < 201; ++i) ASSERT_EQ(memory[2][i], 0x3C) << i;
+    EXPECT_EQ(memory[2][201], 0);
+}
+
+TEST(Xg4, CopiesFromAboveReadTheScreenAboveThePicture) {
+    Planes planes;
+    // The screen row above the picture (row 1) holds a different byte per plane.
+    for (int p = 0; p < 4; ++p)
+        for (int i = 0; i < 16; ++i) planes.at(p, 16 + i) = static_cast<uint8_t>(0x10 * p + i);
+    // Row 0: five bytes from the row above; row 1: five from the row above
+    // (the picture's own first row), then from two rows up.
+    std::vector<uint8_t> stream = fourPlanes({kShort, 0x35});
+    auto second = fourPlanes({kShort, 0x32, kShort, 0x43});
+    stream.insert(stream.end(), second.begin(), second.end());
+    auto file = picture(5, 2, stream);
+    ASSERT_EQ(decodeXg4(file.data(), file.size(), planes.target(2 * 16 + 4)), kDecodeComplete);
+    for (int p = 0; p < 4; ++p) {
+        std::vector<uint8_t> above = rowOf(planes, p, 16 + 4, 5);
+        EXPECT_EQ(rowOf(planes, p, 32 + 4, 5), above) << p;
+        EXPECT_EQ(rowOf(planes, p, 48 + 4, 5), above) << p;
+    }
+}
+
+TEST(Xg4, TheContinuePositionIsCarriedAcrossPlanesAndRows) {
+    Planes planes;
+    for (int p = 0; p < 4; ++p)
+        for (int i = 0; i < 16; ++i) planes.at(p, i) = static_cast<uint8_t>(0x40 + 0x10 * p + i);
+    // Plane 0 copies bytes 0..1 of row 0 (two rows up); planes 1..3 continue
+    // from there: bytes 2..3, 4..5, 6..7 of their own plane.
+    std::vector<uint8_t> stream = {kShort, 0x42, kShort, 0x62, kShort, 0x62, kShort, 0x62};
+    auto file = picture(2, 1, stream);
+    ASSERT_EQ(decodeXg4(file.data(), file.size(), planes.target(32)), kDecodeComplete);
+    for (int p = 0; p < 4; ++p) {
+        int from = 2 * p;
+        EXPECT_EQ(rowOf(planes, p, 32, 2), rowOf(planes, p, from, 2)) << p;
+    }
+}
+
+TEST(Xg4, MarkersArePerFile) {
+    // With 0x01 and 0x02 as markers, 0xE7 and 0xE8 are plain literals.
+    std::vector<uint8_t> row = {kLong, kShort, 0x01, 0xFF, 0xFF, 0x02, 0xFF};
+    Planes planes;
+    auto file = picture(4, 1, fourPlanes(row), 0x01, 0x02);
+    ASSERT_EQ(decodeXg4(file.data(), file.size(), planes.target(0)), kDecodeComplete);
+    EXPECT_EQ(rowOf(planes, 3, 0, 4), (std::vector<uint8_t>{kLong, kShort, 0x01, 0x02}));
+}
+
+TEST(Xg4, EveryTruncationDrawsWhatItCanAndStops) {
+    std::vector<uint8_t> row = {1, kLong, 1, 0, 3, kShort, 0x32, kShort, 0xFF, kLong, 0xFF, 0xFF, 9};
+    auto file = picture(9, 2, fourPlanes(row));
+    auto second = fourPlanes(row);
+    file.insert(file.end(), second.begin(), second.end());
+    for (size_t length = 0; length < file.size(); ++length) {
+        std::vector<uint8_t> cut(file.begin(), file.begin() + static_cast<long>(length));
+        Planes planes;
+        DecodeResult r = decodeXg4(cut.data(), cut.size(), planes.target(0));
+        EXPECT_EQ(r, length < kPictureHeaderSize ? kDecodeNoHeader : kDecodeTruncated) << length;
+        EXPECT_TRUE(planes.guardsIntact()) << length;
+    }
+    Planes planes;
+    EXPECT_EQ(decodeXg4(file.data(), file.size(), planes.target(0)), kDecodeComplete);
+}
+
+TEST(Xg4, HostileHeadersNeverWriteOutsideThePictureOrThePlanes) {
+    struct Case {
+        const char* name;
+        int width, rows, destination;
+        std::vector<uint8_t> stream;
+    } cases[] = {
+        {"huge picture at the last row", 0xFFFF, 0xFFFF, 7 * 16 + 10, {5, kLong, 1, 0, 255, kLong, 1, 0, 255}},
+        {"copy from before the planes", 4, 1, 3, {kLong, 0xF0, 0xFF, 4}},
+        {"copy past the row end", 2, 1, 20, {kLong, 0x10, 0, 9, 7, 7, 7, 7, 7, 7, 7}},
+        {"zero-width picture", 0, 3, 0, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+    };
+    for (const Case& c : cases) {
+        Planes planes;
+        for (int p = 0; p < 4; ++p)
+            for (int i = 0; i < 128; ++i) planes.at(p, i) = 0x11;
+        auto file = picture(c.width, c.rows, c.stream);
+        decodeXg4(file.data(), file.size(), planes.target(c.destination));
+        EXPECT_TRUE(planes.guardsIntact()) << c.name;
+        // Only the picture's own bytes changed.
+        int column = c.destination % 16;
+        for (int p = 0; p < 4; ++p)
+            for (int i = 0; i < 128; ++i) {
+                int r = i / 16 - c.destination / 16, col = i % 16;
+                bool inside = r >= 0 && r < c.rows && col >= column && col < column + c.width;
+                if (!inside) {
+                    ASSERT_EQ(planes.at(p, i), 0x11) << c.name << " at " << i;
+                }
+            }
+    }
+    // The copy that runs past its row wrote only the row's two bytes; a
+    // source before the planes reads as 0.
+    Planes planes;
+    auto file = picture(4, 1, fourPlanes({kLong, 0xF0, 0xFF, 4}));
+    decodeXg4(file.data(), file.size(), planes.target(3));
+    EXPECT_EQ(rowOf(planes, 0, 3, 4), (std::vector<uint8_t>{0, 0, 0, 0}));
+}
+
+class PictureFileTest : public ::testing::Test {
+protected:
+    std::filesystem::path dir, previous;
+    void SetUp() override {
+        previous = std::filesystem::current_path();
+        dir = std::filesystem::temp_directory_path() / ("turf_xg4_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        std::filesystem::current_path(dir);
+        setDisplayOrigin(0, 40);
+        clearScreen();
+    }
+    void TearDown() override {
+        std::filesystem::current_path(previous);
+        std::filesystem::remove_all(dir);
+    }
+    void write(const char* name, const std::vector<uint8_t>& bytes) {
+        FILE* f = std::fopen(name, "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+};
+
+TEST_F(PictureFileTest, DrawsAtByteColumnOfRowWithTheNameCutAtItsDot) {
+    // Plane 0 all ones, the others zero: colour 1 in 16 pixels.
+    std::vector<uint8_t> stream = {0xFF, 0xFF, 0, 0, 0, 0, 0, 0};
+    write("pic.xg4", picture(2, 1, stream));
+    for (int i = 0; i < 16; ++i) picturePalette().rgb[i][0] = 3;
+    EXPECT_EQ(drawPictureFile("PIC.BMP", 21, 7, 0), static_cast<long>(kPictureHeaderSize + stream.size()));
+    for (int x = 0; x < 48; ++x) EXPECT_EQ(plat::pixelAt(x, 47), x >= 16 && x < 32 ? 1 : 0) << x;
+    EXPECT_EQ(picturePalette().rgb[5][0], 3);  // drawing leaves the palette alone
+    EXPECT_EQ(drawPictureFile("NONE", 0, 0, 0), -1);
+}
+
+TEST_F(PictureFileTest, HiddenPaletteIsLightGreyWhateverTheMode) {
+    write("sheet.XG4", picture(1, 1, {1, 2, 3, 4}));
+    game().paletteMode = 'B';
+    ASSERT_GT(drawPictureFile("SHEET", 0, 0, 1), 0);
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_EQ(plat::video().dac[i][0], 44);
+        EXPECT_EQ(plat::video().dac[i][1], 44);
+        EXPECT_EQ(plat::video().dac[i][2], 44);
+        EXPECT_EQ(picturePalette().rgb[i][1], 0xBB);
+    }
+    game().paletteMode = 'A';
+}
+
+TEST_F(PictureFileTest, ThePaletteOfAFileShowsInBrightnessColoursOutsideModeA) {
+    auto file = picture(1, 1, {0, 0, 0, 0});
+    ASSERT_TRUE(takePicturePalette(file.data(), file.size()));
+    game().paletteMode = 'B';
+    game().greyPalette = 0;
+    applyPicturePalette();
+    // Entry 12 is (12, 12, 12): brightness 6, yellow 0xFF0.
+    EXPECT_EQ(plat::video().dac[12][0], 60);
+    EXPECT_EQ(plat::video().dac[12][1], 60);
+    EXPECT_EQ(plat::video().dac[12][2], 0);
+    game().paletteMode = 'A';
+    EXPECT_FALSE(takePicturePalette(file.data(), 57));
+}
+
+TEST_F(PictureFileTest, ThePaletteDumpIsTheCurrentPalette) {
+    for (int i = 0; i < 16; ++i)
+        for (int c = 0; c < 3; ++c) picturePalette().rgb[i][c] = static_cast<uint8_t>((i + c) & 15);
+    ASSERT_TRUE(writePaletteDump("HEYA.XG4"));
+    FILE* f = std::fopen("HEYA.RGB", "rb");
+    ASSERT_NE(f, nullptr);
+    uint8_t bytes[64];
+    size_t got = std::fread(bytes, 1, sizeof bytes, f);
+    std::fclose(f);
+    ASSERT_EQ(got, 48u);
+    EXPECT_EQ(std::memcmp(bytes, picturePalette().rgb, 48), 0);
+}
+
+}  // namespace
