@@ -110,6 +110,12 @@ void Canvas::paint(const Mask& m, int fill, int edge) {
     }
 }
 
+void Canvas::ditherIn(const Mask& m, int a, int b, int level) {
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (m.at(x, y)) px[size_t(y) * w + x] = uint8_t(bayer(x, y) < level ? b : a);
+}
+
 void Canvas::ellipse(int cx, int cy, int rx, int ry, int fill, int edge) { paint(ellipseMask(cx, cy, rx, ry), fill, edge); }
 void Canvas::poly(const std::vector<Pt>& pts, int fill, int edge) { paint(polyMask(pts), fill, edge); }
 

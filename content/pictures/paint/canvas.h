@@ -54,6 +54,7 @@ struct Canvas {
   void gradient(int x0, int y0, int x1, int y1, const std::vector<int>& colours);
   // Shapes: fill and outline (either may be -1 for none).
   void paint(const Mask& m, int fill, int edge);
+  void ditherIn(const Mask& m, int a, int b, int level);  // dither inside a shape
   void ellipse(int cx, int cy, int rx, int ry, int fill, int edge = -1);
   void poly(const std::vector<Pt>& pts, int fill, int edge = -1);
   // Replace colour a by b inside a rectangle (shading, recolouring).

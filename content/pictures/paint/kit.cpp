@@ -55,6 +55,36 @@ void horse(Canvas& c, int x, int y, int pose, int variant, int scale, const std:
     }
 }
 
+void bareHorse(Canvas& c, int x, int y, int variant, int scale, const std::array<int, 16>& map, int coat,
+               bool mirror) {
+  Canvas h(48 * scale, 32 * scale, c.pal, 16);
+  horse(h, 0, 0, 3, variant, scale, map, mirror);
+  // Clear the rider above the back, then the saddle cloth becomes coat.
+  for (int yy = 0; yy < 13 * scale; ++yy)
+    for (int xx = (mirror ? 48 - 33 : 18) * scale; xx < (mirror ? 48 - 18 : 33) * scale; ++xx) h.set(xx, yy, 16);
+  for (int yy = 13 * scale; yy < 18 * scale; ++yy)
+    for (int xx = (mirror ? 48 - 32 : 24) * scale; xx < (mirror ? 48 - 23 : 32) * scale; ++xx)
+      if (h.get(xx, yy) != 16) h.set(xx, yy, coat);
+  // The back line over the cleared part.
+  for (int xx = (mirror ? 48 - 33 : 18) * scale; xx < (mirror ? 48 - 18 : 33) * scale; ++xx)
+    for (int yy = 0; yy < 32 * scale; ++yy)
+      if (h.get(xx, yy) != 16) { h.set(xx, yy, map[0]); break; }
+  c.blit(h, x, y, 16);
+}
+
+void horseHead(Canvas& c, int x, int y, int coat, int mane, int blaze, int edge) {
+  // Neck rising from the lower right, head bent down to the left.
+  c.poly({{x + 40, y + 44}, {x + 24, y + 44}, {x + 18, y + 20}, {x + 24, y + 8}, {x + 36, y + 14}}, coat, edge);
+  c.poly({{x + 24, y + 6}, {x + 8, y + 14}, {x + 0, y + 28}, {x + 4, y + 34}, {x + 12, y + 32}, {x + 28, y + 20}}, coat, edge);
+  c.poly({{x + 26, y + 8}, {x + 36, y + 14}, {x + 40, y + 30}, {x + 34, y + 16}}, mane, edge);  // mane
+  c.poly({{x + 22, y + 6}, {x + 24, y + 0}, {x + 27, y + 7}}, coat, edge);  // ears
+  c.poly({{x + 18, y + 8}, {x + 19, y + 1}, {x + 22, y + 8}}, coat, edge);
+  c.line(x + 16, y + 12, x + 4, y + 28, blaze, 2);                          // blaze
+  c.rect(x + 15, y + 15, x + 17, y + 16, edge);                             // eye
+  c.set(x + 4, y + 30, edge); c.set(x + 6, y + 31, edge);                   // nostril
+  c.line(x + 4, y + 33, x + 10, y + 31, edge);                              // mouth
+}
+
 namespace {
 struct Kana { const char* utf8; const char* rows; };  // 8 x 8
 const Kana kKana[] = {

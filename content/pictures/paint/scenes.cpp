@@ -421,7 +421,7 @@ Canvas draw() {
   // The ring.
   c.ellipse(312, 250, 300, 80, LWOOD, K);
   c.ellipse(312, 254, 284, 70, SAND, K);
-  c.dither(40, 200, 584, 320, SAND, LSAND, 2);
+  c.ditherIn(c.ellipseMask(312, 254, 283, 69), SAND, LSAND, 2);
   c.ellipse(312, 254, 284, 70, -1, K);
   for (int a = 0; a < 24; ++a) {
     double t = a * 3.14159 / 12;
@@ -432,11 +432,9 @@ Canvas draw() {
   // A horse led round the ring by its lad.
   const std::array<int, 16> map = {K, BLUE, RED, SKIN, GREEN, GREEN, BROWN, GREY, DGREY, BLUE, YELLOW, BLUE, WOOD, GREY, YELLOW, WHITE};
   // Bare horse: the jockey colours turn into the lead rope and the rug.
-  horse(c, 250, 196, 3, 2, 3, map);
-  c.rect(314, 188, 350, 204, SAND);  // no rider at the sale: cover him
-  c.rect(318, 210, 346, 224, RED);   // sale rug with the lot number
-  c.frame(318, 210, 346, 224, K);
-  c.text(322, 213, "12", WHITE);
+  bareHorse(c, 250, 196, 1, 3, map, BROWN);
+  c.box(318, 236, 346, 250, RED, K);  // the lot number on the rug
+  c.text(322, 240, "12", WHITE);
   person(c, 232, 300, 60, {SKIN, K, GREEN, DGREY, K});
   c.line(236, 262, 258, 240, K);
   return c;
@@ -469,18 +467,13 @@ Canvas draw() {
     c.box(x + 18, 116, x + 52, 126, WHITE, K);  // name plate
     c.hline(x + 22, x + 48, 121, GREY);
   }
-  // Horses looking out of two boxes.
-  const std::array<int, 16> map = {K, BLUE, K, LGROUND, GREEN, GREEN, BROWN, GREY, GREY, BLUE, HAY, BLUE, DWOOD, GREY, HAY, WHITE};
-  Canvas head(W, H, kPal, 16);
-  horse(head, 0, 0, 3, 1, 3, map);
-  for (int i : {1, 4}) {
-    int x = 20 + i * 102;
-    for (int y = 0; y < 40; ++y)
-      for (int xx = 0; xx < 60; ++xx) {
-        int v = head.get(xx, y + 6);
-        if (v >= 0 && v < 16) c.set(x + 6 + xx, 140 + y, v);
-      }
-  }
+  // Horses looking out over the half doors of three boxes.
+  horseHead(c, 20 + 1 * 102 + 14, 140, BROWN, K, WHITE, K);
+  horseHead(c, 20 + 3 * 102 + 16, 138, LWOOD, DWOOD, WHITE, K);
+  horseHead(c, 20 + 4 * 102 + 12, 141, DWOOD, K, DWOOD, K);
+  c.box(20 + 1 * 102, 180, 20 + 1 * 102 + 70, 188, LWOOD, K);
+  c.box(20 + 3 * 102, 180, 20 + 3 * 102 + 70, 188, LWOOD, K);
+  c.box(20 + 4 * 102, 180, 20 + 4 * 102 + 70, 188, LWOOD, K);
   // Yard ground, hay bales, a bucket and the hose.
   c.rect(0, 251, W - 1, H - 1, GROUND);
   c.dither(0, 251, W - 1, H - 1, GROUND, LGROUND, 4);
@@ -538,22 +531,13 @@ Canvas draw() {
   }
   // Mares and foals grazing.
   const std::array<int, 16> map = {K, GREY, BROWN, CREAM, GRASS, LGRASS, CHESTNUT, GREY, GREY, SKY, YELLOW, GREY, BROWN, LSKY, YELLOW, WHITE};
-  Canvas mare(W, H, kPal, 16);
-  auto bareHorse = [&](int x, int y, int scale, int variant, bool mirror) {
-    Canvas h(48 * 3, 32 * 3, kPal, 16);
-    horse(h, 0, 0, 3, variant, scale, map, mirror);
-    // No jockeys on the ranch: clear the rider's part above the back.
-    for (int yy = 0; yy < 13 * scale; ++yy)
-      for (int xx = (mirror ? 48 - 33 : 18) * scale; xx < (mirror ? 48 - 18 : 33) * scale; ++xx) h.set(xx, yy, 16);
-    for (int yy = 13 * scale; yy < 18 * scale; ++yy)
-      for (int xx = (mirror ? 48 - 32 : 24) * scale; xx < (mirror ? 48 - 23 : 32) * scale; ++xx)
-        if (h.get(xx, yy) != 16) h.set(xx, yy, variant % 2 ? CHESTNUT : BROWN);
-    c.blit(h, x, y, 16);
+  auto grazing = [&](int x, int y, int scale, int variant, bool mirror) {
+    bareHorse(c, x, y, variant, scale, map, variant % 2 ? CHESTNUT : BROWN, mirror);
   };
-  bareHorse(90, 210, 2, 1, false);
-  bareHorse(190, 232, 1, 0, false);
-  bareHorse(330, 214, 2, 0, true);
-  bareHorse(300, 246, 1, 1, true);
+  grazing(90, 210, 2, 1, false);
+  grazing(190, 232, 1, 0, false);
+  grazing(330, 214, 2, 0, true);
+  grazing(300, 246, 1, 1, true);
   // Flowers in the grass.
   Rng r(9);
   for (int i = 0; i < 60; ++i) { int x = r.range(0, W - 1), y = r.range(190, H - 1); c.set(x, y, i % 3 ? YELLOW : WHITE); }
@@ -670,12 +654,13 @@ Canvas draw() {
   c.ellipse(312, 46, 6, 7, LAMP, K);
   c.box(380, 230, 470, 290, WOOD, K);
   c.poly({{380, 230}, {400, 214}, {440, 222}, {470, 230}}, DWOOD, K);
-  c.text(400, 254, "FRAGILE", DWOOD);
+  c.rect(420, 230, 430, 290, LGREY);  // packing tape
+  c.frame(420, 230, 430, 290, K);
   for (int i = 0; i < 5; ++i) {
     int x = 150 + i * 38, y = 270 + (i % 2) * 16;
     c.box(x, y, x + 26, y + 18, WHITE, K);
     c.rect(x + 3, y + 3, x + 23, y + 5, i % 2 ? K : GREY);
-    c.text(x + 9, y + 9, "$", K);
+    c.ellipse(x + 18, y + 12, 3, 3, -1, i % 2 ? DBLUE : K);  // the creditor's stamp
   }
   // The owner, sitting hunched against the wall.
   c.ellipse(560, 250, 28, 36, SUIT, K);
