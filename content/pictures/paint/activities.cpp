@@ -119,15 +119,9 @@ Canvas pasture() {
   c.dither(0, 70, AW - 1, AH - 1, GRASS, LGRASS, 5);
   for (int x = 0; x < AW; x += 24) { c.box(x, 58, x + 2, 72, WHITE, K); }
   c.rect(0, 62, AW - 1, 63, WHITE);
-  // A horse without saddle, grazing with its head down.
-  Canvas h(96, 64, kOutdoor, 16);
-  horse(h, 0, 0, 3, 1, 2, kHorseMap);
-  for (int y = 0; y < 26; ++y) for (int x = 34; x < 68; ++x) h.set(x, y, 16);
-  for (int y = 26; y < 36; ++y) for (int x = 46; x < 66; ++x) if (h.get(x, y) != 16) h.set(x, y, CHEST);
-  for (int y = 0; y < 64; ++y) for (int x = 0; x < 34; ++x) h.set(x, y, 16);
-  c.blit(h, 40, 44, 16);
-  c.poly({{76, 68}, {60, 84}, {56, 94}, {62, 96}, {70, 86}, {82, 74}}, CHEST, K);  // the neck bent to the grass
-  c.set(60, 90, K);
+  // A mare free in the field with her foal.
+  bareHorse(c, 20, 40, 1, 2, kHorseMap, CHEST, true);
+  bareHorse(c, 104, 66, 0, 1, kHorseMap, BROWN, false);
   Rng r(2);
   for (int i = 0; i < 40; ++i) c.set(r.range(0, AW - 1), r.range(76, AH - 1), i % 2 ? YELLOW : WHITE);
   return c;
@@ -141,12 +135,11 @@ Canvas hotSpring() {
   for (int i = 0; i < 9; ++i) c.ellipse(10 + i * 18, 58, 12, 8, i % 2 ? 5 : 6, 0);  // rocks
   c.ellipse(80, 88, 78, 22, 10, 0);
   c.dither(10, 72, 150, 104, 10, 11, 5);
-  // The horse standing in the water, a towel on its head.
-  c.poly({{50, 84}, {110, 84}, {112, 74}, {56, 70}}, 8, 0);
-  c.poly({{56, 74}, {44, 54}, {36, 56}, {30, 64}, {34, 68}, {44, 66}, {52, 80}}, 8, 0);
-  c.poly({{40, 52}, {50, 50}, {48, 56}, {38, 56}}, 12, 0);
-  c.set(36, 60, 0);
-  c.ellipse(80, 86, 40, 4, -1, 11);
+  // The horse soaking up to its neck, a folded towel on its head.
+  horseHead(c, 52, 40, 8, 9, 12, 0);
+  c.ditherIn(c.ellipseMask(80, 92, 70, 16), 10, 11, 5);
+  c.ellipse(80, 84, 34, 4, -1, 11);
+  c.box(70, 38, 82, 43, 12, 0);
   // Steam.
   for (int i = 0; i < 6; ++i) {
     int x = 20 + i * 24;

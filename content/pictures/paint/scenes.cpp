@@ -140,18 +140,19 @@ Canvas draw(bool stretching) {
   for (int i = 0; i < 5; ++i) { c.rect(270 + i * 10, 128 - i % 2, 273 + i * 10, 131 - i % 2, i == 2 ? RED : WHITE); }
   c.ellipse(331, 118, 3, 3, K); c.ellipse(331, 130, 3, 3, K);
   c.line(280, 102, 270, 84, K); c.line(310, 102, 322, 86, K);
-  // Low table with tea and a marked-up paper.
-  c.ellipse(170, 268, 100, 26, WOOD, K);
-  c.ellipse(170, 262, 96, 22, LWOOD, K);
-  c.rect(100, 280, 106, 312, DWOOD); c.rect(234, 280, 240, 312, DWOOD);
-  c.box(120, 250, 180, 270, WHITE, K);
-  for (int y = 254; y < 268; y += 3) c.hline(124, 176, y, GREY);
-  c.ellipse(150, 259, 5, 3, -1, RED);
-  c.box(200, 250, 210, 262, CREAM, K);
-  c.rect(200, 250, 210, 252, SKY);
+  // Low table with tea and a marked-up paper, right of the home menu.
+  const int tx = 330;
+  c.ellipse(tx, 278, 100, 26, WOOD, K);
+  c.ellipse(tx, 272, 96, 22, LWOOD, K);
+  c.rect(tx - 70, 290, tx - 64, 322, DWOOD); c.rect(tx + 64, 290, tx + 70, 322, DWOOD);
+  c.box(tx - 50, 260, tx + 10, 280, WHITE, K);
+  for (int y = 264; y < 278; y += 3) c.hline(tx - 46, tx + 6, y, GREY);
+  c.ellipse(tx - 20, 269, 5, 3, -1, RED);
+  c.box(tx + 30, 260, tx + 40, 272, CREAM, K);
+  c.rect(tx + 30, 260, tx + 40, 262, SKY);
   // Cushion.
-  c.ellipse(470, 300, 40, 12, RED, K);
-  c.ellipse(470, 298, 30, 8, RED, -1);
+  c.ellipse(540, 304, 40, 12, RED, K);
+  c.ellipse(540, 302, 30, 8, RED, -1);
   owner(c, stretching);
   return c;
 }
