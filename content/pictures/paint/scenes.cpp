@@ -279,9 +279,25 @@ Canvas draw() {
   c.rect(366, 120, 554, 138, K);
   for (int i = 0; i < 8; ++i) c.text(368 + i * 23, 126, std::to_string((i * 37 + 12) % 90 + 10), i == 3 ? RED : WHITE);
   c.rect(440, 144, 446, 150, GREY); c.rect(474, 144, 480, 150, GREY);
+  // The big screen beside the board, showing the leader close up.
+  c.box(190, 88, 330, 146, DGREY, K);
+  c.gradient(196, 94, 324, 140, {SKY, LSKY});
+  c.rect(196, 124, 324, 140, TURF);
+  c.rect(250, 146, 256, 150, GREY); c.rect(264, 146, 270, 150, GREY);
+  // The winning post at the line.
+  c.box(584, 118, 590, 212, WHITE, K);
+  c.ellipse(587, 112, 9, 9, WHITE, K);
+  c.ellipse(587, 112, 5, 5, RED);
+  // Flags along the top of the stands.
+  for (int x = 40; x < W; x += 160) { c.vline(x + 2, 8, 30, K); c.poly({{x + 3, 8}, {x + 20, 12}, {x + 3, 17}}, (x / 160) % 2 ? RED : YELLOW, K); }
   // Horses in the back straight.
   const std::array<int, 16> map = {K, BLUE, RED, SKIN, TURF, LTURF, DIRT, GREY, DGREY, SKY, YELLOW, BLUE, ROOF, LSKY, YELLOW, WHITE};
   for (int i = 0; i < 4; ++i) horse(c, 150 + i * 40, 156 + (i % 2) * 4, i % 3, i * 3, 1, map);
+  {
+    Canvas big(W, H, kPal, 16);
+    horse(big, 0, 0, 0, 0, 1, map);
+    for (int y = 0; y < 32; ++y) for (int x = 0; x < 48; ++x) { int v = big.get(x, y); if (v != 16) c.set(236 + x, 104 + y, v); }
+  }
   // The stands in front: roof, rows of the crowd, the rail.
   c.rect(0, 226, W - 1, H - 1, GREY);
   c.hline(0, W - 1, 226, K);
@@ -303,7 +319,7 @@ Canvas draw() {
   // Roof edge of the stand above.
   c.rect(0, 0, W - 1, 6, ROOF);
   c.hline(0, W - 1, 7, K);
-  for (int x = 40; x < W; x += 160) c.rect(x, 8, x + 5, 60, DGREY);
+  for (int x = 120; x < W; x += 160) c.rect(x, 8, x + 5, 60, DGREY);
   return c;
 }
 }  // namespace course
