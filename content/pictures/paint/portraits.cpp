@@ -32,6 +32,7 @@ struct Person {
   int mouth = 0;   // 0 smile, 1 flat, 2 open grin, 3 frown
   int faceWidth = 22;
   int brows = 0;   // 0 plain, 1 thick, 2 raised
+  int prop = 0;    // tipsters' signs: 1 numbers, 2 loupe, 3 chart, 4 doubling, 5 long odds
 };
 
 Canvas portrait(const Person& p) {
@@ -255,6 +256,29 @@ Canvas portrait(const Person& p) {
     c.rect(78, 84, 82, 86, ACC2);
     c.rect(66, 98, 72, 108, SKIN); c.frame(66, 98, 72, 108, K);
   }
+  // The tipsters' signs of their trade, in the background's corners.
+  switch (p.prop) {
+    case 1:
+      c.text(4, 4, "7", ACC2 == WHITE ? WHITE : ACCENT); c.text(80, 10, "3", ACCENT); c.text(6, 60, "8", WHITE); c.text(84, 56, "1", WHITE);
+      break;
+    case 2:
+      c.ellipse(80, 70, 9, 9, BG2, K); c.ellipse(80, 70, 6, 6, WHITE, ACC2);
+      c.line(86, 77, 92, 86, K, 3);
+      break;
+    case 3:
+      c.box(2, 4, 26, 28, WHITE, K);
+      c.line(4, 24, 10, 16, ACC1); c.line(10, 16, 16, 20, ACC1); c.line(16, 20, 24, 8, ACC1);
+      c.ellipse(84, 12, 6, 6, -1, ACC2);
+      break;
+    case 4:
+      c.box(2, 4, 26, 16, WHITE, K);
+      c.text(4, 6, "X2", ACCENT);
+      break;
+    case 5:
+      c.box(66, 2, 94, 14, WHITE, K);
+      c.text(68, 5, "100X", ACCENT);
+      break;
+  }
   return c;
 }
 
@@ -302,24 +326,24 @@ Person tipster(int t) {
   switch (t) {
     case 0:
       p = Person{{0x211, 0xc97, 0xfcb, 0xfed, 0x444, 0x888, 0x347, 0x125, 0xfd4, 0x225, 0x447, 0xfff, 0xeee, 0x222, 0x666, 0xc66}};
-      p.hair = Hair::Bald; p.back = Back::Stars; p.collar = Collar::Shirt; p.glasses = true; p.eyes = 2; p.mouth = 1; p.brows = 2;
+      p.prop = 1; p.hair = Hair::Bald; p.back = Back::Stars; p.collar = Collar::Shirt; p.glasses = true; p.eyes = 2; p.mouth = 1; p.brows = 2;
       break;
     case 1:
       p = Person{{0x211, 0xa75, 0xda8, 0xec9, 0x222, 0x555, 0x763, 0x542, 0xca5, 0x9b6, 0xbd8, 0xfff, 0x765, 0x963, 0x6a4, 0xb65}};
-      p.hair = Hair::Short; p.hat = Hat::Bandana; p.back = Back::Stripes; p.collar = Collar::Jacket; p.eyes = 1; p.mouth = 0; p.beard = true;
+      p.prop = 2; p.hair = Hair::Short; p.hat = Hat::Bandana; p.back = Back::Stripes; p.collar = Collar::Jacket; p.eyes = 1; p.mouth = 0; p.beard = true;
       p.colours[ACC1] = 0x359;
       break;
     case 2:
       p = Person{{0x211, 0xc97, 0xfcb, 0xfed, 0x222, 0x555, 0x629, 0x416, 0xfd4, 0x306, 0x529, 0xfff, 0x93c, 0xfd4, 0x4cd, 0xc36}};
-      p.hair = Hair::Long; p.hat = Hat::Turban; p.back = Back::Stars; p.collar = Collar::Robe; p.eyes = 1; p.mouth = 0; p.earring = true;
+      p.prop = 3; p.hair = Hair::Long; p.hat = Hat::Turban; p.back = Back::Stars; p.collar = Collar::Robe; p.eyes = 1; p.mouth = 0; p.earring = true;
       break;
     case 3:
       p = Person{{0x211, 0xc86, 0xeb9, 0xfdc, 0x111, 0x444, 0x333, 0x111, 0xd22, 0x474, 0x696, 0xfff, 0x888, 0xfd4, 0x666, 0xc55}};
-      p.hair = Hair::Parted; p.back = Back::Dots; p.collar = Collar::Suit; p.eyes = 2; p.mouth = 2; p.brows = 2; p.sunglasses = false; p.scar = true;
+      p.prop = 4; p.hair = Hair::Parted; p.back = Back::Dots; p.collar = Collar::Suit; p.eyes = 2; p.mouth = 2; p.brows = 2; p.sunglasses = false; p.scar = true;
       break;
     case 4:
       p = Person{{0x211, 0xc86, 0xfb9, 0xfdc, 0x321, 0x654, 0xe83, 0xb52, 0x38c, 0xfe8, 0xfc6, 0xfff, 0xe83, 0xfff, 0x6a4, 0xd55}};
-      p.hair = Hair::Pompadour; p.back = Back::Dots; p.collar = Collar::Tee; p.eyes = 3; p.mouth = 2; p.faceWidth = 23;
+      p.prop = 5; p.hair = Hair::Pompadour; p.back = Back::Dots; p.collar = Collar::Tee; p.eyes = 3; p.mouth = 2; p.faceWidth = 23;
       break;
     default:
       p = Person{{0x211, 0xb86, 0xdb9, 0xecb, 0x222, 0x555, 0x443, 0x221, 0x778, 0x334, 0x556, 0xfff, 0x443, 0x333, 0x666, 0xa55}};
