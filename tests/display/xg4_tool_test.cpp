@@ -92,4 +92,33 @@ TEST(Xg4Tool, DecodeWritesThePictureInItsPalette) {
     std::remove(out.c_str());
 }
 
+TEST(Xg4Tool, EncodeThenDecodeGivesThePictureBack) {
+    // A decoded picture encoded again and decoded once more is the same PNG.
+    std::string in = temp("in2.xg4"), png = temp("a.png"), again = temp("again.xg4"), png2 = temp("b.png");
+    auto bytes = testFile();
+    FILE* f = std::fopen(in.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    int status = 0;
+    run(kTool + " decode " + in + " " + png, status);
+    ASSERT_EQ(status, 0);
+    run(kTool + " encode " + png + " " + again, status);
+    ASSERT_EQ(status, 0);
+    run(kTool + " decode " + again + " " + png2, status);
+    ASSERT_EQ(status, 0);
+    png_image a{}, b{};
+    a.version = b.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&a, png.c_str()));
+    ASSERT_TRUE(png_image_begin_read_from_file(&b, png2.c_str()));
+    a.format = b.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> ra(PNG_IMAGE_SIZE(a)), rb(PNG_IMAGE_SIZE(b));
+    ASSERT_TRUE(png_image_finish_read(&a, nullptr, ra.data(), 0, nullptr));
+    ASSERT_TRUE(png_image_finish_read(&b, nullptr, rb.data(), 0, nullptr));
+    EXPECT_EQ(ra, rb);
+    // A file that is not a picture fails with a message.
+    run(kTool + " encode " + in + " " + again + " 2>/dev/null", status);
+    EXPECT_NE(status, 0);
+    for (const auto& p : {in, png, again, png2}) std::remove(p.c_str());
+}
+
 }  // namespace

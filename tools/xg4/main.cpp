@@ -2,11 +2,13 @@
 //   xg4 decode IN.XG4 OUT.png   the picture, decoded onto a cleared screen at
 //                               (0, 0) with its own palette, as an RGB PNG
 //   xg4 info IN.XG4             width, rows, markers and palette
-//   xg4 encode IN.png OUT.XG4   (comes with the picture sources)
+//   xg4 encode [--dither] IN.png OUT.XG4
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "tools/xg4/xg4_encoder.h"
 
 #include "core/game_state.h"
 #include "display/picture.h"
@@ -20,7 +22,7 @@ int usage() {
     std::fprintf(stderr,
                  "usage: xg4 decode IN.XG4 OUT.png\n"
                  "       xg4 info IN.XG4\n"
-                 "       xg4 encode IN.png OUT.XG4\n");
+                 "       xg4 encode [--dither] IN.png OUT.XG4\n");
     return 2;
 }
 
@@ -114,10 +116,11 @@ int infoCommand(const char* in) {
     return 0;
 }
 
-int encodeCommand(const char*, const char*) {
-    // Gap: the encoder (PNG in, literals and escapes out) comes with the
-    // picture sources of the data set.
-    std::fprintf(stderr, "xg4: encode is not built yet\n");
+int encodeCommand(int argc, char** argv) {
+    std::vector<std::string> args(argv + 2, argv + argc);
+    std::string error;
+    if (xg4enc::encodeCommand(args, error) == 0) return 0;
+    std::fprintf(stderr, "xg4: %s\n", error.c_str());
     return 1;
 }
 
@@ -128,6 +131,6 @@ int main(int argc, char** argv) {
     std::string command = argv[1];
     if (command == "decode" && argc == 4) return decodeCommand(argv[2], argv[3]);
     if (command == "info" && argc == 3) return infoCommand(argv[2]);
-    if (command == "encode" && argc == 4) return encodeCommand(argv[2], argv[3]);
+    if (command == "encode" && (argc == 4 || argc == 5)) return encodeCommand(argc, argv);
     return usage();
 }
