@@ -69,8 +69,8 @@ TEST(Xg4Tool, DecodeWritesThePictureInItsPalette) {
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 16; ++x) {
             const uint8_t* px = &rgb[(y * 16 + x) * 3];
-            if (x < 8) EXPECT_EQ((std::array<int, 3>{px[0], px[1], px[2]}), (std::array<int, 3>{243, 0, 0})) << x;
-            else EXPECT_EQ((std::array<int, 3>{px[0], px[1], px[2]}), (std::array<int, 3>{0, 243, 146})) << x;
+            if (x < 8) EXPECT_EQ((std::array<int, 3>{px[0], px[1], px[2]}), (std::array<int, 3>{255, 0, 0})) << x;
+            else EXPECT_EQ((std::array<int, 3>{px[0], px[1], px[2]}), (std::array<int, 3>{0, 255, 153})) << x;
         }
 
     std::string info = run(kTool + " info " + in, status);

@@ -73,12 +73,16 @@ int decodeCommand(const char* in, const char* out) {
         std::fprintf(stderr, "xg4: %s is an empty picture (%d x %d)\n", in, width, rows);
         return 1;
     }
-    std::vector<uint8_t> screen(static_cast<size_t>(plat::kDisplayWidth) * plat::kLogicalHeight * 3);
-    plat::renderLogicalRgb(screen.data());
+    // Each pixel in its 12-bit palette colour, every component c as c x 17,
+    // so that encoding the PNG again gives the same colours back.
     std::vector<uint8_t> rgb(static_cast<size_t>(width) * rows * 3);
     for (int y = 0; y < rows; ++y)
-        std::memcpy(&rgb[static_cast<size_t>(y) * width * 3],
-                    &screen[static_cast<size_t>(y) * plat::kDisplayWidth * 3], static_cast<size_t>(width) * 3);
+        for (int x = 0; x < width; ++x) {
+            int colour = plat::pixelAt(x, y + plat::kLogicalTop);
+            for (int c = 0; c < 3; ++c)
+                rgb[(static_cast<size_t>(y) * width + x) * 3 + c] =
+                    static_cast<uint8_t>((header.palette[colour][c] & 15) * 17);
+        }
     if (!plat::writeRgbPng(out, rgb.data(), width, rows)) {
         std::fprintf(stderr, "xg4: cannot write %s\n", out);
         return 1;
