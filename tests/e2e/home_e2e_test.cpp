@@ -104,4 +104,18 @@ TEST(HomeE2E, HiddenWordMoney) {
     }
 }
 
+TEST(HomeE2E, DebugModePaletteDump) {
+    GameDir dir;
+    // The system menu saves what it covers, which the debug mode reports.
+    auto r = dir.run("idle 5\nkey Home\nidle 5\nkey Up\nkey Enter\nidle 5\ntype s\nidle 5\n", {},
+                     {{"USER", "avl_qo"}});
+    EXPECT_EQ(r.status, 255) << r.trace;
+    auto dump = dir.read("HEYA.RGB");
+    ASSERT_EQ(dump.size(), 48u);
+    // The dump is the home picture's palette, each component 0..15.
+    for (unsigned char c : dump) EXPECT_LE(c, 15);
+    EXPECT_EQ(dir.read(kSaveFileName).size(), kSaveFileSize);
+    EXPECT_NE(r.trace.find("text 376 32 0 7 0 :  "), std::string::npos) << r.trace;
+}
+
 }  // namespace
