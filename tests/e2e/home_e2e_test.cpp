@@ -7,6 +7,7 @@
 
 #include "core/game_state.h"
 #include "tests/e2e/run_game.h"
+#include "tests/support/golden.h"
 
 namespace {
 
@@ -116,6 +117,17 @@ TEST(HomeE2E, DebugModePaletteDump) {
     for (unsigned char c : dump) EXPECT_LE(c, 15);
     EXPECT_EQ(dir.read(kSaveFileName).size(), kSaveFileSize);
     EXPECT_NE(r.trace.find("text 376 32 0 7 0 :  "), std::string::npos) << r.trace;
+}
+
+TEST(HomeE2E, HomeSceneGolden) {
+    GameDir dir;
+    std::string store = (dir.path() / "glyphs.bin").string();
+    golden::installGameGlyphs(store);
+    std::string shot = (dir.path() / "home.png").string();
+    auto r = dir.run("idle 5\nshot " + shot + "\nquit\n", {}, {{"TURFHOLD_GLYPHS", store}});
+    ASSERT_EQ(r.status, 0);
+    EXPECT_NE(r.trace.find("shot " + shot), std::string::npos);
+    golden::expectPngMatches(shot, "tests/e2e/golden/home.png");
 }
 
 }  // namespace
