@@ -14,11 +14,12 @@ InputState& input() {
 
 namespace {
 bool lastReadWasPointer = false;
-}
 
-int pollKeyByte() {
+// What every poll does before it looks at the input: a pending shutdown, the
+// clock (virtual headless; paced, with the window's events and presenting,
+// in a window).
+void passOnePoll() {
     detail::checkPendingShutdown();
-    lastReadWasPointer = false;
     if (headless()) {
         detail::advanceVirtualMillis(1);
     } else {
@@ -26,6 +27,12 @@ int pollKeyByte() {
         detail::sdlPoll(!detail::scripted());
         detail::sdlPresentIfDue();
     }
+}
+}  // namespace
+
+int pollKeyByte() {
+    lastReadWasPointer = false;
+    passOnePoll();
     if (detail::scripted()) return detail::scriptPollKey();
     auto& in = detail::input();
     if (in.keys.empty()) return -1;
@@ -43,14 +50,7 @@ PointerState readPointer() {
     // let a script's release arrive, nor time pass: the second pointer read in
     // a row without a key poll in between counts as one poll.
     if (lastReadWasPointer) {
-        detail::checkPendingShutdown();
-        if (headless()) {
-            detail::advanceVirtualMillis(1);
-        } else {
-            detail::paceOnePoll();
-            detail::sdlPoll(!detail::scripted());
-            detail::sdlPresentIfDue();
-        }
+        passOnePoll();
         if (detail::scripted()) detail::scriptPollPointer();
     }
     lastReadWasPointer = true;
