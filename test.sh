@@ -12,16 +12,20 @@ build_tree "$ROOT/build/asan" -DCMAKE_BUILD_TYPE=Debug -DTURF_SANITIZE=ON
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir "$ROOT/build/asan" --output-on-failure -j2
 
-build_tree "$ROOT/build/fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTURF_FUZZ=ON -DTURF_TESTS=OFF \
+configure_tree "$ROOT/build/fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTURF_FUZZ=ON -DTURF_TESTS=OFF \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+ninja -C "$ROOT/build/fuzz" turf_fuzzers
 shopt -s nullglob
 for target in "$ROOT"/build/fuzz/fuzzers/*; do
   [ -f "$target" ] && [ -x "$target" ] || continue
   name="$(basename "$target")"
   corpus="$ROOT/build/fuzz/corpus/$name"
   mkdir -p "$corpus"
+  seeds="$ROOT/fuzz/${name#fuzz_}/seeds"
+  [ -d "$seeds" ] || seeds=""
   echo "Fuzzing $name for ${TURF_FUZZ_SECONDS:-20} s"
-  "$target" -max_total_time="${TURF_FUZZ_SECONDS:-20}" -print_final_stats=0 "$corpus" 2>"$ROOT/build/fuzz/$name.log" \
+  "$target" -max_total_time="${TURF_FUZZ_SECONDS:-20}" -max_len=65535 -rss_limit_mb=1024 \
+    "$corpus" $seeds 2>"$ROOT/build/fuzz/$name.log" \
     || { tail -50 "$ROOT/build/fuzz/$name.log"; exit 1; }
 done
 echo "All tests passed."

@@ -28,11 +28,14 @@ install_packages() {
   fi
 }
 
-# build_tree DIR [cmake options...]
-build_tree() {
+# configure_tree DIR [cmake options...]; build_tree DIR [cmake options...]
+configure_tree() {
   local dir="$1"; shift
   cmake -S "$ROOT" -B "$dir" -G Ninja "$@" >/dev/null
-  ninja -C "$dir"
+}
+build_tree() {
+  configure_tree "$@"
+  ninja -C "$1"
 }
 
 build_release() {
