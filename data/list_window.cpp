@@ -24,6 +24,13 @@ constexpr int kTickMillis = 10;
 constexpr int kRepeatPassTicks = 4;
 
 int holdCount = 0;
+// The pointer as last read here (the idle hook gets it with every key).
+MouseState lastPointer;
+
+const MouseState& readPointer() {
+    lastPointer = getMouseState();
+    return lastPointer;
+}
 
 // The music driver's pause; without the driver the same time passes, so
 // that the repeat delay does not depend on a sound device.
@@ -258,10 +265,10 @@ void paceHeldScroll() {
 // ---- waiting for the buttons ----
 
 void waitRelease(bool isScrollControl) {
-    const MouseState* m = &getMouseState();
+    const MouseState* m = &readPointer();
     while ((m->left || m->right) && holdCount < holdThreshold()) {
         listPause(1);
-        m = &getMouseState();
+        m = &readPointer();
         if (isScrollControl) ++holdCount;
     }
     if (!m->left && !m->right) holdCount = 0;
@@ -278,7 +285,6 @@ int pickItem(int current, int rows, int top) {
     showMouse();
     waitRelease(isScrollItem(current));
 
-    MouseState pointer = getMouseState();
     int highlighted = -1;
     bool byKey = false;
     int key = kKeyNone;
@@ -299,7 +305,7 @@ int pickItem(int current, int rows, int top) {
         key = readKey();
         int candidate = current;
         if (key == kKeyNone) {
-            pointer = getMouseState();
+            const MouseState& pointer = readPointer();
             int hit = itemAt(pointer.x, pointer.y, n);
             if (hit >= 0) {
                 if (hit != current) holdCount = 0;
@@ -307,7 +313,7 @@ int pickItem(int current, int rows, int top) {
             }
             key = pointer.right ? kKeyCancel : (pointer.left ? kKeyConfirm : kKeyNone);
         }
-        if (game().idleHookEnabled == '1') key = idleHook(key, pointer.x, pointer.y);
+        if (game().idleHookEnabled == '1') key = idleHook(key, lastPointer.x, lastPointer.y);
 
         if (key == kKeyDown) {
             current = current == kItemLineUp ? kItemLineDown : (current >= n ? 0 : current + 1);
@@ -369,13 +375,16 @@ void placeThumb(int top, int maxTop) { drawThumbAt(thumbTopFor(top, maxTop), fal
 int dragThumb(int top, int maxTop) {
     const ScrollBarValues& s = scrollBar;
     int thumbTop = thumbTopFor(top, maxTop);
-    const MouseState* m = &getMouseState();
+    const MouseState* m = &readPointer();
     int lastY = m->y;
     hideMouse();
     drawThumbAt(thumbTop, true);
     showMouse();
     while (m->left) {
-        m = &getMouseState();
+        // Keys typed during the drag are dropped; reading them lets a
+        // script move the pointer here as a player's hand does.
+        pollKey();
+        m = &readPointer();
         if (m->y == lastY) continue;
         int moved = thumbTop + (m->y - lastY);
         if (moved < s.trackTop) moved = s.trackTop;
