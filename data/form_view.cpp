@@ -15,8 +15,9 @@ namespace {
 
 constexpr int kFormRowHeight = 16;
 
-// The erasing strip: 8 rows of the text panel, the widest panel fits.
-uint8_t strip[4 + 8 * 41 * 8];
+// The erasing strip: 8 rows of the text panel; the panel of the widest row
+// (84 bytes, 672 pixels) fits.
+uint8_t strip[4 + 8 * 48 * 8];
 
 const char* formRow(int r) {
     if (r < 0 || r >= kListRows) return "";

@@ -99,9 +99,10 @@ int16_t showPedigree(const char* indexFile, int indexNumber, int mode) {
     static PedigreeChart chart;
     readPedigree(line, chart);
 
+    const bool viewing = mode != kPedigreeBuy && mode != kPedigreeSell && mode != kPedigreeEnter;
     hideMouse();
     drawPedigreeChart(chart);
-    if (mode == kPedigreeView) drawCloseBox(false);
+    if (viewing) drawCloseBox(false);
     showMouse();
 
     switch (mode) {

@@ -123,8 +123,10 @@ TEST_F(ListWindowTest, SixHundredRecordsReachRow570) {
 }
 
 // Holding the left button on line down: the first step comes when the button
-// is let go or when the repeat delay (clockCalibration + 1 passes) is over,
-// and from then on one line on every pass.
+// is let go or when the repeat delay (clockCalibration + 1 pointer reads) is
+// over, and from then on one line on every pass of the window's loop, which
+// reads keyboard or pointer three times: held for N polls past a delay of D,
+// 1 + (N - D) / 3 lines.
 TEST_F(ListWindowTest, HoldingLineDownRepeatsAfterTheDelay) {
     writeFile("L.DTA", listFile(100));
     struct Case {
