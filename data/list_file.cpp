@@ -77,9 +77,10 @@ int readListFile(const std::string& path, ListWindow& window) {
     }
     int width = static_cast<int>(std::strlen(ListRows[0]));
 
-    // Blank rows up to the visible count, so that a short file shows blank rows.
+    // Blank rows up to the visible count, so that a short file shows blank rows;
+    // at least the five rows that a short file's window always shows.
     int visible = window.visible < 1 ? 1 : (window.visible > kListRows ? kListRows : window.visible);
-    for (int r = 1; r < visible; ++r) {
+    for (int r = 1; r < (visible < 5 ? 5 : visible); ++r) {
         std::memset(ListRows[r], ' ', width);
         ListRows[r][width] = '\0';
     }

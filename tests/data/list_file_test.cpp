@@ -34,6 +34,17 @@ TEST_F(ListFile, TwoRecordsGiveFiveRowsAndColumnsFromTheCommas) {
     EXPECT_EQ(bufferedStreamsOpen(), 0);
 }
 
+TEST_F(ListFile, ShortFileAskedForFewRowsStillBlanksFive) {
+    // The window always shows five rows; rows left from an earlier list must
+    // not show through when the caller asked for fewer.
+    for (int r = 0; r < 5; ++r) std::strcpy(ListRows[r], "stale row text");
+    writeFile("S.DTA", "T\nabc\n");
+    ListWindow w = windowOf(2);
+    readListFile("S.DTA", w);
+    EXPECT_EQ(w.visible, 5);
+    for (int r = 1; r < 5; ++r) EXPECT_STREQ(ListRows[r], "   ") << r;
+}
+
 TEST_F(ListFile, FirstRecordWithoutCommasHasNoSeparators) {
     writeFile("N.DTA", "T\nabc\n");
     ListWindow w = windowOf(3);

@@ -1,0 +1,114 @@
+// The list windows, the record viewer and the pedigree window driven
+// in-process by input scripts on the headless platform, in a fresh game
+// directory, and their pictures compared with goldens under
+// tests/data/golden/ (TURF_UPDATE_GOLDEN=1 rewrites them).
+#pragma once
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/game_state.h"
+#include "core/window_stack.h"
+#include "display/mouse.h"
+#include "display/platform/console.h"
+#include "display/platform/glyph_store.h"
+#include "display/platform/session.h"
+#include "display/platform/video.h"
+#include "display/screen.h"
+#include "display/text.h"
+#include "tests/data/game_dir.h"
+#include "tests/tools/tool_run.h"
+
+class ScreenTest : public GameDirTest {
+protected:
+    // The game's own characters (the controls' labels) go into a store of
+    // this run, installed by glyphseed from the data set's glyph file.
+    static void SetUpTestSuite() {
+        glyphDir_ = new tooltest::TempDir();
+        const std::string fnt = std::string(TURF_DATASET_DIR) + "/GAIJI.FNT";
+        const std::string store = (glyphDir_->path() / "glyphs.bin").string();
+        std::error_code ec;
+        std::filesystem::copy_file(fnt, glyphDir_->path() / "GAIJI.FNT", ec);
+        seeded_ = !ec && tooltest::runTool("glyphseed", {"GAIJI.FNT"}, glyphDir_->path(), "",
+                                           {"LC_ALL=C", "TURFHOLD_GLYPHS=" + store})
+                                 .status == 0;
+        ::setenv("TURFHOLD_GLYPHS", store.c_str(), 1);
+        plat::reloadGlyphStore();
+    }
+    static void TearDownTestSuite() {
+        delete glyphDir_;
+        glyphDir_ = nullptr;
+    }
+
+    void SetUp() override {
+        GameDirTest::SetUp();
+        ASSERT_TRUE(seeded_) << "glyphseed could not install " << TURF_DATASET_DIR << "/GAIJI.FNT";
+        plat::startSession();
+        initDisplay();
+        resetMouse();
+        emptyWindowStack();
+        game() = GameState{};
+        game().idleHookEnabled = '0';  // no game time in these tests
+        // A click lasts a few polls; a delay longer than that keeps a click on
+        // a scroll control to one step.
+        game().clockCalibration = 5;
+        fillBox(0, 0, 639, 399, 1);
+    }
+
+    // The script starts by parking the pointer away from every window.
+    static void script(const std::string& text) { plat::loadScript("move 636 396\n" + text); }
+
+    std::string shotPath(const std::string& name) const { return dir_ + "/" + name + ".png"; }
+
+    static bool readPng(const std::string& path, std::vector<uint8_t>& rgb, int& width, int& height) {
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+        image.format = PNG_FORMAT_RGB;
+        rgb.resize(PNG_IMAGE_SIZE(image));
+        width = static_cast<int>(image.width);
+        height = static_cast<int>(image.height);
+        bool ok = png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) != 0;
+        png_image_free(&image);
+        return ok;
+    }
+
+    // Compares a screenshot with its golden pixel for pixel, or rewrites the
+    // golden when TURF_UPDATE_GOLDEN=1.
+    static void expectGolden(const std::string& shot, const std::string& name) {
+        const std::string golden = std::string(TURF_SOURCE_DIR) + "/tests/data/golden/" + name + ".png";
+        std::vector<uint8_t> got, want;
+        int gw = 0, gh = 0, ww = 0, wh = 0;
+        ASSERT_TRUE(readPng(shot, got, gw, gh)) << shot;
+        const char* update = std::getenv("TURF_UPDATE_GOLDEN");
+        if (update && std::strcmp(update, "1") == 0) {
+            std::filesystem::create_directories(std::filesystem::path(golden).parent_path());
+            ASSERT_TRUE(plat::writeRgbPng(golden, got.data(), gw, gh));
+            return;
+        }
+        ASSERT_TRUE(readPng(golden, want, ww, wh)) << "no golden " << golden << " (TURF_UPDATE_GOLDEN=1 writes it)";
+        ASSERT_EQ(gw, ww);
+        ASSERT_EQ(gh, wh);
+        size_t differing = 0, first = got.size();
+        for (size_t i = 0; i < got.size(); i += 3)
+            if (got[i] != want[i] || got[i + 1] != want[i + 1] || got[i + 2] != want[i + 2]) {
+                if (first == got.size()) first = i / 3;
+                ++differing;
+            }
+        EXPECT_EQ(differing, 0u) << "first differing pixel at (" << first % gw << ", " << first / gw << ")";
+    }
+
+    static std::vector<uint8_t> screen() {
+        std::vector<uint8_t> rgb(640 * 400 * 3);
+        plat::renderLogicalRgb(rgb.data());
+        return rgb;
+    }
+
+    static inline tooltest::TempDir* glyphDir_ = nullptr;
+    static inline bool seeded_ = false;
+};
