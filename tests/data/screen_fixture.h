@@ -4,7 +4,6 @@
 // tests/data/golden/ (TURF_UPDATE_GOLDEN=1 rewrites them).
 #pragma once
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +21,7 @@
 #include "display/screen.h"
 #include "display/text.h"
 #include "tests/data/game_dir.h"
+#include "tests/support/golden.h"
 #include "tests/tools/tool_run.h"
 
 class ScreenTest : public GameDirTest {
@@ -65,42 +65,10 @@ protected:
 
     std::string shotPath(const std::string& name) const { return dir_ + "/" + name + ".png"; }
 
-    static bool readPng(const std::string& path, std::vector<uint8_t>& rgb, int& width, int& height) {
-        png_image image{};
-        image.version = PNG_IMAGE_VERSION;
-        if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-        image.format = PNG_FORMAT_RGB;
-        rgb.resize(PNG_IMAGE_SIZE(image));
-        width = static_cast<int>(image.width);
-        height = static_cast<int>(image.height);
-        bool ok = png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) != 0;
-        png_image_free(&image);
-        return ok;
-    }
-
     // Compares a screenshot with its golden pixel for pixel, or rewrites the
     // golden when TURF_UPDATE_GOLDEN=1.
     static void expectGolden(const std::string& shot, const std::string& name) {
-        const std::string golden = std::string(TURF_SOURCE_DIR) + "/tests/data/golden/" + name + ".png";
-        std::vector<uint8_t> got, want;
-        int gw = 0, gh = 0, ww = 0, wh = 0;
-        ASSERT_TRUE(readPng(shot, got, gw, gh)) << shot;
-        const char* update = std::getenv("TURF_UPDATE_GOLDEN");
-        if (update && std::strcmp(update, "1") == 0) {
-            std::filesystem::create_directories(std::filesystem::path(golden).parent_path());
-            ASSERT_TRUE(plat::writeRgbPng(golden, got.data(), gw, gh));
-            return;
-        }
-        ASSERT_TRUE(readPng(golden, want, ww, wh)) << "no golden " << golden << " (TURF_UPDATE_GOLDEN=1 writes it)";
-        ASSERT_EQ(gw, ww);
-        ASSERT_EQ(gh, wh);
-        size_t differing = 0, first = got.size();
-        for (size_t i = 0; i < got.size(); i += 3)
-            if (got[i] != want[i] || got[i + 1] != want[i + 1] || got[i + 2] != want[i + 2]) {
-                if (first == got.size()) first = i / 3;
-                ++differing;
-            }
-        EXPECT_EQ(differing, 0u) << "first differing pixel at (" << first % gw << ", " << first / gw << ")";
+        golden::expectPngMatches(shot, "tests/data/golden/" + name + ".png");
     }
 
     static std::vector<uint8_t> screen() {
