@@ -6,7 +6,13 @@
 struct WorldRng {
     uint64_t state;
 
-    explicit WorldRng(uint64_t seed) : state(seed * 0x9E3779B97F4A7C15ull + 0x2545F4914F6CDD1Dull) {}
+    // The seed is mixed first, so that neighbouring seeds give unrelated
+    // sequences rather than one sequence shifted by a draw.
+    explicit WorldRng(uint64_t seed) : state(0) {
+        state = seed ^ 0x6A09E667F3BCC908ull;
+        state = next() ^ (seed * 0xD1B54A32D192ED03ull);
+        next();
+    }
 
     uint64_t next() {
         uint64_t z = (state += 0x9E3779B97F4A7C15ull);
