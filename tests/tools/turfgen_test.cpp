@@ -70,7 +70,12 @@ TEST(Turfgen, RefusesABadCommandLine) {
 
 TEST_F(WorldFiles, IsMadeInUnderFiveSeconds) {
     ASSERT_EQ(status, 0);
-    EXPECT_LT(seconds, 5.0);
+#if defined(__SANITIZE_ADDRESS__)
+    const double limit = 20.0;  // the sanitizers slow every step four times or so
+#else
+    const double limit = 5.0;
+#endif
+    EXPECT_LT(seconds, limit);
 }
 
 TEST_F(WorldFiles, RegistersHoldTheWorldOfANewGame) {

@@ -348,6 +348,10 @@ void checkRaceFiles(const std::string& dir, Tables& t, CheckProblems& problems) 
             if (next != dateOfDay.end() && next->first.first == it->first.first && next->second < it->second)
                 rep.add("meeting " + std::to_string(it->first.first) + " day " + std::to_string(next->first.second) + " before day " + std::to_string(it->first.second));
         }
+        std::set<int> meetingsHeld;
+        for (const auto& entry : racesOfDay) meetingsHeld.insert(entry.first.first);
+        if (!meetingsHeld.empty() && *meetingsHeld.rbegin() != static_cast<int>(meetingsHeld.size()))
+            rep.add("meetings are not numbered 1 to " + std::to_string(meetingsHeld.size()));
         for (const auto& [key, racesSet] : racesOfDay)
             if (racesSet.size() != 12) rep.add("meeting " + std::to_string(key.first) + " day " + std::to_string(key.second) + " holds " + std::to_string(racesSet.size()) + " races, not 12");
 
@@ -418,8 +422,16 @@ void checkRaceFiles(const std::string& dir, Tables& t, CheckProblems& problems) 
         }
         std::string cards;
         int nc = 0;
-        if (readRecords(dir, courseFileName(c, "dnm"), 0, kRaceCardSize, false, problems, cards, nc) && nc > 12)
-            problems.add(courseFileName(c, "dnm") + ": more than twelve races");
+        if (readRecords(dir, courseFileName(c, "dnm"), 0, kRaceCardSize, false, problems, cards, nc)) {
+            // Today's race cards, once the game has made them.
+            FileReport crep(problems, courseFileName(c, "dnm"));
+            if (nc > 12) crep.add("more than twelve races");
+            for (int k = 0; k < nc; ++k) {
+                const char* card = cards.data() + static_cast<size_t>(k) * kRaceCardSize;
+                checkFields(crep, k, card, race_card::layout);
+                if (fieldNumber(card, race_card::course) != c + 1) crep.record(k, "a card of another racecourse");
+            }
+        }
     }
     for (const auto& [date, courses] : coursesByDay)
         if (courses.size() > 4)
