@@ -75,6 +75,7 @@ const Fault kFaults[] = {
     {"a broken line end in a card", "SIRE.DTA", stud_record::end3.offset, "X", "SIRE.DTA: record 0: end3"},
     {"a meeting day on two dates", "TOKYO.dta", kRaceListHeaderLength + race_list_line::day.offset + 1, "1", "one meeting day on two dates"},
     {"a race day off the weekend", "KYOTO.dta", kRaceListHeaderLength + 66 * 13 + race_list_line::day.offset + 1, "4", "not on a Saturday or Sunday"},
+    {"a meeting number skipped", "KYOTO.dta", kRaceListHeaderLength + 66 * (96 * 5 - 1) + race_list_line::meetingNo.offset, "7", "meetings are not numbered 1 to 6"},
     {"conditions of another race", "NAKAYAMA.ssk", kResultRecordSize * 30 + race_result::raceNo.offset, "\x05", "does not name"},
     {"an unknown track", "HANSHIN.ssk", kResultRecordSize * 2 + race_result::track.offset, "\x63", "unknown track code 99"},
     {"a digest file cut short", "KOKURA.gnr", -kDigestBlockSize, "", "KOKURA.gnr: holds"},

@@ -164,3 +164,37 @@ TEST_F(WorldFiles, BookableJockeysAreListedInTableOrder) {
     EXPECT_EQ(findSelectableJockey(table[3].shortName), 3);
     EXPECT_EQ(findSelectableJockey("nobody"), -1);
 }
+
+TEST_F(WorldFiles, PedigreeNamesFollowTheChainOfAncestors) {
+    ASSERT_EQ(status, 0);
+    std::string horses = file(kHorseRegisterFile), sires = file(kSireFile), mares = file(kMareFile);
+    auto cardOf = [](const std::string& cards, std::string_view name) {
+        for (size_t k = 0; k * kStudRecordSize < cards.size(); ++k)
+            if (cards.compare(k * kStudRecordSize, 18, name) == 0) return static_cast<int>(k);
+        return -1;
+    };
+    fs::path here = fs::current_path();
+    fs::current_path(dir->path() / "w");  // the pedigree reader opens the files of the game's directory
+    for (int i = 0; i < 457; i += 19) {
+        SCOPED_TRACE(i);
+        const char* r = horses.data() + i * kHorseRecordSize;
+        int sire = cardOf(sires, pedigreeSlotName(r, 0)), dam = cardOf(mares, pedigreeSlotName(r, 1));
+        ASSERT_GE(sire, 0);
+        ASSERT_GE(dam, 0);
+        char line[kIndexLineSize];
+        markRecord(line, index_line::layout, false);
+        setText(line, index_line::name, std::string_view(r + horse_record::name.offset, 18));
+        setText(line, index_line::gap1, " ");
+        setText(line, index_line::gap2, " ");
+        setNumber(line, index_line::sire, sire);
+        setNumber(line, index_line::dam, dam);
+        PedigreeChart chart;
+        readPedigree(line, chart);
+        ASSERT_TRUE(chart.ancestorsRead);
+        for (int slot = 0; slot < 6; ++slot)
+            EXPECT_EQ(std::string_view(PedigreeNames[slot], 18), pedigreeSlotName(r, slot)) << "slot " << slot;
+        // Five generations: every great-great-grandparent is a named horse.
+        for (const auto& name : chart.greatGreatGrandparents) EXPECT_NE(name[0], ' ');
+    }
+    fs::current_path(here);
+}
