@@ -27,11 +27,15 @@ std::string trim(const std::string& s) {
 int sjisChars(const std::string& s) { return static_cast<int>(s.size() / 2); }
 
 // Sound sequences no name has: a long vowel or a syllabic n doubled or
-// joined to a glottal stop.
+// joined to a glottal stop, or two bare vowels.
 bool awkward(const std::string& sjis) {
     static const std::vector<std::string> bad = [] {
         std::vector<std::string> v;
         for (const char* s : {"ーー", "ンン", "ンッ", "ーッ", "ッー", "ッン", "ンー", "ッッ"}) v.push_back(plat::utf8ToSjis(s));
+        // Two bare vowels in a row.
+        const char* vowels[] = {"ア", "イ", "ウ", "エ", "オ"};
+        for (const char* a : vowels)
+            for (const char* b : vowels) v.push_back(plat::utf8ToSjis(std::string(a) + b));
         return v;
     }();
     for (size_t i = 0; i + 4 <= sjis.size(); i += 2)
@@ -109,7 +113,7 @@ std::string makeHorseName(const WorldWords& words, WorldRng& rng, NameBook& book
     };
     for (;;) {
         std::string name = word(rng.range(2, 4));
-        if (rng.chance(0.45)) name += word(rng.range(2, 3));
+        if (rng.chance(0.35)) name += word(rng.range(2, 3));
         int chars = sjisChars(name);
         if (chars < 3 || chars > 9 || awkward(name)) continue;
         if (book.take(name)) return name;
