@@ -64,6 +64,7 @@ const Fault kFaults[] = {
     {"a jockey the register lacks", "KYOSOBA.DTA", historyAt(0, race_history::jockeyName), "\x82\x60\x82\x60", "is not in KISHU.DTA"},
     {"a race that is not in the programme", "KYOSOBA.DTA", historyAt(0, race_history::raceNo), "9", "no race of the programme"},
     {"a history date off the programme", "KYOSOBA.DTA", historyAt(0, race_history::monthDay), "13", "history 0: date differs"},
+    {"a history place that is no place", "KYOSOBA.DTA", historyAt(1, race_history::place), "Q", "history 1: place"},
     {"an index entry off the records", "KYOSOBA.NAM", 28 * 3 + horse_index::offset.offset, "\x01", "is no record"},
     {"a name table off the index", "KYOSOBA.TBL", 22 * 4 + 6, "Z", "KYOSOBA.TBL: record 4: differs"},
     {"the player's jockey renamed", "KISHU.DTA", jockey_record::name.offset, "\x82\x60", "player's own"},

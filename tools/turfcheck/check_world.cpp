@@ -575,6 +575,14 @@ void checkHorses(const std::string& dir, Tables& t, CheckProblems& problems) {
             }
             std::string jockey = trimmed(std::string_view(e + rh::jockeyName.offset, 16));
             if (!t.jockeyNames.count(jockey)) rep.record(i, at + "jockey \"" + utf8(jockey) + "\" is not in " + kJockeyRegisterFile);
+            std::string_view place(e + rh::place.offset, 2);
+            static const std::string letters[] = {plat::utf8ToSjis("Ｂ"), plat::utf8ToSjis("Ｐ"), plat::utf8ToSjis("Ｃ"),
+                                                  plat::utf8ToSjis("Ｓ"), plat::utf8ToSjis("Ｘ")};
+            bool placeKnown = place == "KO" || std::find(std::begin(letters), std::end(letters), place) != std::end(letters) ||
+                              (allDigits(place) && std::stoi(std::string(place)) >= 1 && std::stoi(std::string(place)) <= 58);
+            if (!placeKnown) rep.record(i, at + "place \"" + utf8(place) + "\" is no place");
+            long horseNo = fieldNumber(e, rh::horseNo), bracket = fieldNumber(e, rh::bracket);
+            if (horseNo < 1 || horseNo > 16 || bracket < 1 || bracket > 8) rep.record(i, at + "horse or bracket number out of range");
             long weather = fieldNumber(e, rh::weather), going = fieldNumber(e, rh::going);
             if (weather < 1 || weather > 6 || going < 1 || going > 7) rep.record(i, at + "weather or going out of range");
         }
