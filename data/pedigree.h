@@ -91,6 +91,21 @@ inline constexpr Field fields[] = {name, gap1, sire, gap2, dam, end};
 inline constexpr RecordLayout layout{"PedigreeIndexLine", kIndexLineSize, fields};
 }  // namespace index_line
 
+// The yearly earnings tables of sires ("TANEKIN.DTA") and dams
+// ("HADAKIN.DTA"): a name as in the register's pedigree field and the
+// summed earnings of the offspring in yen.
+constexpr const char* kSireEarningsFile = "TANEKIN.DTA";
+constexpr const char* kDamEarningsFile = "HADAKIN.DTA";
+constexpr int kEarningsRecordSize = 26;
+constexpr int kSireEarningsCapacity = 433;
+constexpr int kDamEarningsCapacity = 1813;
+namespace earnings_record {
+inline constexpr Field name{"name", 0, 18, FieldKind::Text};
+inline constexpr Field earnings{"earnings", 18, 8, FieldKind::Float64};
+inline constexpr Field fields[] = {name, earnings};
+inline constexpr RecordLayout layout{"EarningsRecord", kEarningsRecordSize, fields};
+}  // namespace earnings_record
+
 // Turns every small katakana ァ ィ ゥ ェ ォ ッ ャ ュ ョ of a Shift-JIS text into
 // the large one.
 std::string normaliseKana(std::string_view sjis);
