@@ -208,17 +208,13 @@ int weightFromLastRace(const char* conditions, int sex, int age) {
         if (!filly && fillyAhead) w += 20;
         return w;
     };
+    // A block without a weight is no finisher to go by.
     for (int b = 0; b < blocks; ++b) {
-        if (blockAge(b) != age) continue;
-        if (blockSex(b) != sex && (filly || blockSex(b) == 2)) continue;
-        if (blockWeight(b) != 0) return blockWeight(b);
-        break;
+        if (blockAge(b) != age || blockWeight(b) == 0) continue;
+        if (blockSex(b) == sex || (!filly && blockSex(b) != 2)) return blockWeight(b);
     }
-    for (int b = 0; b < blocks; ++b) {
-        if (blockAge(b) != age) continue;
-        if (blockWeight(b) != 0) return adjusted(b);
-        break;
-    }
+    for (int b = 0; b < blocks; ++b)
+        if (blockAge(b) == age && blockWeight(b) != 0) return adjusted(b);
     return adjusted(0);
 }
 
