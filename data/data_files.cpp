@@ -19,6 +19,8 @@ std::span<const FileLayout> dataFileLayouts() {
         {kSireFile, 0, &stud_record::sireLayout},
         {kMareFile, 0, &stud_record::mareLayout},
         {kAncestorFile, 0, &ancestor_record::layout},
+        {kSireEarningsFile, 0, &earnings_record::layout},
+        {kDamEarningsFile, 0, &earnings_record::layout},
     };
     return table;
 }

@@ -1,4 +1,5 @@
-// turfgen [--seed N] OUTDIR: writes the data set of a new game into OUTDIR.
+// turfgen [--seed N] [--words DIR] OUTDIR: writes the data set of a new game
+// into OUTDIR, the same bytes for the same seed.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -9,28 +10,30 @@
 
 #include "tools/turfgen/new_game.h"
 #include "tools/turfgen/texts.h"
+#include "tools/turfgen/world.h"
 
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: turfgen [--seed N] OUTDIR\n");
+    std::fprintf(stderr, "usage: turfgen [--seed N] [--words DIR] OUTDIR\n");
     return 2;
 }
 
-// Serials of the racehorse register run from 1000000; new horses are
-// numbered above every serial the world holds.
-constexpr int32_t kFirstNewSerial = 2000000;
+constexpr unsigned long kDefaultSeed = 1;
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    unsigned long seed = 1;
+    unsigned long seed = kDefaultSeed;
+    std::string words = TURF_WORLD_WORDS_DIR;
     const char* outdir = nullptr;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc) {
             char* end = nullptr;
             seed = std::strtoul(argv[++i], &end, 10);
             if (*end != '\0') return usage();
+        } else if (std::strcmp(argv[i], "--words") == 0 && i + 1 < argc) {
+            words = argv[++i];
         } else if (!outdir && argv[i][0] != '-') {
             outdir = argv[i];
         } else {
@@ -38,17 +41,23 @@ int main(int argc, char** argv) {
         }
     }
     if (!outdir) return usage();
-    (void)seed;  // the seed draws the racing world, which is not generated yet
     if (::mkdir(outdir, 0755) != 0 && errno != EEXIST) {
         std::fprintf(stderr, "turfgen: cannot create %s: %s\n", outdir, std::strerror(errno));
         return 1;
     }
+    // The racing world: registers, pedigrees, programme, results, lists.
+    int32_t nextSerial = 0;
+    std::string error;
+    if (!writeWorld(outdir, seed, words, nextSerial, error)) {
+        std::fprintf(stderr, "turfgen: %s\n", error.c_str());
+        return 1;
+    }
+    // The save file of a new game.
     std::string save = std::string(outdir) + "/" + kSaveFileName;
-    if (!writeNewGameSave(save.c_str(), kFirstNewSerial)) {
+    if (!writeNewGameSave(save.c_str(), nextSerial)) {
         std::fprintf(stderr, "turfgen: cannot write %s\n", save.c_str());
         return 1;
     }
-    std::string error;
     if (!texts::writeTexts(TURF_CONTENT_DIR, outdir, error)) {
         std::fprintf(stderr, "turfgen: %s\n", error.c_str());
         return 1;
