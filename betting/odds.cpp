@@ -284,7 +284,10 @@ void drawOdds(const int order[16]) {
         Odds[0][kWinCell + order[k]] = win;
     }
     darkHorse = static_cast<int16_t>(order[randomRange(4, 16) - 1]);
+    drawOddsAroundWin();
+}
 
+void drawOddsAroundWin() {
     // Quinella.
     for (int a = 1; a <= kRunners; ++a)
         for (int b = a + 1; b <= kRunners; ++b)

@@ -47,6 +47,8 @@ bool scoreRunners(int course, int cardIndex, RunnerScores& scores);
 void rankByScore(const RunnerScores& scores, int order[16]);
 // Fills Odds and darkHorse from a ranking (order[k] is the horse of rank k+1).
 void drawOdds(const int order[16]);
+// The quinella, bracket quinella and place odds around the win odds held.
+void drawOddsAroundWin();
 
 // The odds of race cardIndex of racecourse 0..9: 0, or -1 when the race card
 // cannot be read.
