@@ -64,13 +64,12 @@ bool readAtOffset(FILE* file, long offset, char* out, size_t size) {
     return true;
 }
 
-// The first 18 bytes of a 200-byte stud record by number.
-bool studName(const char* file, int number, char* out) {
+// The first 18 bytes of a 200-byte stud record by number; nothing when the
+// file does not hold the record.
+void studName(FILE* file, int number, char* out) {
     char record[kStudRecordSize];
-    readRecord(record, file, kStudRecordSize, number);
-    if (record[0] == '\0') return false;
-    std::memcpy(out, record, kPedigreeNameBytes);
-    return true;
+    if (readAtOffset(file, static_cast<long>(number) * kStudRecordSize, record, kStudRecordSize))
+        std::memcpy(out, record, kPedigreeNameBytes);
 }
 
 // Places 1..3 weigh 3, 2 and 1 in a row of the results table.
@@ -143,6 +142,8 @@ bool scoreRunners(int course, int cardIndex, RunnerScores& scores) {
     }
 
     // 3. Horses made up for the day: their parents from the digest.
+    FILE* sires = nullptr;
+    FILE* mares = nullptr;
     for (int h = 0; h < kRunners; ++h) {
         if (found[h]) continue;
         for (int e = 0; e < kRunners; ++e) {
@@ -150,11 +151,15 @@ bool scoreRunners(int course, int cardIndex, RunnerScores& scores) {
             if (std::memcmp(fieldAt(d, entrant_digest::horseName), fieldAt(runner(h), runner_entry::horseName),
                             kHorseNameBytes) != 0)
                 continue;
-            studName(kSireFile, static_cast<int>(fieldNumber(d, entrant_digest::sire)), records[h] + kSireNameAt);
-            studName(kMareFile, static_cast<int>(fieldNumber(d, entrant_digest::dam)), records[h] + kDamNameAt);
+            if (!sires) sires = openFile(kSireFile, "rb");
+            if (!mares) mares = openFile(kMareFile, "rb");
+            studName(sires, static_cast<int>(fieldNumber(d, entrant_digest::sire)), records[h] + kSireNameAt);
+            studName(mares, static_cast<int>(fieldNumber(d, entrant_digest::dam)), records[h] + kDamNameAt);
             break;
         }
     }
+    if (sires) std::fclose(sires);
+    if (mares) std::fclose(mares);
 
     // 4. Pedigree value.
     double money[kRunners] = {};

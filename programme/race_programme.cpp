@@ -384,6 +384,17 @@ void writeCardHeader(char* card, int course, const std::string& line, const char
     setNumber(card, race_card::runners, kRunners);
 }
 
+// The conditions record of a race from the open conditions file; zeros
+// when the file does not hold it whole.
+std::string readConditions(FILE* file, int index) {
+    std::string record(kResultRecordSize, '\0');
+    const long offset = static_cast<long>(index) * kResultRecordSize;
+    if (!file || index < 0 || std::fseek(file, offset, SEEK_SET) != 0 || std::ftell(file) != offset ||
+        std::fread(record.data(), 1, record.size(), file) != record.size())
+        record.assign(kResultRecordSize, '\0');
+    return record;
+}
+
 void shuffleJockeys(std::vector<std::string>& jockeys, int realJockeys) {
     if (realJockeys < 2) return;
     for (int s = 1; s <= kRunners; ++s) std::swap(jockeys[s], jockeys[randomRange(1, realJockeys - 1)]);
@@ -468,15 +479,16 @@ int makeCourseProgramme(ProgrammeDay& day, int course) {
     std::string digestRun(kDigestDaySize, ' ');
     std::string cards;
     int k = 0;
-    for (std::string line : todaysRaceLines(course, g.month, g.day)) {
+    const std::vector<std::string> lines = todaysRaceLines(course, g.month, g.day);
+    FILE* conditionsFile = lines.empty() ? nullptr : openFile(courseFileName(course, "ssk"), "rb");
+    for (std::string line : lines) {
         if (k >= kRacesPerDay) break;  // the digest run holds twelve races
         for (const Field* f : {&race_list_line::raceNo, &race_list_line::month, &race_list_line::day})
             if (line[f->offset] == ' ') line[f->offset] = '0';
         const int meetingNo = static_cast<int>(fieldNumber(line.data(), race_list_line::meetingNo));
         const int meetingDay = static_cast<int>(fieldNumber(line.data(), race_list_line::meetingDay));
         const int raceNo = static_cast<int>(fieldNumber(line.data(), race_list_line::raceNo));
-        std::string conditions(kResultRecordSize, '\0');
-        readResultRecord(course, raceIndex(meetingNo, meetingDay, raceNo), conditions.data());
+        std::string conditions = readConditions(conditionsFile, raceIndex(meetingNo, meetingDay, raceNo));
 
         std::string card(kRaceCardSize, ' ');
         writeCardHeader(card.data(), course, line, conditions.data());
@@ -518,7 +530,11 @@ int makeCourseProgramme(ProgrammeDay& day, int course) {
         ++k;
     }
 
-    plat::replaceGameFile(courseFileName(course, "dnm"), cards.data(), cards.size());
+    if (conditionsFile) std::fclose(conditionsFile);
+
+    // A racecourse that raced on neither day keeps its empty card file.
+    const std::string cardFile = courseFileName(course, "dnm");
+    if (k > 0 || plat::gameFileSize(cardFile) != 0) plat::replaceGameFile(cardFile, cards.data(), cards.size());
     if (k > 0) {
         const char* last = cards.data() + static_cast<size_t>(k - 1) * kRaceCardSize;
         writeDigestDay(course, static_cast<int>(fieldNumber(last, race_card::meetingNo)),
