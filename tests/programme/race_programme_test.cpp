@@ -221,6 +221,31 @@ TEST_F(Programme, WithNoEligibleHorseEveryRunnerIsInventedInTheRacesClass) {
     }
 }
 
+TEST_F(Programme, InventedHorsesDescendFromTheStudsTheDigestCanName) {
+    // Past record 255 a parent's number no longer fits the digest's byte:
+    // those stallions and mares are never drawn.
+    std::vector<std::string> sires(300, "アアアア"), mares(300, "イイイイ");
+    for (int n = 256; n < 300; ++n) sires[n] = mares[n] = "ンンンン";
+    writeStuds(kSireFile, sires);
+    writeStuds(kMareFile, mares);
+    std::vector<Race> races;
+    for (int n = 1; n <= 12; ++n) races.push_back(race(n, 11, "  ", 999));
+    writeProgramme(kTokyo, races);
+    ASSERT_EQ(runProgrammeOf(kTokyo), 12);
+    auto tokyo = cards(kTokyo);
+    std::set<long> parents;
+    for (int k = 0; k < 12; ++k) {
+        std::string block = digestBlock(kTokyo, races[k], k);
+        for (int p = 0; p < kRunners; ++p) {
+            std::string name = fieldText(runner(tokyo[k], p), runner_entry::horseName);
+            EXPECT_EQ(name.substr(0, 4), sj("アア")) << k << " " << p;
+            EXPECT_EQ(name.find(sj("ン")), std::string::npos) << k << " " << p;
+            parents.insert(fieldNumber(digestEntry(block, p), entrant_digest::sire));
+        }
+    }
+    EXPECT_GT(*parents.rbegin(), 200);  // drawn from all of the first 256
+}
+
 TEST(InventedName, TwoToFiveCharactersOfEachParentNineAtMost) {
     std::string sire = sj("アイウエオカキ"), mare = sj("サシスセソタチ");
     sire.resize(18, ' ');
