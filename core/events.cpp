@@ -18,8 +18,9 @@ void runPendingEvents() {
     }
 }
 
-// Not built yet: the race programme creation. Until it is, a race day has no
-// race cards; the tickets are emptied as the programme would.
+// The game registers the race programme's own work (app/main.cpp); without
+// it (a core alone, in tests) a race day gets no cards and only the tickets
+// are emptied, as the programme would.
 void createRaceProgrammeWork() { emptyTickets(); }
 // Not built yet: the New-Year processing. Until it is, the year turns without it.
 void newYearWork() {}
