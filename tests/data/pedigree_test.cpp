@@ -6,6 +6,7 @@
 #include <string>
 
 #include "data/record_file.h"
+#include "tests/data/pedigree_fixture.h"
 #include "display/platform/console.h"
 #include "tests/data/game_dir.h"
 
@@ -21,23 +22,8 @@ std::string card(const std::string& name, int sireAncestor, int damAncestor) {
     return r;
 }
 
-std::string ancestor(const std::string& name, int sire, int dam) {
-    std::string r(kAncestorRecordSize, ' ');
-    markRecord(r.data(), ancestor_record::layout, false);
-    setText(r.data(), ancestor_record::name, name);
-    setNumber(r.data(), ancestor_record::sire, sire);
-    setNumber(r.data(), ancestor_record::dam, dam);
-    return r;
-}
-
-std::string indexLine(const std::string& name, int sire, int dam) {
-    std::string r(kIndexLineSize, ' ');
-    markRecord(r.data(), index_line::layout, false);
-    setText(r.data(), index_line::name, name);
-    setNumber(r.data(), index_line::sire, sire);
-    setNumber(r.data(), index_line::dam, dam);
-    return r;
-}
+using fixture::ancestor;
+using fixture::indexLine;
 
 std::string name18(const char* bytes) { return std::string(bytes, kPedigreeNameBytes); }
 

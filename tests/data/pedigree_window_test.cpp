@@ -7,6 +7,7 @@
 
 #include "core/menu.h"
 #include "data/record_file.h"
+#include "tests/data/pedigree_fixture.h"
 #include "tests/data/screen_fixture.h"
 
 namespace {
@@ -30,23 +31,8 @@ std::string card(const std::vector<std::string>& lines, int sire, int dam) {
     return r;
 }
 
-std::string ancestor(const std::string& name, int sire, int dam) {
-    std::string r(kAncestorRecordSize, ' ');
-    markRecord(r.data(), ancestor_record::layout, false);
-    setText(r.data(), ancestor_record::name, name);
-    setNumber(r.data(), ancestor_record::sire, sire);
-    setNumber(r.data(), ancestor_record::dam, dam);
-    return r;
-}
-
-std::string indexLine(const std::string& name, int sire, int dam) {
-    std::string r(kIndexLineSize, ' ');
-    markRecord(r.data(), index_line::layout, false);
-    setText(r.data(), index_line::name, name);
-    setNumber(r.data(), index_line::sire, sire);
-    setNumber(r.data(), index_line::dam, dam);
-    return r;
-}
+using fixture::ancestor;
+using fixture::indexLine;
 
 }  // namespace
 
