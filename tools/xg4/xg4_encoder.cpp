@@ -126,12 +126,11 @@ int readPng(const std::string& path, PngPicture& out, std::string& error) {
   return 0;
 }
 
-int writePng(const std::string& path, const IndexedImage& image, std::string& error) {
-  if (image.width <= 0 || image.height <= 0 ||
-      image.pixels.size() != size_t(image.width) * image.height) {
-    error = "writePng: empty or inconsistent picture";
-    return -1;
-  }
+namespace {
+
+// Writes rows of pixels as an 8-bit PNG: indexed with a palette of 16, or RGB.
+int writePngRows(const std::string& path, int width, int height, const png_color* palette,
+                 const uint8_t* pixels, size_t rowBytes, std::string& error) {
   File f(std::fopen(path.c_str(), "wb"));
   if (!f) {
     error = "cannot create " + path;
@@ -144,27 +143,37 @@ int writePng(const std::string& path, const IndexedImage& image, std::string& er
     return -1;
   }
   png_infop info = png_create_info_struct(png);
-  std::vector<png_bytep> rows(image.height);
+  std::vector<png_bytep> rows(height);
   if (!info || setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, info ? &info : nullptr);
     error = path + ": " + pngMessage;
     return -1;
   }
   png_init_io(png, f.get());
-  png_set_IHDR(png, info, png_uint_32(image.width), png_uint_32(image.height), 8,
-               PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  png_color entries[16];
-  for (int i = 0; i < 16; ++i)
-    entries[i] = {fromLevel(image.palette[i].r), fromLevel(image.palette[i].g), fromLevel(image.palette[i].b)};
-  png_set_PLTE(png, info, entries, 16);
+  png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8,
+               palette ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (palette) png_set_PLTE(png, info, palette, 16);
   png_write_info(png, info);
-  for (int y = 0; y < image.height; ++y)
-    rows[y] = const_cast<png_bytep>(image.pixels.data() + size_t(y) * image.width);
+  for (int y = 0; y < height; ++y) rows[y] = const_cast<png_bytep>(pixels + size_t(y) * rowBytes);
   png_write_image(png, rows.data());
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   return 0;
+}
+
+}  // namespace
+
+int writePng(const std::string& path, const IndexedImage& image, std::string& error) {
+  if (image.width <= 0 || image.height <= 0 ||
+      image.pixels.size() != size_t(image.width) * image.height) {
+    error = "writePng: empty or inconsistent picture";
+    return -1;
+  }
+  png_color entries[16];
+  for (int i = 0; i < 16; ++i)
+    entries[i] = {fromLevel(image.palette[i].r), fromLevel(image.palette[i].g), fromLevel(image.palette[i].b)};
+  return writePngRows(path, image.width, image.height, entries, image.pixels.data(), size_t(image.width), error);
 }
 
 int writeRgbPng(const std::string& path, const RgbImage& image, std::string& error) {
@@ -172,34 +181,7 @@ int writeRgbPng(const std::string& path, const RgbImage& image, std::string& err
     error = "writeRgbPng: empty or inconsistent picture";
     return -1;
   }
-  File f(std::fopen(path.c_str(), "wb"));
-  if (!f) {
-    error = "cannot create " + path;
-    return -1;
-  }
-  std::string pngMessage;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &pngMessage, pngError, pngWarning);
-  if (!png) {
-    error = "out of memory writing " + path;
-    return -1;
-  }
-  png_infop info = png_create_info_struct(png);
-  std::vector<png_bytep> rows(image.height);
-  if (!info || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, info ? &info : nullptr);
-    error = path + ": " + pngMessage;
-    return -1;
-  }
-  png_init_io(png, f.get());
-  png_set_IHDR(png, info, png_uint_32(image.width), png_uint_32(image.height), 8, PNG_COLOR_TYPE_RGB,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = 0; y < image.height; ++y)
-    rows[y] = const_cast<png_bytep>(image.rgb.data() + size_t(y) * image.width * 3);
-  png_write_image(png, rows.data());
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return 0;
+  return writePngRows(path, image.width, image.height, nullptr, image.rgb.data(), size_t(image.width) * 3, error);
 }
 
 // ------------------------------------------------------------ quantisation
