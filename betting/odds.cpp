@@ -43,16 +43,6 @@ constexpr int kBands[16][2] = {{12, 31},   {31, 49},   {49, 66},   {66, 90},   {
 constexpr int kSireNameAt = 129;  // pedigree slot 0
 constexpr int kDamNameAt = 156;   // pedigree slot 1
 
-std::string readWholeFile(const char* name) {
-    std::string bytes;
-    FILE* file = openFile(name, "rb");
-    if (!file) return bytes;
-    bytes.resize(static_cast<size_t>(lastFileSize));
-    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
-    std::fclose(file);
-    return bytes;
-}
-
 // Reads size bytes at a byte offset of an open file; false (buffer kept)
 // when they are not there whole.
 bool readAtOffset(FILE* file, long offset, char* out, size_t size) {

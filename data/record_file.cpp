@@ -43,6 +43,16 @@ FILE* openFileForUpdate(const std::string& path) {
     return file;
 }
 
+std::string readWholeFile(const std::string& path) {
+    std::string bytes;
+    FILE* file = openFile(path, "rb");
+    if (!file) return bytes;
+    bytes.resize(static_cast<size_t>(lastFileSize));
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+    std::fclose(file);
+    return bytes;
+}
+
 int readRecord(void* buffer, const std::string& path, int size, int index, int* wholeSize) {
     FILE* file = openFile(path, "rb");
     if (index == kReadRandomRecord) {

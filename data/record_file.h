@@ -18,6 +18,9 @@ FILE* openFile(const std::string& path, const char* mode);
 // never truncating it.
 FILE* openFileForUpdate(const std::string& path);
 
+// A whole file's bytes (no size limit), empty when it does not open.
+std::string readWholeFile(const std::string& path);
+
 constexpr int kReadRandomRecord = -1;
 constexpr int kReadWholeFile = -2;
 constexpr int kWholeFileLimit = 65534;

@@ -34,16 +34,6 @@ constexpr int kTrainerDraws = 64;
 constexpr const char* kPlayersTrainer = "0000";
 constexpr const char* kWaitMusic = "WAIT.MD";
 
-std::string readWholeFile(const char* name) {
-    std::string bytes;
-    FILE* file = openFile(name, "rb");
-    if (!file) return bytes;
-    bytes.resize(static_cast<size_t>(lastFileSize));
-    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
-    std::fclose(file);
-    return bytes;
-}
-
 std::vector<std::string> splitRecords(const std::string& bytes, size_t size) {
     std::vector<std::string> records;
     for (size_t at = 0; at + size <= bytes.size(); at += size) records.push_back(bytes.substr(at, size));
