@@ -46,17 +46,23 @@ const char* resultText(DecodeResult r) {
     }
 }
 
-int decodeCommand(const char* in, const char* out) {
-    std::vector<uint8_t> bytes;
+// Reads a picture file and its header; false, with a message, when either fails.
+bool loadPicture(const char* in, std::vector<uint8_t>& bytes, PictureHeader& header) {
     if (!readWhole(in, bytes)) {
         std::fprintf(stderr, "xg4: cannot read %s\n", in);
-        return 1;
+        return false;
     }
-    PictureHeader header;
     if (!readPictureHeader(bytes.data(), bytes.size(), header)) {
         std::fprintf(stderr, "xg4: %s is too short for a picture header\n", in);
-        return 1;
+        return false;
     }
+    return true;
+}
+
+int decodeCommand(const char* in, const char* out) {
+    std::vector<uint8_t> bytes;
+    PictureHeader header;
+    if (!loadPicture(in, bytes, header)) return 1;
     setDisplayOrigin(0, plat::kLogicalTop);
     clearScreen();
     game().paletteMode = 'A';
@@ -92,15 +98,8 @@ int decodeCommand(const char* in, const char* out) {
 
 int infoCommand(const char* in) {
     std::vector<uint8_t> bytes;
-    if (!readWhole(in, bytes)) {
-        std::fprintf(stderr, "xg4: cannot read %s\n", in);
-        return 1;
-    }
     PictureHeader header;
-    if (!readPictureHeader(bytes.data(), bytes.size(), header)) {
-        std::fprintf(stderr, "xg4: %s is too short for a picture header\n", in);
-        return 1;
-    }
+    if (!loadPicture(in, bytes, header)) return 1;
     std::printf("width: %u bytes (%u pixels)\n", header.width, header.width * 8u);
     std::printf("rows: %u\n", header.rows);
     std::printf("long copy marker: 0x%02X\n", header.longCopyMarker);
