@@ -195,7 +195,25 @@ void parseScriptFile(const std::string& path) {
 
 void onSignal(int) { signalled = 1; }
 
-std::string utf8Of(std::string_view sjis) { return sjisToUtf8(sjis); }
+// Text for the trace: one event per line, so control bytes (the digit faces
+// 0x01..0x0D, a line end drawn as a glyph) are written as \u00XX.
+std::string traceSafe(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    for (char c : utf8) {
+        unsigned char b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b == 0x7F) {
+            char esc[8];
+            std::snprintf(esc, sizeof esc, "\\u%04X", b);
+            out += esc;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string utf8Of(std::string_view sjis) { return traceSafe(sjisToUtf8(sjis)); }
 
 }  // namespace
 
@@ -283,8 +301,8 @@ void traceText(int x, int y, int fg, int bg, std::string_view sjis) {
 
 void traceEvent(std::string_view kindName, std::string_view utf8Rest) {
     if (!traceFile) return;
-    std::fprintf(traceFile, "%.*s %.*s\n", static_cast<int>(kindName.size()), kindName.data(),
-                 static_cast<int>(utf8Rest.size()), utf8Rest.data());
+    std::string rest = traceSafe(utf8Rest);
+    std::fprintf(traceFile, "%.*s %s\n", static_cast<int>(kindName.size()), kindName.data(), rest.c_str());
     std::fflush(traceFile);
 }
 

@@ -140,7 +140,11 @@ TEST(StartupE2E, MissingFontEndsThroughTheFatalPathAndKeepsTheGame) {
     EXPECT_EQ(r.status, 255);
     EXPECT_NE(r.out.find("フォント読み出し関数がサポートされていません。"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("xfonts-shinonome"), std::string::npos) << r.out;
-    EXPECT_NE(r.trace.find("fatal フォント読み出し関数"), std::string::npos) << r.trace;
+    // One event per line: the message's two lines stay on the fatal line.
+    auto fatal = r.trace.find("fatal フォント読み出し関数がサポートされていません。\\u000A");
+    ASSERT_NE(fatal, std::string::npos) << r.trace;
+    auto end = r.trace.find('\n', fatal);
+    EXPECT_NE(r.trace.substr(fatal, end - fatal).find("xfonts-shinonome"), std::string::npos) << r.trace;
     EXPECT_NE(r.trace.find("exit 255"), std::string::npos);
     EXPECT_EQ(dir.read(kSaveFileName).size(), kSaveFileSize);  // written before the message
 }
