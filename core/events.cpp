@@ -1,5 +1,6 @@
 #include "core/events.h"
 
+#include "core/endings.h"
 #include "core/game_state.h"
 
 namespace {
@@ -26,10 +27,11 @@ void createRaceProgrammeWork() { emptyTickets(); }
 void newYearWork() {}
 // Not built yet: results of races the player does not watch.
 void unwatchedResultsWork() {}
-// Not built yet: the endings and the monthly fees. Until they are, the bits
-// are taken and nothing ends.
-void gameOverWork() {}
-void clearByMoneyWork() {}
+// The endings.
+void gameOverWork() { gameOver(); }
+void clearByMoneyWork() { gameClear(kClearByMoney); }
+void endOfPeriodWork() { periodEnd(); }
+void clearByGradedRacesWork() { gameClear(kClearByGradedRaces); }
+// The game registers the monthly bill, which counts the player's horses in
+// the ranch's files (app/main.cpp); a core alone bills nothing.
 void monthlyFeesWork() {}
-void endOfPeriodWork() {}
-void clearByGradedRacesWork() {}

@@ -1,0 +1,49 @@
+#include "core/endings.h"
+
+#include <string>
+
+#include "core/frame.h"
+#include "core/menu.h"
+#include "display/platform/console.h"
+#include "display/platform/session.h"
+#include "music/music.h"
+#include "core/startup.h"
+
+void gameOver() {
+    openScene("HASAN.XG4", "ゲームオーバー"_sj);
+    music::switchMusic("HITORI.MD");
+    finishGame();
+}
+
+void gameClear(int kind) {
+    openScene("CLEAR.XG4", "ゲームクリア"_sj);
+    music::switchMusic("HISHOU.MD");
+    if (kind == kClearByMoney) {
+        const char* lines[3] = {"              Message             ", "      おめでとうございます。      "_sj,
+                                "手持ち金が１００億円になりました。"_sj};
+        showNotice(3, lines);
+    } else {
+        // "Ｇ" and the grade numeral 1, a user-defined character.
+        static const std::string won = std::string("Ｇ"_sj) + "\xF0\xB1" + "レースの全てに勝利しました。"_sj;
+        const char* lines[3] = {"             Message            ", "     おめでとうございます。     "_sj,
+                                won.c_str()};
+        showNotice(3, lines);
+    }
+    finishGame();
+}
+
+void periodEnd() {
+    music::switchMusic("HITORI.MD");
+    const char* lines[3] = {"          Message         ", "ゲーム期間が満了しました。"_sj,
+                            "残念ですが、ここまでです。"_sj};
+    showNotice(3, lines);
+    finishGame();
+}
+
+void finishGame() {
+    waitClickOrKey();
+    const char* lines[3] = {"      Message     ", "どれかキーを押すと"_sj, "    終ります。    "_sj};
+    showNotice(3, lines);
+    shutdown(nullptr);
+    plat::endProgram(0);
+}

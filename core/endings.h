@@ -1,0 +1,12 @@
+// The ends of the game: bankruptcy, the two game clears and the end of the
+// game period. Each shows its closing screen, waits for a key, saves the game
+// and ends the program with status 0.
+#pragma once
+
+constexpr int kClearByMoney = 0;
+constexpr int kClearByGradedRaces = 1;
+
+void gameOver();
+void gameClear(int kind);
+void periodEnd();
+[[noreturn]] void finishGame();

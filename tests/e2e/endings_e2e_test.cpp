@@ -1,0 +1,87 @@
+// The ends of the game and the monthly bill, played by scripts on the real
+// game: each ending shows its screen, waits for keys and ends the program
+// itself with status 0, the game saved.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "core/game_state.h"
+#include "tests/e2e/run_game.h"
+
+namespace {
+
+using e2e::GameDir;
+
+template <typename Change>
+void changeSave(const GameDir& dir, Change change) {
+    auto bytes = dir.read(kSaveFileName);
+    ASSERT_EQ(bytes.size(), kSaveFileSize);
+    GameState g;
+    decodeBlockA(g, bytes.data());
+    change(g);
+    encodeBlockA(g, bytes.data());
+    std::ofstream out(dir.file(kSaveFileName), std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+GameState loadState(const GameDir& dir) {
+    auto bytes = dir.read(kSaveFileName);
+    GameState g;
+    if (bytes.size() >= kBlockASize) decodeBlockA(g, bytes.data());
+    return g;
+}
+
+// The keys of an ending: its own message (if any), the wait, the last notice.
+const char* kEndingKeys = "key Enter\nidle 20\nkey Enter\nuntil 終ります\nkey Enter\nidle 200\n";
+
+TEST(EndingsE2E, EndOfTheGamePeriod) {
+    GameDir dir;
+    changeSave(dir, [](GameState& g) {
+        g.year = 18;
+        g.month = 10;
+        g.day = 25;
+    });
+    auto r = dir.run(std::string("until ゲーム期間が満了しました。\n") + kEndingKeys);
+    EXPECT_EQ(r.status, 0) << r.trace;
+    EXPECT_NE(r.trace.find("どれかキーを押すと"), std::string::npos);
+    EXPECT_EQ(loadState(dir).day, 25);
+}
+
+TEST(EndingsE2E, Bankruptcy) {
+    GameDir dir;
+    changeSave(dir, [](GameState& g) { g.money = -1.0; });
+    auto r = dir.run("until ゲームオーバー\nidle 20\nkey Enter\nuntil 終ります\nkey Enter\nidle 200\n");
+    EXPECT_EQ(r.status, 0) << r.trace;
+    EXPECT_EQ(loadState(dir).money, -1.0);
+}
+
+TEST(EndingsE2E, EveryGradedRaceWon) {
+    GameDir dir;
+    auto list = dir.read("G1.LST");
+    ASSERT_GE(list.size(), 53u + 16 * 66);
+    for (int i = 0; i < 16; ++i) list[53 + 66 * i + 46] = 'X';
+    {
+        std::ofstream out(dir.file("G1.LST"), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(list.data()), static_cast<std::streamsize>(list.size()));
+    }
+    auto r = dir.run(std::string("until レースの全てに勝利しました。\n") + kEndingKeys);
+    EXPECT_EQ(r.status, 0) << r.trace;
+    EXPECT_NE(r.trace.find("ゲームクリア"), std::string::npos);
+    EXPECT_NE(r.trace.find("Ｇ\\uF0B1レース"), std::string::npos);
+}
+
+TEST(EndingsE2E, MonthSkipBillsTheMonth) {
+    GameDir dir;
+    auto r = dir.run(
+        "idle 5\ntype month\nuntil 日付を翌月に進めますか？\nkey Enter\n"
+        "until 今月の預託料・飼育費\nkey Enter\nidle 20\nquit\n");
+    EXPECT_EQ(r.status, 0) << r.trace;
+    EXPECT_NE(r.trace.find("合　計                   0万"), std::string::npos) << r.trace;
+    GameState g = loadState(dir);
+    EXPECT_EQ(g.month, 2);
+    EXPECT_EQ(g.day, 1);
+    EXPECT_EQ(g.money, 100000000.0);  // a new game has no horses to pay for
+}
+
+}  // namespace
