@@ -22,9 +22,11 @@ void addHalves(Outputs& out, const std::string& stem, const Canvas& c) {
 // ------------------------------------------------------------------ home
 
 namespace home {
-enum { K, DWOOD, WOOD, LWOOD, WALL, CREAM, TATAMI, LTATAMI, HERI, SKY, LSKY, RED, SKIN, BLUE, GREY, WHITE };
-const Palette kPal = palette({0x211, 0x432, 0x753, 0xa85, 0xdc9, 0xfeb, 0x9a4, 0xbc6, 0x574, 0x69c,
-                              0xbde, 0xc43, 0xfca, 0x36a, 0x888, 0xfff});
+// The windows drawn over the home take colour 5 as the background of the
+// people's words (white text): it is the dark blue of the cardigan.
+enum { K, DWOOD, WOOD, LWOOD, WALL, BLUE, TATAMI, LTATAMI, HERI, SKY, LSKY, RED, SKIN, CREAM, GREY, WHITE };
+const Palette kPal = palette({0x211, 0x432, 0x753, 0xa85, 0xdc9, 0x36a, 0x9a4, 0xbc6, 0x574, 0x69c,
+                              0xbde, 0xc43, 0xfca, 0xfeb, 0x888, 0xfff});
 
 // The owner, standing by the shelves: reading the paper, or stretching.
 void owner(Canvas& c, bool stretching) {
