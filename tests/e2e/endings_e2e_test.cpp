@@ -13,31 +13,12 @@ namespace {
 
 using e2e::GameDir;
 
-template <typename Change>
-void changeSave(const GameDir& dir, Change change) {
-    auto bytes = dir.read(kSaveFileName);
-    ASSERT_EQ(bytes.size(), kSaveFileSize);
-    GameState g;
-    decodeBlockA(g, bytes.data());
-    change(g);
-    encodeBlockA(g, bytes.data());
-    std::ofstream out(dir.file(kSaveFileName), std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-GameState loadState(const GameDir& dir) {
-    auto bytes = dir.read(kSaveFileName);
-    GameState g;
-    if (bytes.size() >= kBlockASize) decodeBlockA(g, bytes.data());
-    return g;
-}
-
 // The keys of an ending: its own message (if any), the wait, the last notice.
 const char* kEndingKeys = "key Enter\nidle 20\nkey Enter\nuntil 終ります\nkey Enter\nidle 200\n";
 
 TEST(EndingsE2E, EndOfTheGamePeriod) {
     GameDir dir;
-    changeSave(dir, [](GameState& g) {
+    e2e::changeSavedGame(dir, [](GameState& g) {
         g.year = 18;
         g.month = 10;
         g.day = 25;
@@ -45,15 +26,15 @@ TEST(EndingsE2E, EndOfTheGamePeriod) {
     auto r = dir.run(std::string("until ゲーム期間が満了しました。\n") + kEndingKeys);
     EXPECT_EQ(r.status, 0) << r.trace;
     EXPECT_NE(r.trace.find("どれかキーを押すと"), std::string::npos);
-    EXPECT_EQ(loadState(dir).day, 25);
+    EXPECT_EQ(e2e::savedGame(dir).day, 25);
 }
 
 TEST(EndingsE2E, Bankruptcy) {
     GameDir dir;
-    changeSave(dir, [](GameState& g) { g.money = -1.0; });
+    e2e::changeSavedGame(dir, [](GameState& g) { g.money = -1.0; });
     auto r = dir.run("until ゲームオーバー\nidle 20\nkey Enter\nuntil 終ります\nkey Enter\nidle 200\n");
     EXPECT_EQ(r.status, 0) << r.trace;
-    EXPECT_EQ(loadState(dir).money, -1.0);
+    EXPECT_EQ(e2e::savedGame(dir).money, -1.0);
 }
 
 TEST(EndingsE2E, EveryGradedRaceWon) {
@@ -78,7 +59,7 @@ TEST(EndingsE2E, MonthSkipBillsTheMonth) {
         "until 今月の預託料・飼育費\nkey Enter\nidle 20\nquit\n");
     EXPECT_EQ(r.status, 0) << r.trace;
     EXPECT_NE(r.trace.find("合　計                   0万"), std::string::npos) << r.trace;
-    GameState g = loadState(dir);
+    GameState g = e2e::savedGame(dir);
     EXPECT_EQ(g.month, 2);
     EXPECT_EQ(g.day, 1);
     EXPECT_EQ(g.money, 100000000.0);  // a new game has no horses to pay for

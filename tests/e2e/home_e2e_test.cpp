@@ -13,29 +13,10 @@ namespace {
 
 using e2e::GameDir;
 
-GameState loadState(const GameDir& dir) {
-    auto bytes = dir.read(kSaveFileName);
-    GameState g;
-    if (bytes.size() >= kBlockASize) decodeBlockA(g, bytes.data());
-    return g;
-}
-
 // Rewrites the saved game's Block A.
-template <typename Change>
-void changeSave(const GameDir& dir, Change change) {
-    auto bytes = dir.read(kSaveFileName);
-    ASSERT_EQ(bytes.size(), kSaveFileSize);
-    GameState g;
-    decodeBlockA(g, bytes.data());
-    change(g);
-    encodeBlockA(g, bytes.data());
-    std::ofstream out(dir.file(kSaveFileName), std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
 TEST(HomeE2E, SleepFromFridayEveningToSaturdayMorning) {
     GameDir dir;
-    changeSave(dir, [](GameState& g) { g.hour = 20; });
+    e2e::changeSavedGame(dir, [](GameState& g) { g.hour = 20; });
     auto r = dir.run(
         "idle 5\n"
         "key Down\nkey Down\nkey Enter\n"
@@ -47,7 +28,7 @@ TEST(HomeE2E, SleepFromFridayEveningToSaturdayMorning) {
     EXPECT_NE(r.trace.find("土曜の朝まで眠ります。"), std::string::npos);
     EXPECT_NE(r.trace.find("'95年 1月 2日(土)10:00"), std::string::npos);
     EXPECT_NE(r.trace.find("第 1ﾚｰｽ 発走10:30"), std::string::npos);
-    GameState g = loadState(dir);
+    GameState g = e2e::savedGame(dir);
     EXPECT_EQ(g.day, 2);
     EXPECT_EQ(g.weekday, 6);
     EXPECT_EQ(g.hour, 10);
@@ -68,7 +49,7 @@ TEST(HomeE2E, SystemMenuSetsTheClockSpeed) {
         "idle 10\nquit\n");
     ASSERT_EQ(r.status, 0) << r.trace;
     EXPECT_NE(r.trace.find("現在10"), std::string::npos);  // the keypad shows the old value
-    EXPECT_EQ(loadState(dir).waitCount, 5);
+    EXPECT_EQ(e2e::savedGame(dir).waitCount, 5);
 }
 
 TEST(HomeE2E, EndConfirmation) {
@@ -96,12 +77,12 @@ TEST(HomeE2E, HiddenWordMoney) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.word);
         GameDir dir;
-        changeSave(dir, [](GameState& g) { g.money = 5.0; });
+        e2e::changeSavedGame(dir, [](GameState& g) { g.money = 5.0; });
         std::string script = std::string("idle 5\ntype ") + c.word +
                              "\nidle 50\nkey Enter\nidle 50\nquit\n";
         auto r = dir.run(script);
         EXPECT_EQ(r.status, 0) << r.trace;
-        EXPECT_EQ(loadState(dir).money, c.money);
+        EXPECT_EQ(e2e::savedGame(dir).money, c.money);
     }
 }
 

@@ -117,4 +117,22 @@ std::vector<unsigned char> GameDir::read(const std::string& name) const {
     return {s.begin(), s.end()};
 }
 
+GameState savedGame(const GameDir& dir) {
+    auto bytes = dir.read(kSaveFileName);
+    GameState g;
+    if (bytes.size() >= kBlockASize) decodeBlockA(g, bytes.data());
+    return g;
+}
+
+void changeSavedGame(const GameDir& dir, const std::function<void(GameState&)>& change) {
+    auto bytes = dir.read(kSaveFileName);
+    if (bytes.size() < kBlockASize) bytes.resize(kSaveFileSize, 0);
+    GameState g;
+    decodeBlockA(g, bytes.data());
+    change(g);
+    encodeBlockA(g, bytes.data());
+    std::ofstream out(dir.file(kSaveFileName), std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
 }  // namespace e2e

@@ -2,9 +2,12 @@
 // build/dataset, with a script, a seed and a trace, for end-to-end tests.
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
+
+#include "core/game_state.h"
 
 namespace e2e {
 
@@ -31,6 +34,11 @@ public:
 private:
     std::filesystem::path dir_;
 };
+
+// Block A of the game directory's save file (zeros when it is short).
+GameState savedGame(const GameDir& dir);
+// Rewrites Block A of the save file after change has had its way with it.
+void changeSavedGame(const GameDir& dir, const std::function<void(GameState&)>& change);
 
 // Runs any program in a directory, standard input from a text.
 Run runProgram(const std::string& program, const std::vector<std::string>& args,

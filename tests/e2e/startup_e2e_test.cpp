@@ -14,11 +14,8 @@ namespace fs = std::filesystem;
 using e2e::GameDir;
 
 GameState savedState(const GameDir& dir) {
-    auto bytes = dir.read(kSaveFileName);
-    GameState g;
-    EXPECT_EQ(bytes.size(), kSaveFileSize);
-    if (bytes.size() >= kBlockASize) decodeBlockA(g, bytes.data());
-    return g;
+    EXPECT_EQ(dir.read(kSaveFileName).size(), kSaveFileSize);
+    return e2e::savedGame(dir);
 }
 
 TEST(StartupE2E, InformationTextAndExit) {
@@ -160,18 +157,12 @@ TEST(StartupE2E, SignalEndsThroughTheOrderlyShutdown) {
 
 TEST(StartupE2E, EndOfPeriodSaveIsKeptAsLoaded) {
     GameDir dir;
+    e2e::changeSavedGame(dir, [](GameState& g) {
+        g.year = 18;
+        g.month = 10;
+        g.day = 25;
+    });
     auto bytes = dir.read(kSaveFileName);
-    ASSERT_EQ(bytes.size(), kSaveFileSize);
-    GameState g;
-    decodeBlockA(g, bytes.data());
-    g.year = 18;
-    g.month = 10;
-    g.day = 25;
-    encodeBlockA(g, bytes.data());
-    {
-        std::ofstream out(dir.file(kSaveFileName), std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
     auto r = dir.run("idle 100\nquit\n");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(dir.read(kSaveFileName), bytes);
