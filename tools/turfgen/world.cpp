@@ -48,6 +48,19 @@ std::string padTo(const std::string& s, size_t width) {
 
 void putText(char* rec, const Field& f, const std::string& text, int i = 0) { setText(rec, f, cutSjis(text, f.width), i); }
 
+// The latest graded wins of a jockey or trainer: three entries of entryLength
+// bytes, newest first. Moves the older two down and writes the race's place
+// into the first; returns it for the caller's own fields.
+char* newestGradedWin(char* list, int entryLength, const WorldRace& race, int year) {
+    std::memmove(list + entryLength, list, 2 * static_cast<size_t>(entryLength));
+    setNumber(list, race_place::course, race.course + 1);
+    setNumber(list, race_place::year, year);
+    setNumber(list, race_place::meetingNo, race.meetingNo);
+    setNumber(list, race_place::meetingDay, race.meetingDay);
+    setNumber(list, race_place::raceNo, race.raceNo);
+    return list;
+}
+
 // ---- people ----
 
 struct Person {
@@ -640,13 +653,7 @@ void World::runRace(int ri, int year) {
             setNumber(j, prizeField, fieldNumber(j, prizeField) + counted * 10);
             setNumber(j, extraField, fieldNumber(j, extraField) + extra);
             if (p == 0 && gradedRace(race.grade)) {
-                char* g = j + jr::gradedWins.offset;
-                std::memmove(g + 49, g, 2 * 49);
-                setNumber(g, race_place::course, race.course + 1);
-                setNumber(g, race_place::year, year);
-                setNumber(g, race_place::meetingNo, race.meetingNo);
-                setNumber(g, race_place::meetingDay, race.meetingDay);
-                setNumber(g, race_place::raceNo, race.raceNo);
+                char* g = newestGradedWin(j + jr::gradedWins.offset, 49, race, year);
                 putText(g, jockey_graded_win::raceName, race.name);
                 putText(g, jockey_graded_win::horseName, runnerName(r));
                 g[jockey_graded_win::grade.offset] = race.grade;
@@ -668,13 +675,7 @@ void World::runRace(int ri, int year) {
             setNumber(t, prizeField, fieldNumber(t, prizeField) + counted * 10);
             setNumber(t, extraField, fieldNumber(t, extraField) + extra);
             if (p == 0 && gradedRace(race.grade)) {
-                char* g = t + tr::gradedWins.offset;
-                std::memmove(g + 67, g, 2 * 67);
-                setNumber(g, race_place::course, race.course + 1);
-                setNumber(g, race_place::year, year);
-                setNumber(g, race_place::meetingNo, race.meetingNo);
-                setNumber(g, race_place::meetingDay, race.meetingDay);
-                setNumber(g, race_place::raceNo, race.raceNo);
+                char* g = newestGradedWin(t + tr::gradedWins.offset, 67, race, year);
                 putText(g, trainer_graded_win::raceName, race.name);
                 g[trainer_graded_win::raceName.offset + trainer_graded_win::raceName.width - 1] = '\0';
                 putText(g, trainer_graded_win::horseName, runnerName(r));
