@@ -16,8 +16,8 @@
 #include "data/pedigree.h"
 #include "data/person_register.h"
 #include "data/record_file.h"
-#include "racing/race_codes.h"
-#include "racing/race_files.h"
+#include "data/race_codes.h"
+#include "data/race_files.h"
 
 float Odds[kOddsPages][kOddsCells];
 int16_t darkHorse = 0;

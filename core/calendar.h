@@ -1,5 +1,5 @@
-// The game's calendar and clock and the idle hook through which game time
-// passes.
+// The game's calendar and clock rules: month lengths, weekdays, race days,
+// the day change and the post-time table.
 #pragma once
 
 constexpr int kEndYear = 18, kEndMonth = 10, kEndDay = 25;
@@ -10,11 +10,11 @@ const char* weekdayName(int weekday);
 bool isRaceDay();
 bool isEndOfPeriod();
 
-void calibrateClock();
-void clockTick();
 // One day change. raiseAllEvents false is the form sleeping and the month
 // skip use: no race-programme or monthly bit inside their loops.
 void dayChange(bool raiseAllEvents);
+// With the end of the period pending, the date becomes its last day.
+void applyEndOfPeriodDate();
 
 // The post-time table: for an HHMM text, the next race slot (0 after 17:30)
 // and its post time.
@@ -23,13 +23,10 @@ struct PostTime {
     int hour, minute;
 };
 PostTime postTimeFor(const char* hhmm);
-void updatePostTime();
+// The post time at the game's clock: sets the next race slot, and at 18:30
+// forgets the day's weather and going.
+PostTime advancePostTime();
 // The clock as HHMM text compared with a four-character text.
 int compareClock(const char* hhmm);
-
-int idleHook(int key, int mouseX, int mouseY);
-
-void sleepToRaceMorning();
-// The sleep after the player said yes; tests call it directly.
-void sleepToRaceMorningConfirmed();
-void skipToNextMonth();
+// Weekday digit followed by HHMM, as the sleep compares it ("61030").
+void weekdayClockText(char out[24]);

@@ -3,21 +3,21 @@
 #include <string>
 
 #include "core/frame.h"
+#include "core/game_state.h"
 #include "core/menu.h"
-#include "display/platform/console.h"
-#include "display/platform/session.h"
 #include "music/music.h"
-#include "core/startup.h"
+#include "platform/exit.h"
+#include "platform/sj_literal.h"
 
 void gameOver() {
     openScene("HASAN.XG4", "ゲームオーバー"_sj);
-    music::switchMusic("HITORI.MD");
+    music::switchMusic("HITORI.MD", game().musicFlag == '1');
     finishGame();
 }
 
 void gameClear(int kind) {
     openScene("CLEAR.XG4", "ゲームクリア"_sj);
-    music::switchMusic("HISHOU.MD");
+    music::switchMusic("HISHOU.MD", game().musicFlag == '1');
     if (kind == kClearByMoney) {
         const char* lines[3] = {"              Message             ", "      おめでとうございます。      "_sj,
                                 "手持ち金が１００億円になりました。"_sj};
@@ -32,8 +32,11 @@ void gameClear(int kind) {
     finishGame();
 }
 
+void clearByMoney() { gameClear(kClearByMoney); }
+void clearByGradedRaces() { gameClear(kClearByGradedRaces); }
+
 void periodEnd() {
-    music::switchMusic("HITORI.MD");
+    music::switchMusic("HITORI.MD", game().musicFlag == '1');
     const char* lines[3] = {"          Message         ", "ゲーム期間が満了しました。"_sj,
                             "残念ですが、ここまでです。"_sj};
     showNotice(3, lines);
@@ -44,6 +47,5 @@ void finishGame() {
     waitClickOrKey();
     const char* lines[3] = {"      Message     ", "どれかキーを押すと"_sj, "    終ります。    "_sj};
     showNotice(3, lines);
-    shutdown(nullptr);
-    plat::endProgram(0);
+    plat::quit(0);
 }

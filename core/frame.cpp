@@ -8,14 +8,17 @@
 
 #include "core/calendar.h"
 #include "core/game_state.h"
+#include "core/keypad.h"
+#include "core/window_stack.h"
+#include "core/work_file.h"
 #include "core/menu.h"
 #include "core/random.h"
-#include "core/startup.h"
+#include "platform/exit.h"
 #include "display/mouse.h"
 #include "display/picture.h"
-#include "display/platform/console.h"
-#include "display/platform/files.h"
-#include "display/platform/video.h"
+#include "platform/sj_literal.h"
+#include "platform/files.h"
+#include "platform/video.h"
 #include "display/screen.h"
 #include "display/text.h"
 #include "music/music.h"
@@ -44,8 +47,6 @@ void prepareItems() {
     std::snprintf(itemMusic, sizeof itemMusic, "%s", " 音楽 ＯＮ  "_sj);
     std::snprintf(itemBack, sizeof itemBack, "%s", "   戻  る   "_sj);
 }
-
-char lastTyped[6] = "     ";
 
 void raisedTitle(int x, int y, const char* text) {
     drawText(x + 1, y + 1, text, kWhite, -1);
@@ -100,7 +101,7 @@ void openScene(const char* pictureFile, const char* title) {
     drawFrame(true, 7, 59, 632, 388);
     long length = readPictureFile(pictureFile, pictureBuffer(), kPictureMaxFile);
     if (length > 0 && takePicturePalette(pictureBuffer(), static_cast<size_t>(length))) {
-        applyPicturePalette();
+        applyPicturePalette(game().paletteMode, game().greyPalette == 1);
         decodePicture(kSceneTopRow * 80 + kSceneByteColumn, pictureBuffer(), static_cast<size_t>(length));
         if (!second.empty()) drawPictureFile(second.c_str(), 8, kSceneSecondHalfRow, 0);
     }
@@ -156,6 +157,18 @@ void drawPostTimeBox(const char* text) {
 }
 
 void clearPostTimeBox() { drawBackground(0, P + 5, 0, P + 148, 34); }
+
+void updatePostTime() {
+    PostTime post = advancePostTime();
+    if (post.slot != 0) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%s%2d%s%2d:%02d", "第"_sj, post.slot, "ﾚｰｽ 発走"_sj,
+                      post.hour, post.minute);
+        drawPostTimeBox(text);
+    } else {
+        clearPostTimeBox();
+    }
+}
 
 // ---- the system menu ----
 
@@ -214,30 +227,7 @@ void openSystemMenu() {
     showMouse();
 }
 
-// ---- hidden words and debug keys ----
-
-void hiddenWordFeed(int byte) {
-    std::memmove(lastTyped, lastTyped + 1, 4);
-    lastTyped[4] = static_cast<char>(byte >= 'A' && byte <= 'Z' ? byte - 'A' + 'a' : byte);
-    GameState& g = game();
-    if (g.currentPlace == kPlaceOffTrackHall || g.currentPlace == kPlaceRacecourse) return;
-    if (std::strcmp(lastTyped, "money") == 0) {
-        std::memcpy(lastTyped, "     ", 5);
-        const char* lines[2] = {"          Message           ", "現金残高を１億に戻しますか？"_sj};
-        if (askYesNo(2, lines) == 0) {
-            g.money = 100000000.0;
-            showCash();
-        }
-    } else if (std::strcmp(lastTyped, "month") == 0) {
-        std::memcpy(lastTyped, "     ", 5);
-        const char* lines[2] = {"        Message         ", "日付を翌月に進めますか？"_sj};
-        if (askYesNo(2, lines) == 0) skipToNextMonth();
-    } else if (std::strcmp(lastTyped, "norec") == 0) {
-        std::memcpy(lastTyped, "     ", 5);
-        const char* lines[2] = {"              Message               ", "見ないレースの結果更新をやめますか？"_sj};
-        if (askYesNo(2, lines) == 0) g.resultsUpdate = 'N';
-    }
-}
+// ---- the debug keys ----
 
 void debugKeyFeed(int byte) {
     if (game().debugMode != 'K' || (byte != 's' && byte != 'S')) return;
@@ -247,8 +237,9 @@ void debugKeyFeed(int byte) {
         std::fclose(f);
     }
     for (int i = 0; i < 48; ++i) palette[i] = static_cast<uint8_t>(palette[i] / 2);
-    applyPicturePalette();
-    exitAfterPaletteDump();
+    applyPicturePalette(game().paletteMode, game().greyPalette == 1);
+    // The picture stays on the screen: the debug mode leaves it there.
+    plat::quit(-1);
 }
 
 // ---- the whole picture on the work-file stack ----

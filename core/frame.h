@@ -19,7 +19,9 @@ void clearPostTimeBox();
 void drawSystemButton(bool raised);
 void openSystemMenu();
 void setMusicItemOn(bool on);
-void hiddenWordFeed(int byte);
+// The post time of the next race in the date bar, after the clock; cleared
+// after the last race.
+void updatePostTime();
 // The debug keys ("s": palette dump), fed by readKey with every typed byte.
 void debugKeyFeed(int byte);
 void pushScreen();

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "display/platform/files.h"
+#include "platform/files.h"
 
 GameState& game() {
     static GameState state;

@@ -1,24 +1,17 @@
 #include "core/home.h"
 
-#include "core/calendar.h"
+#include "core/idle.h"
 #include "core/frame.h"
 #include "core/game_state.h"
 #include "core/menu.h"
 #include "display/mouse.h"
 #include "display/picture.h"
-#include "display/platform/console.h"
+#include "platform/sj_literal.h"
 
 namespace {
 
-// The city map and the view-data menu are not built yet; until they are,
-// the home menu says so instead of opening them.
-void notBuiltYet() {
-    const char* lines[2] = {"          Message           ", "この施設はまだ準備中です。  "_sj};
-    showNotice(2, lines);
-}
-
-PlaceScreen cityMap = notBuiltYet;
-PlaceScreen viewData = notBuiltYet;
+PlaceScreen cityMap = nullptr;
+PlaceScreen viewData = nullptr;
 
 bool confirmEnd() {
     GameState& g = game();
@@ -52,12 +45,12 @@ void runHome() {
         }
         switch (chosen) {
             case 0:
-                cityMap();
+                if (cityMap) cityMap();
                 g.currentPlace = kPlaceHome;
                 openScene("HEYA.XG4", "自  宅"_sj);
                 break;
             case 1:
-                viewData();
+                if (viewData) viewData();
                 break;
             case 2:
                 sleepToRaceMorning();

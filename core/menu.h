@@ -1,7 +1,5 @@
-// Menus, dialogs and message windows, the window save stack and the
-// work-file stack: how every screen talks to the player.
+// Menus, dialogs and message windows: how every screen talks to the player.
 #pragma once
-#include <cstddef>
 #include <cstdint>
 
 // Key codes passed between screens.
@@ -37,12 +35,13 @@ void drawBackground(int style, int x0, int y0, int x1, int y1);
 // The 50 % black dither over an area.
 void drawShadow(int x0, int y0, int x1, int y1);
 
-// ---- the window save stack ----
-// Bytes a saved rectangle takes: 4 + 4 x rows x rowBytes.
-uint32_t saveSize(int x0, int y0, int x1, int y1);
-// 0 when saved; -1 when it does not fit (the window must not open).
-int saveRect(int x0, int y0, int x1, int y1);
-void restoreRect(int x0, int y0, int x1, int y1);
+// ---- items: a menu line, a button, a key of the keypad ----
+// Plain: style 0 a button with a sunken rim, 1 a key, 2 a menu line; fill
+// paints the face first.
+void drawItemPlain(const ItemRect& r, const char* text, int style, bool fill);
+void drawItemHighlighted(const ItemRect& r, const char* text);
+void drawItemPressed(const ItemRect& r, const char* text);
+bool insideItem(const ItemRect& r, int x, int y);
 
 // ---- waiting ----
 void waitButtonsUpAndKeysEmpty();
@@ -61,18 +60,16 @@ void showNotice(int count, const char* const* lines);
 void openWaitWindow(int count, const char* const* lines);
 void closeWaitWindow(int count, const char* const* lines);
 
-// ---- the numeric keypad ----
-// Type 0: a stake in hundreds of yen (5 digits); type 2: the clock slowness
-// (2 digits). Returns the number entered, -1.0 when cancelled.
-double enterNumber(int x, int y, int type);
-// The keypad's title lines, which callers may partly rewrite before a call
-// (Shift-JIS, fixed length): line 0 or 1 of type 0 or 2.
-char* keypadTitle(int type, int line);
-
-// ---- the work-file stack ----
-void pushWork(const void* buffer, size_t length);
-void popWork(void* buffer, size_t length);
-long workOffset();
+// ---- the hooks of the waiting loops ----
+// The idle hook (game time, pending events, the system button) and the
+// filter that sees every typed byte (the hidden words); the game's clock
+// registers them. Without them a menu waits without game time passing.
+using IdleHook = int (*)(int key, int mouseX, int mouseY);
+using TypedByteFilter = void (*)(int byte);
+void setMenuHooks(IdleHook idle, TypedByteFilter filter);
+// The idle hook, when one is registered and the game has it enabled;
+// otherwise the key unchanged.
+int runIdleHook(int key, int mouseX, int mouseY);
 
 // The off-track hall's live mode inside the menu loop: its refresh of the
 // live panel (returns a key) and the panel's closing.

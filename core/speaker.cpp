@@ -7,9 +7,10 @@
 #include "core/game_state.h"
 #include "core/menu.h"
 #include "core/random.h"
+#include "core/window_stack.h"
 #include "display/mouse.h"
 #include "display/picture.h"
-#include "display/platform/files.h"
+#include "platform/files.h"
 #include "display/screen.h"
 #include "display/text.h"
 

@@ -2,15 +2,15 @@
 
 #include <cstring>
 
-#include "core/calendar.h"
 #include "core/game_state.h"
 #include "core/menu.h"
-#include "core/startup.h"
+#include "core/window_stack.h"
+#include "core/work_file.h"
 #include "data/record_file.h"
 #include "display/mouse.h"
-#include "display/platform/clock.h"
-#include "display/platform/console.h"
-#include "display/platform/input.h"
+#include "platform/clock.h"
+#include "platform/sj_literal.h"
+#include "platform/input.h"
 #include "display/screen.h"
 #include "display/text.h"
 #include "music/music.h"
@@ -313,7 +313,7 @@ int pickItem(int current, int rows, int top) {
             }
             key = pointer.right ? kKeyCancel : (pointer.left ? kKeyConfirm : kKeyNone);
         }
-        if (game().idleHookEnabled == '1') key = idleHook(key, lastPointer.x, lastPointer.y);
+        key = runIdleHook(key, lastPointer.x, lastPointer.y);
 
         if (key == kKeyDown) {
             current = current == kItemLineUp ? kItemLineDown : (current >= n ? 0 : current + 1);

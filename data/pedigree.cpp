@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "data/record_file.h"
-#include "display/platform/console.h"
+#include "platform/console.h"
 
 char PedigreeNames[6][kPedigreeNameBytes];
 

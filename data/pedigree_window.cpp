@@ -7,7 +7,7 @@
 #include "data/list_window.h"
 #include "data/record_file.h"
 #include "display/mouse.h"
-#include "display/platform/console.h"
+#include "platform/sj_literal.h"
 #include "display/screen.h"
 #include "display/text.h"
 

@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "core/random.h"
-#include "core/startup.h"
-#include "display/platform/console.h"
-#include "display/platform/files.h"
+#include "platform/console.h"
+#include "platform/exit.h"
+#include "platform/files.h"
 
 int32_t lastFileSize = 0;
 
@@ -26,7 +26,7 @@ int32_t sizeOf(FILE* file) {
 
 [[noreturn]] void fatalWithPath(const char* utf8Message, const std::string& path) {
     std::string message = path + plat::utf8ToSjis(utf8Message);
-    fatalExit(message.c_str());
+    plat::fatalError(message);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "display/platform/console.h"
+#include "platform/console.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "display/mouse.h"
 
-#include "display/platform/input.h"
+#include "platform/input.h"
 #include "display/screen.h"
 
 namespace {

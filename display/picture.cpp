@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "display/platform/files.h"
-#include "display/platform/video.h"
+#include "platform/files.h"
+#include "platform/video.h"
 #include "display/screen.h"
 
 uint8_t* pictureBuffer() {

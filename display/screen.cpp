@@ -3,8 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/game_state.h"
-#include "display/platform/video.h"
+#include "platform/video.h"
 #include "display/text.h"
 
 DisplayState& display() {
@@ -373,18 +372,16 @@ void setPaletteEntry(int index, Grb12 value) {
     dac[2] = static_cast<uint8_t>(4 * (value & 15));
 }
 
-void applyPicturePalette() {
-    GameState& g = game();
+void applyPicturePalette(uint8_t paletteMode, bool halfBright) {
     PictureTriplets& pal = picturePalette();
-    // The marker file is open exactly while greyPalette is 1.
-    if (g.greyPalette == 1)
+    if (halfBright)
         for (auto& entry : pal.rgb)
             for (uint8_t& c : entry) c = static_cast<uint8_t>(c / 2);
-    int row = g.greyPalette == 1 ? 1 : 0;
+    int row = halfBright ? 1 : 0;
     for (int i = 0; i < 16; ++i) {
         int red = pal.rgb[i][0], green = pal.rgb[i][1], blue = pal.rgb[i][2];
         Grb12 value;
-        if (g.paletteMode == 'A') {
+        if (paletteMode == 'A') {
             value = static_cast<Grb12>((red & 15) << 4 | (green & 15) << 8 | (blue & 15));
         } else {
             int b = (red + green + blue) / 6;

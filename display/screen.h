@@ -90,4 +90,7 @@ void setPaletteEntry(int index, Grb12 value);
 // Programs all 16 entries from the current picture palette through the
 // palette mode (GameState paletteMode, greyPalette). While the marker file is
 // open (greyPalette 1) the stored palette is halved first, every time.
-void applyPicturePalette();
+// Programs the hardware from the picture palette: paletteMode 'A' takes the
+// colours as they are, any other mode by brightness; halfBright (the game's
+// marker file is open) halves the stored colours first and takes the greys.
+void applyPicturePalette(uint8_t paletteMode, bool halfBright);

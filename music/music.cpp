@@ -3,9 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/game_state.h"
-#include "display/platform/files.h"
-#include "music/platform/fm_driver.h"
+#include "platform/files.h"
+#include "platform/sound/fm_driver.h"
 
 namespace music {
 namespace {
@@ -74,13 +73,13 @@ void musicPause(int ticks) {
     if (present) fm::pauseTicks(ticks);
 }
 
-void switchMusic(const std::string& name) {
+void switchMusic(const std::string& name, bool musicOn) {
     if (name == currentName) return;
     fadeOutMusic(kFadeSwitch);
     stopMusic();
     int count = loadMusicFile(name);
     handOverSongTable(count);
-    if (game().musicFlag == '1') startMusic();
+    if (musicOn) startMusic();
     currentName = name;
 }
 

@@ -29,8 +29,9 @@ void releaseMusic();
 void musicPause(int ticks);
 
 // Plays another tune: nothing when it is the current one; else fade with 8,
-// stop, load, hand over, start when musicFlag is '1', remember the name.
-void switchMusic(const std::string& name);
+// stop, load, hand over, start when the player has the music on, remember
+// the name.
+void switchMusic(const std::string& name, bool musicOn);
 
 const std::string& currentMusicName();
 void setCurrentMusicName(const std::string& name);

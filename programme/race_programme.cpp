@@ -12,12 +12,13 @@
 #include "data/pedigree.h"
 #include "data/record_file.h"
 #include "data/selectable_jockeys.h"
-#include "display/platform/console.h"
-#include "display/platform/files.h"
+#include "platform/console.h"
+#include "platform/sj_literal.h"
+#include "platform/files.h"
 #include "music/music.h"
-#include "racing/race_codes.h"
-#include "racing/race_files.h"
-#include "ranch/player_files.h"
+#include "data/race_codes.h"
+#include "data/race_files.h"
+#include "data/player_files.h"
 
 namespace {
 
@@ -535,13 +536,13 @@ int makeCourseProgramme(ProgrammeDay& day, int course) {
 
 void createRaceProgramme() {
     const std::string music = music::currentMusicName();
-    music::switchMusic(kWaitMusic);
+    music::switchMusic(kWaitMusic, game().musicFlag == '1');
     const char* lines[] = {"     出馬表作成中     "_sj, "しばらくお待ち下さい。"_sj};
     openWaitWindow(2, lines);
     ProgrammeDay day = prepareProgrammeDay();
     for (int course = 0; course < kRacecourses; ++course) makeCourseProgramme(day, course);
     closeWaitWindow(2, lines);
-    music::switchMusic(music);
+    music::switchMusic(music, game().musicFlag == '1');
 }
 
 void raceProgrammeWork() {

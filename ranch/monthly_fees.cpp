@@ -7,9 +7,10 @@
 #include "core/game_state.h"
 #include "core/menu.h"
 #include "core/speaker.h"
-#include "display/platform/console.h"
-#include "display/platform/files.h"
-#include "ranch/player_files.h"
+#include "platform/console.h"
+#include "platform/sj_literal.h"
+#include "platform/files.h"
+#include "data/player_files.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/random.h"
-#include "display/platform/files.h"
+#include "platform/files.h"
 
 namespace {
 

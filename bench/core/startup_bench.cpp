@@ -6,9 +6,9 @@
 
 #include "core/frame.h"
 #include "core/game_state.h"
-#include "display/platform/console.h"
-#include "display/platform/font_service.h"
-#include "display/platform/session.h"
+#include "platform/sj_literal.h"
+#include "platform/font_service.h"
+#include "platform/session.h"
 #include "display/screen.h"
 #include "display/text.h"
 

@@ -5,9 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "core/game_state.h"
 #include "display/picture.h"
-#include "display/platform/console.h"
+#include "platform/sj_literal.h"
 #include "display/screen.h"
 #include "display/text.h"
 #include "display/xg4.h"
@@ -74,10 +73,7 @@ std::vector<uint8_t> scenePicture() {
     return out;
 }
 
-void setUp() {
-    game().paletteMode = 'A';
-    initDisplay();
-}
+void setUp() { initDisplay(); }
 
 void BM_DecodeScenePicture(benchmark::State& state) {
     setUp();

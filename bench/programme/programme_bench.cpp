@@ -18,11 +18,11 @@
 #include "data/pedigree.h"
 #include "data/person_register.h"
 #include "data/record_file.h"
-#include "display/platform/files.h"
-#include "display/platform/session.h"
+#include "platform/files.h"
+#include "platform/session.h"
 #include "display/screen.h"
 #include "programme/race_programme.h"
-#include "racing/race_files.h"
+#include "data/race_files.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "core/game_state.h"
 #include "music/music.h"
-#include "music/platform/fm_driver.h"
+#include "platform/sound/fm_driver.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool ready = false;

@@ -8,9 +8,9 @@
 #include "data/pedigree.h"
 #include "data/record_layout.h"
 #include "fuzz/fuzz_dir.h"
-#include "racing/race_codes.h"
-#include "racing/race_files.h"
-#include "ranch/player_files.h"
+#include "data/race_codes.h"
+#include "data/race_files.h"
+#include "data/player_files.h"
 
 namespace {
 

@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "core/events.h"
+#include "core/frame.h"
+#include "core/idle.h"
 #include "core/game_state.h"
 #include "core/window_stack.h"
-#include "display/platform/session.h"
+#include "platform/session.h"
 
 namespace {
 

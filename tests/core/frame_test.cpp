@@ -8,11 +8,13 @@
 #include <string>
 
 #include "core/game_state.h"
+#include "core/idle.h"
 #include "core/menu.h"
 #include "core/speaker.h"
 #include "core/window_stack.h"
-#include "display/platform/console.h"
-#include "display/platform/session.h"
+#include "platform/console.h"
+#include "platform/sj_literal.h"
+#include "platform/session.h"
 #include "display/screen.h"
 #include "stable/conversation.h"
 
@@ -60,6 +62,7 @@ protected:
         game() = GameState{};
         game().money = 5.0;
         game().idleHookEnabled = '0';
+        installTimeHooks();
     }
     static void typeAll(int count) {
         for (int i = 0; i < count; ++i) readKey();

@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "core/game_state.h"
+#include "core/keypad.h"
+#include "core/work_file.h"
 #include "core/window_stack.h"
 #include "display/mouse.h"
-#include "display/platform/session.h"
-#include "display/platform/video.h"
+#include "platform/session.h"
+#include "platform/video.h"
 #include "display/screen.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "data/form.h"
 #include "data/list_file.h"
 #include "tests/data/screen_fixture.h"
+#include "platform/sj_literal.h"
 
 using FormViewTest = ScreenTest;
 

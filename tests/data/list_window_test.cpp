@@ -4,9 +4,10 @@
 
 #include <string>
 
+#include "core/work_file.h"
 #include "core/menu.h"
 #include "data/record_file.h"
-#include "display/platform/clock.h"
+#include "platform/clock.h"
 #include "tests/data/screen_fixture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "data/record_file.h"
 #include "tests/data/pedigree_fixture.h"
-#include "display/platform/console.h"
+#include "platform/console.h"
 #include "tests/data/game_dir.h"
 
 namespace {

@@ -7,6 +7,7 @@
 
 #include "core/menu.h"
 #include "data/record_file.h"
+#include "platform/console.h"
 #include "tests/data/pedigree_fixture.h"
 #include "tests/data/screen_fixture.h"
 

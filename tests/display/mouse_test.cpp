@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "display/platform/backend.h"
-#include "display/platform/input.h"
+#include "platform/backend.h"
+#include "platform/input.h"
 #include "display/screen.h"
 
 namespace {

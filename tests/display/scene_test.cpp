@@ -14,11 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "core/game_state.h"
 #include "display/half_width_font.h"
 #include "display/picture.h"
-#include "display/platform/console.h"
-#include "display/platform/video.h"
+#include "platform/sj_literal.h"
+#include "platform/video.h"
 #include "display/screen.h"
 #include "display/text.h"
 #include "display/xg4.h"
@@ -69,8 +68,6 @@ std::vector<uint8_t> testPicture() {
 }
 
 void drawScene() {
-    game().paletteMode = 'A';
-    game().greyPalette = 0;
     initDisplay();
     DisplayState& d = display();
 
@@ -116,7 +113,7 @@ void drawScene() {
     drawText(405, 348, "\x0E\x10\x10\x10\x16 \x7F\x80\xFD\xFE\xFF", 13, 15);
 
     takePicturePalette(pic.data(), pic.size());
-    applyPicturePalette();
+    applyPicturePalette('A', false);
 }
 
 TEST(Scene, HeadlessScreenshotMatchesTheGolden) {

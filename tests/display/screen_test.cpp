@@ -5,8 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/game_state.h"
-#include "display/platform/video.h"
+#include "platform/video.h"
 
 namespace {
 
@@ -270,22 +269,18 @@ TEST_F(ScreenTest, PicturePaletteMapsThroughTheModeAndHalvesWhileTheMarkerIsOpen
         {0, 1, 14, 14, 14, 0x666, 0x222, 7},
     };
     for (const Case& c : cases) {
-        game().paletteMode = c.mode;
-        game().greyPalette = c.grey;
         for (auto& e : picturePalette().rgb) e[0] = e[1] = e[2] = 0;
         picturePalette().rgb[6][0] = c.r, picturePalette().rgb[6][1] = c.g, picturePalette().rgb[6][2] = c.b;
         auto grb = [] {
             const auto& dac = plat::video().dac[6];
             return static_cast<Grb12>((dac[1] / 4) << 8 | (dac[0] / 4) << 4 | dac[2] / 4);
         };
-        applyPicturePalette();
+        applyPicturePalette(c.mode, c.grey == 1);
         EXPECT_EQ(grb(), c.first) << c.mode << c.grey << " " << int(c.r);
         EXPECT_EQ(picturePalette().rgb[6][0], c.stored);
-        applyPicturePalette();
+        applyPicturePalette(c.mode, c.grey == 1);
         EXPECT_EQ(grb(), c.second) << c.mode << c.grey << " " << int(c.r);
     }
-    game().paletteMode = 'A';
-    game().greyPalette = 0;
 }
 
 TEST_F(ScreenTest, InitDisplayLoadsTheDefaultPaletteAndPutsTheOriginAtRow40) {

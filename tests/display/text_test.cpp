@@ -11,10 +11,11 @@
 #include <vector>
 
 #include "display/half_width_font.h"
-#include "display/platform/console.h"
-#include "display/platform/font_service.h"
-#include "display/platform/session.h"
-#include "display/platform/video.h"
+#include "platform/console.h"
+#include "platform/sj_literal.h"
+#include "platform/font_service.h"
+#include "platform/session.h"
+#include "platform/video.h"
 #include "display/screen.h"
 
 namespace {

@@ -10,9 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "core/game_state.h"
 #include "display/picture.h"
-#include "display/platform/video.h"
+#include "platform/video.h"
 #include "display/screen.h"
 
 namespace {
@@ -251,7 +250,6 @@ TEST_F(PictureFileTest, DrawsAtByteColumnOfRowWithTheNameCutAtItsDot) {
 
 TEST_F(PictureFileTest, HiddenPaletteIsLightGreyWhateverTheMode) {
     write("sheet.XG4", picture(1, 1, {1, 2, 3, 4}));
-    game().paletteMode = 'B';
     ASSERT_GT(drawPictureFile("SHEET", 0, 0, 1), 0);
     for (int i = 0; i < 16; ++i) {
         EXPECT_EQ(plat::video().dac[i][0], 44);
@@ -259,20 +257,16 @@ TEST_F(PictureFileTest, HiddenPaletteIsLightGreyWhateverTheMode) {
         EXPECT_EQ(plat::video().dac[i][2], 44);
         EXPECT_EQ(picturePalette().rgb[i][1], 0xBB);
     }
-    game().paletteMode = 'A';
 }
 
 TEST_F(PictureFileTest, ThePaletteOfAFileShowsInBrightnessColoursOutsideModeA) {
     auto file = picture(1, 1, {0, 0, 0, 0});
     ASSERT_TRUE(takePicturePalette(file.data(), file.size()));
-    game().paletteMode = 'B';
-    game().greyPalette = 0;
-    applyPicturePalette();
+    applyPicturePalette('B', false);
     // Entry 12 is (12, 12, 12): brightness 6, yellow 0xFF0.
     EXPECT_EQ(plat::video().dac[12][0], 60);
     EXPECT_EQ(plat::video().dac[12][1], 60);
     EXPECT_EQ(plat::video().dac[12][2], 0);
-    game().paletteMode = 'A';
     EXPECT_FALSE(takePicturePalette(file.data(), 57));
 }
 

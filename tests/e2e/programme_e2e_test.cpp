@@ -13,7 +13,7 @@
 #include "betting/odds.h"
 #include "core/game_state.h"
 #include "data/record_layout.h"
-#include "racing/race_files.h"
+#include "data/race_files.h"
 #include "tests/e2e/run_game.h"
 
 namespace {

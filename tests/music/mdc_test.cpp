@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "music/platform/piece_format.h"
+#include "platform/sound/piece_format.h"
 #include "tools/mdc/mdc.h"
 
 namespace {

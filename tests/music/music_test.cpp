@@ -9,10 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "core/game_state.h"
 #include "music/music.h"
-#include "music/platform/fm_driver.h"
-#include "music/platform/piece_format.h"
+#include "platform/sound/fm_driver.h"
+#include "platform/sound/piece_format.h"
 
 namespace {
 
@@ -101,14 +100,13 @@ TEST_F(MusicFiles, SwitchingFollowsTheMusicSwitch) {
     ASSERT_TRUE(music::detectMusicDriver());
     write("ISSHO.MD", tuneFile(57));
     write("WAIT.MD", tuneFile(69));
-    game().musicFlag = '1';
     music::setCurrentMusicName("ISSHO.MD");
     ASSERT_EQ(music::loadMusicFile("ISSHO.MD"), 1);
     music::handOverSongTable(1);
     music::startMusic();
     EXPECT_TRUE(fm::testing::status().playing);
 
-    music::switchMusic("WAIT.MD");
+    music::switchMusic("WAIT.MD", true);
     EXPECT_EQ(music::currentMusicName(), "WAIT.MD");
     EXPECT_TRUE(fm::testing::status().startPending);  // after the fade of ISSHO
     std::vector<int16_t> samples(2 * 22050 * 2);
@@ -117,21 +115,18 @@ TEST_F(MusicFiles, SwitchingFollowsTheMusicSwitch) {
     EXPECT_FALSE(fm::testing::status().startPending);
 
     // Music off: the same switch plays nothing until it is on again.
-    game().musicFlag = '0';
     music::fadeOutMusic(music::kFadeStop);
-    music::switchMusic("ISSHO.MD");
+    music::switchMusic("ISSHO.MD", false);
     fm::testing::render(samples.data(), 22050 * 2);
     EXPECT_FALSE(fm::testing::status().playing);
-    music::switchMusic("ISSHO.MD");  // the current one: nothing at all
-    game().musicFlag = '1';
+    music::switchMusic("ISSHO.MD", true);  // the current one: nothing at all
     music::startMusic();
     EXPECT_TRUE(fm::testing::status().playing);
 
     // A file that does not open hands over -1: nothing plays.
-    music::switchMusic("GONE.MD");
+    music::switchMusic("GONE.MD", true);
     fm::testing::render(samples.data(), 22050 * 2);
     EXPECT_FALSE(fm::testing::status().playing);
-    game().musicFlag = 0;
 }
 
 TEST_F(MusicFiles, HeadlessThereIsNoDriverButLoadingStillFills) {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "music/platform/fm_driver.h"
-#include "music/platform/piece_format.h"
+#include "platform/sound/fm_driver.h"
+#include "platform/sound/piece_format.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include "core/game_state.h"
 #include "core/random.h"
 #include "core/window_stack.h"
-#include "display/platform/session.h"
+#include "platform/session.h"
 #include "display/screen.h"
 #include "music/music.h"
-#include "ranch/player_files.h"
+#include "data/player_files.h"
 #include "tests/programme/race_world.h"
 
 using namespace race_world;

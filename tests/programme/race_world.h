@@ -11,9 +11,9 @@
 #include "data/horse_register.h"
 #include "data/pedigree.h"
 #include "data/person_register.h"
-#include "display/platform/console.h"
-#include "display/platform/files.h"
-#include "racing/race_files.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "data/race_files.h"
 #include "tests/data/game_dir.h"
 
 namespace race_world {

@@ -9,10 +9,10 @@
 #include "core/game_state.h"
 #include "core/window_stack.h"
 #include "display/mouse.h"
-#include "display/platform/console.h"
-#include "display/platform/session.h"
+#include "platform/console.h"
+#include "platform/session.h"
 #include "display/screen.h"
-#include "ranch/player_files.h"
+#include "data/player_files.h"
 #include "tests/data/game_dir.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "display/platform/glyph_store.h"
-#include "display/platform/video.h"
+#include "platform/glyph_store.h"
+#include "platform/video.h"
 
 namespace golden {
 

@@ -14,7 +14,7 @@
 
 #include "data/form.h"
 #include "data/list_file.h"
-#include "display/platform/console.h"
+#include "platform/console.h"
 #include "tools/turfcheck/check_texts.h"
 #include "tools/turfgen/texts.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "display/platform/glyph_store.h"
+#include "platform/glyph_store.h"
 #include "tests/tools/tool_run.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "data/horse_register.h"
 #include "data/pedigree.h"
 #include "data/person_register.h"
-#include "racing/race_files.h"
+#include "data/race_files.h"
 #include "tests/tools/tool_run.h"
 #include "tools/turfcheck/check_world.h"
 

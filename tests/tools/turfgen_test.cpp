@@ -11,7 +11,7 @@
 #include "data/pedigree.h"
 #include "data/person_register.h"
 #include "data/selectable_jockeys.h"
-#include "racing/race_files.h"
+#include "data/race_files.h"
 #include "tests/tools/tool_run.h"
 
 namespace fs = std::filesystem;

@@ -16,8 +16,8 @@
 #include <cstring>
 #include <string>
 
-#include "display/platform/console.h"
-#include "display/platform/glyph_store.h"
+#include "platform/console.h"
+#include "platform/glyph_store.h"
 
 namespace {
 

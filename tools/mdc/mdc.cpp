@@ -5,7 +5,7 @@
 #include <map>
 #include <optional>
 
-#include "music/platform/piece_format.h"
+#include "platform/sound/piece_format.h"
 
 namespace mdc {
 namespace {

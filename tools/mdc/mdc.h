@@ -1,5 +1,5 @@
 // The music compiler: turns a tune written as text into a music file (.MD)
-// of the FM driver's piece format (music/platform/piece_format.h).
+// of the FM driver's piece format (platform/sound/piece_format.h).
 //
 // The text, line by line ('#' starts a comment that runs to the end of the
 // line; blank lines are skipped):

@@ -14,10 +14,10 @@
 #include "data/pedigree.h"
 #include "data/person_register.h"
 #include "data/selectable_jockeys.h"
-#include "display/platform/console.h"
-#include "display/platform/files.h"
-#include "racing/race_codes.h"
-#include "racing/race_files.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "data/race_codes.h"
+#include "data/race_files.h"
 
 namespace {
 

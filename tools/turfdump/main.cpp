@@ -10,11 +10,11 @@
 
 #include "core/game_state.h"
 #include "data/data_files.h"
-#include "display/platform/console.h"
-#include "display/platform/files.h"
-#include "market/offer_families.h"
-#include "racing/race_files.h"
-#include "ranch/player_files.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "data/offer_families.h"
+#include "data/race_files.h"
+#include "data/player_files.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "display/platform/console.h"
+#include "platform/console.h"
 
 namespace texts {
 

@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "display/platform/console.h"
+#include "platform/console.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "data/pedigree.h"
-#include "display/platform/console.h"
+#include "platform/console.h"
 
 namespace {
 

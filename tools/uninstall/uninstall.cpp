@@ -15,7 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "display/platform/console.h"
+#include "platform/console.h"
+#include "platform/sj_literal.h"
 
 namespace {
 

@@ -10,9 +10,8 @@
 
 #include "tools/xg4/xg4_encoder.h"
 
-#include "core/game_state.h"
 #include "display/picture.h"
-#include "display/platform/video.h"
+#include "platform/video.h"
 #include "display/screen.h"
 #include "display/xg4.h"
 
@@ -65,10 +64,8 @@ int decodeCommand(const char* in, const char* out) {
     if (!loadPicture(in, bytes, header)) return 1;
     setDisplayOrigin(0, plat::kLogicalTop);
     clearScreen();
-    game().paletteMode = 'A';
-    game().greyPalette = 0;
     takePicturePalette(bytes.data(), bytes.size());
-    applyPicturePalette();
+    applyPicturePalette('A', false);
     DecodeResult result = decodePicture(0, bytes.data(), bytes.size());
     if (result != kDecodeComplete) std::fprintf(stderr, "xg4: %s: %s\n", in, resultText(result));
 

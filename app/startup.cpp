@@ -1,0 +1,193 @@
+#include "app/startup.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/calendar.h"
+#include "core/endings.h"
+#include "core/events.h"
+#include "core/frame.h"
+#include "core/game_state.h"
+#include "core/home.h"
+#include "core/idle.h"
+#include "core/menu.h"
+#include "core/random.h"
+#include "core/window_stack.h"
+#include "core/work_file.h"
+#include "data/record_file.h"
+#include "data/race_files.h"
+#include "display/mouse.h"
+#include "display/screen.h"
+#include "display/text.h"
+#include "music/music.h"
+#include "platform/console.h"
+#include "platform/exit.h"
+#include "platform/files.h"
+#include "platform/session.h"
+#include "platform/sj_literal.h"
+#include "programme/race_programme.h"
+#include "ranch/monthly_fees.h"
+
+namespace {
+
+FILE* marker = nullptr;
+
+// ---- places and work not built yet ----
+
+// The city map and the view-data menu: until they are built, the home menu
+// says so instead of opening them.
+void facilityNotBuilt() {
+    const char* lines[2] = {"          Message           ", "この施設はまだ準備中です。  "_sj};
+    showNotice(2, lines);
+}
+// The New-Year processing: until it is built, the year turns without it.
+void newYearNotBuilt() {}
+// The results of races the player does not watch: until they are built, the
+// unwatched races of the day keep their cards.
+void unwatchedResultsNotBuilt() {}
+
+void registerPlaces() {
+    setEventWork(kEventRaceProgramme, raceProgrammeWork);
+    setEventWork(kEventNewYear, newYearNotBuilt);
+    setEventWork(kEventUnwatchedResults, unwatchedResultsNotBuilt);
+    setEventWork(kEventGameOver, gameOver);
+    setEventWork(kEventClearByMoney, clearByMoney);
+    setEventWork(kEventMonthlyFees, monthlyFees);
+    setEventWork(kEventEndOfPeriod, periodEnd);
+    setEventWork(kEventClearByGradedRaces, clearByGradedRaces);
+    setCityMapScreen(facilityNotBuilt);
+    setViewDataScreen(facilityNotBuilt);
+    installTimeHooks();
+}
+
+// ---- what each part tidies up on the way out (run last first) ----
+
+void closeWorkAndMarkerFiles() {
+    if (marker) std::fclose(marker);
+    marker = nullptr;
+    closeWorkFile();
+}
+
+void restoreTextScreen() {
+    hideMouse();
+    // The debug mode leaves the picture on the screen.
+    if (game().debugMode != 'K') clearScreen();
+    restoreVideoMode();
+}
+
+void silenceMusic() {
+    music::fadeOutMusic(music::kFadeStop);
+    music::releaseMusic();
+}
+
+void saveAtExit() { writeSaveFile(); }
+
+}  // namespace
+
+std::string markerFileName(const std::string& argument) {
+    return argument.substr(0, argument.find('.')) + ".DBG";
+}
+
+int turfholdMain(int argc, char** argv) {
+    plat::startSession();
+    GameState& g = game();
+    registerPlaces();
+
+    // 1. Debug mode.
+    if (const char* user = std::getenv("USER"); user && std::strcmp(user, "avl_qo") == 0)
+        g.debugMode = 'K';
+
+    // 2. The work file, at the "TMP" place or else in the current directory.
+    std::string path = workFilePath(std::getenv("TMP"));
+    if (!openWorkFile(path)) {
+        path = "TMPFILE";
+        openWorkFile(path);
+    }
+    if (!workFile()) {
+        std::string error = std::string("作業ファイルがオープンできません"_sj) + ": " +
+                            plat::utf8ToSjis(std::strerror(errno)) + "\n";
+        plat::consoleWrite(stderr, error);
+        char name[512];
+        std::snprintf(name, sizeof name, "ﾌｧｲﾙ名=｢%s｣\n"_sj, path.c_str());
+        plat::consoleWrite(stdout, name);
+        plat::endProgram(-1);
+    }
+    plat::atExit(closeWorkAndMarkerFiles);
+
+    // 3. The command line: only a single argument is looked at.
+    if (argc == 2) {
+        std::string arg = argv[1];
+        if (arg == "/?") {
+            plat::consoleWrite(stdout, informationText());
+            closeWorkFile();
+            plat::endProgram(0);
+        } else if (arg == "/N" || arg == "/n") {
+            g.resultsUpdate = 'N';
+        } else {
+            marker = plat::openGameFile(markerFileName(arg), "w");
+            if (marker) g.greyPalette = 1;
+        }
+    }
+
+    // 4.-6. Random generator, window stack, clock speed.
+    seedRandom(plat::randomSeed());
+    emptyWindowStack();
+    calibrateClock();
+
+    // 7. The screen.
+    initDisplay();
+    plat::atExit(restoreTextScreen);
+
+    // 8. The mouse.
+    resetMouse();
+    getMouseState();
+    hideMouse();
+
+    // 9.-11. The saved game, the date bar and today's post time.
+    bool ticketsRestored = loadSaveFile();
+    plat::atExit(saveAtExit);
+    drawDateBar();
+    if (isEndOfPeriod()) requestEvent(kEventEndOfPeriod);
+    clearPostTimeBox();
+    if (isRaceDay()) {
+        updatePostTime();
+        g.lastSeenSlot = g.nextRaceSlot;
+        if (ticketsRestored) g.ticketSlot = g.nextRaceSlot;
+    }
+
+    // 12. The home scene.
+    openScene("HEYA.XG4", "自  宅"_sj);
+
+    // 13. Music.
+    music::detectMusicDriver();
+    plat::atExit(silenceMusic);
+    int pieces = music::loadMusicFile("ISSHO.MD");
+    music::handOverSongTable(pieces);
+    if (g.musicFlag == '1') music::startMusic();
+    else setMusicItemOn(false);
+    music::setCurrentMusicName("ISSHO.MD");
+
+    // 14. Today's weather and going are drawn anew.
+    for (int i = 0; i < kCourseCount; ++i) g.weather[i] = g.turfGoing[i] = g.dirtGoing[i] = -1;
+
+    // 15. Every graded race won? A missing or short list never says so.
+    if (allGradedRacesWon(readWholeFile(kGradedRaceFile))) requestEvent(kEventClearByGradedRaces);
+
+    // 16. The font service.
+    // A second line says which font file was looked for and where to get it.
+    uint8_t status = openGlyphReader();
+    if (status != kGlyphReaderReady) {
+        std::string message = status == kGlyphReaderUnsupported
+                                  ? "フォント読み出し関数がサポートされていません。"_sj
+                                  : "フォント読み出し関数のアドレス取得に失敗しました。"_sj;
+        if (const char* problem = glyphReaderProblem()) message += std::string("\n") + problem;
+        plat::fatalError(message);
+    }
+
+    // 17. Home.
+    runHome();
+    plat::runCleanups();
+    return 0;
+}

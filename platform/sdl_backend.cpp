@@ -1,0 +1,256 @@
+// The window: display memory presented by SDL2 at an integer scale, the
+// keyboard and mouse read from its events. Nothing above the platform layer
+// sees SDL.
+#include <SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/session.h"
+#include "platform/video.h"
+
+namespace plat::detail {
+namespace {
+
+SDL_Window* window = nullptr;
+SDL_Renderer* renderer = nullptr;
+SDL_Texture* texture = nullptr;
+bool videoUp = false;
+VideoMemory shown{};             // what was presented last
+int shownPointerX = -1, shownPointerY = -1;
+bool shownPointer = false;
+bool everPresented = false;
+uint64_t lastPresentMs = 0;
+uint64_t lastEventsMs = 0;
+std::vector<uint32_t> frame(kDisplayWidth * kDisplayHeight);
+
+constexpr uint64_t kPresentEveryMs = 16;  // at most one present per screen refresh
+constexpr uint64_t kEventsEveryMs = 2;
+
+int envInt(const char* name, int fallback, int lo, int hi) {
+    const char* v = std::getenv(name);
+    if (!v || !*v) return fallback;
+    char* end = nullptr;
+    long n = std::strtol(v, &end, 10);
+    if (*end != '\0' || n < lo || n > hi) return fallback;
+    return static_cast<int>(n);
+}
+
+// The pointer: a small arrow drawn over the presented frame only.
+const char* const kArrow[] = {
+    "X..........", "XX.........", "XOX........", "XOOX.......", "XOOOX......",
+    "XOOOOX.....", "XOOOOOX....", "XOOOOOOX...", "XOOOOOOOX..", "XOOOOOOOOX.",
+    "XOOOOOXXXXX", "XOOXOOX....", "XOX.XOOX...", "XX..XOOX...", "X....XOOX..",
+    ".....XOOX..", "......XX...",
+};
+
+void drawPointer(int px, int py) {
+    for (int r = 0; r < 17; ++r)
+        for (int c = 0; kArrow[r][c]; ++c) {
+            int x = px + c, y = py + r;
+            if (x >= kDisplayWidth || y >= kDisplayHeight) continue;
+            char ch = kArrow[r][c];
+            if (ch == 'X') frame[y * kDisplayWidth + x] = 0xFF000000u;
+            if (ch == 'O') frame[y * kDisplayWidth + x] = 0xFFFFFFFFu;
+        }
+}
+
+void present() {
+    if (!window) return;
+    const VideoMemory& vm = video();
+    uint32_t palette[16];
+    for (int i = 0; i < 16; ++i) {
+        auto level = [&](int c) {
+            uint32_t v = vm.dac[i][c] & 63;
+            return (v << 2) | (v >> 4);
+        };
+        palette[i] = 0xFF000000u | (level(0) << 16) | (level(1) << 8) | level(2);
+    }
+    for (int y = 0; y < kDisplayHeight; ++y) {
+        const int row = y * kPitch;
+        uint32_t* out = &frame[y * kDisplayWidth];
+        for (int xb = 0; xb < kPitch; ++xb) {
+            uint8_t b0 = vm.plane[0][row + xb], b1 = vm.plane[1][row + xb];
+            uint8_t b2 = vm.plane[2][row + xb], b3 = vm.plane[3][row + xb];
+            for (int bit = 7; bit >= 0; --bit)
+                *out++ = palette[((b0 >> bit) & 1) | (((b1 >> bit) & 1) << 1) |
+                                 (((b2 >> bit) & 1) << 2) | (((b3 >> bit) & 1) << 3)];
+        }
+    }
+    const auto& in = input();
+    if (in.pointerShown) drawPointer(in.pointerX, in.pointerY);
+    SDL_UpdateTexture(texture, nullptr, frame.data(), kDisplayWidth * 4);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+    SDL_RenderPresent(renderer);
+    std::memcpy(&shown, &vm, sizeof shown);
+    shownPointerX = in.pointerX;
+    shownPointerY = in.pointerY;
+    shownPointer = in.pointerShown;
+    everPresented = true;
+    lastPresentMs = milliseconds();
+}
+
+void toggleFullscreen() {
+    bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    everPresented = false;
+}
+
+// Keys that produce no text: the game's control bytes and extended keys.
+void pushKeyDown(const SDL_KeyboardEvent& key, std::deque<uint8_t>& keys) {
+    switch (key.keysym.sym) {
+        case SDLK_RETURN: case SDLK_KP_ENTER: keys.push_back(13); break;
+        case SDLK_ESCAPE: keys.push_back(27); break;
+        case SDLK_BACKSPACE: keys.push_back(8); break;
+        case SDLK_TAB: keys.push_back(9); break;
+        case SDLK_UP: keys.push_back(0); keys.push_back(72); break;
+        case SDLK_DOWN: keys.push_back(0); keys.push_back(80); break;
+        case SDLK_LEFT: keys.push_back(0); keys.push_back(75); break;
+        case SDLK_RIGHT: keys.push_back(0); keys.push_back(77); break;
+        case SDLK_HOME: keys.push_back(0); keys.push_back(71); break;
+        default: break;
+    }
+}
+
+}  // namespace
+
+bool sdlProbe() {
+    if (videoUp) return true;
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+    videoUp = true;
+    return true;
+}
+
+bool sdlWindowOpen() { return window != nullptr; }
+
+void sdlOpenWindow() {
+    if (window || !videoUp) return;
+    int scale = envInt("TURFHOLD_SCALE", 2, 1, 6);
+    bool full = envInt("TURFHOLD_FULLSCREEN", 0, 0, 1) == 1;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    window = SDL_CreateWindow("turfhold", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              kDisplayWidth * scale, kDisplayHeight * scale,
+                              SDL_WINDOW_RESIZABLE | (full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
+    if (!window) {
+        std::fprintf(stderr, "turfhold: cannot open the window: %s\n", SDL_GetError());
+        std::exit(1);
+    }
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) {
+        std::fprintf(stderr, "turfhold: cannot draw into the window: %s\n", SDL_GetError());
+        std::exit(1);
+    }
+    SDL_RenderSetLogicalSize(renderer, kDisplayWidth, kDisplayHeight);
+    SDL_RenderSetIntegerScale(renderer, SDL_TRUE);
+    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                kDisplayWidth, kDisplayHeight);
+    SDL_ShowCursor(SDL_DISABLE);
+    SDL_StartTextInput();
+    present();
+}
+
+void sdlCloseWindow() {
+    if (texture) SDL_DestroyTexture(texture);
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    texture = nullptr;
+    renderer = nullptr;
+    window = nullptr;
+    if (videoUp) SDL_Quit();
+    videoUp = false;
+}
+
+void sdlPoll(bool takeInput) {
+    if (!videoUp) return;
+    uint64_t now = milliseconds();
+    if (now - lastEventsMs < kEventsEveryMs && lastEventsMs != 0) return;
+    lastEventsMs = now;
+    auto& in = input();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                requestShutdown(0);
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                    e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                    everPresented = false;
+                break;
+            case SDL_KEYDOWN: {
+                auto sym = e.key.keysym.sym;
+                bool alt = e.key.keysym.mod & KMOD_ALT;
+                if (sym == SDLK_F11 || (alt && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER))) {
+                    toggleFullscreen();
+                } else if (sym == SDLK_F12) {
+                    std::string name = screenshotName();
+                    if (writeScreenshot(name)) traceEvent("shot", name);
+                } else if (takeInput) {
+                    pushKeyDown(e.key, in.keys);
+                }
+                break;
+            }
+            case SDL_TEXTINPUT:
+                if (takeInput) {
+                    std::string sjis = utf8ToSjis(e.text.text);
+                    for (unsigned char b : sjis) in.keys.push_back(b);
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (takeInput) {
+                    in.pointerX = e.motion.x < 0 ? 0 : e.motion.x > 639 ? 639 : e.motion.x;
+                    in.pointerY = e.motion.y < 0 ? 0 : e.motion.y > 479 ? 479 : e.motion.y;
+                }
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (takeInput) {
+                    bool down = e.type == SDL_MOUSEBUTTONDOWN;
+                    if (e.button.button == SDL_BUTTON_LEFT) in.left = down;
+                    if (e.button.button == SDL_BUTTON_RIGHT) in.right = down;
+                }
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+void sdlPresentIfDue() {
+    if (!window) return;
+    uint64_t now = milliseconds();
+    if (everPresented && now - lastPresentMs < kPresentEveryMs) return;
+    const auto& in = input();
+    bool pointerMoved = in.pointerShown != shownPointer ||
+                        (in.pointerShown && (in.pointerX != shownPointerX || in.pointerY != shownPointerY));
+    if (everPresented && !pointerMoved && std::memcmp(&shown, &video(), sizeof shown) == 0) {
+        lastPresentMs = now;
+        return;
+    }
+    present();
+}
+
+void sdlPresentNow() {
+    if (window) present();
+}
+
+void sdlWarpPointer(int x, int y) {
+    if (!window) return;
+    int wx = 0, wy = 0;
+    SDL_RenderLogicalToWindow(renderer, static_cast<float>(x), static_cast<float>(y), &wx, &wy);
+    SDL_WarpMouseInWindow(window, wx, wy);
+}
+
+void sdlShowMessage(const std::string& utf8) {
+    if (window) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "turfhold", utf8.c_str(), window);
+}
+
+}  // namespace plat::detail
