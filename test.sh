@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the game, then runs every test of the
-# Release build and of the sanitizer build, and each fuzz target for a
+# Checks the shape of the tree, installs what is missing, builds the game,
+# then runs every test of the Release build and of the sanitizer build, and each fuzz target for a
 # bounded time.
 source "$(dirname "${BASH_SOURCE[0]}")/scripts/common.sh"
 
+"$ROOT/.ci/shape"
 install_packages
 build_release
 ctest --test-dir "$ROOT/build" --output-on-failure -j2
