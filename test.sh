@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks the shape of the tree, installs what is missing, builds the game,
-# then runs every test of the Release build and of the sanitizer build, and each fuzz target for a
-# bounded time.
+# then runs every test of the Release build and of the sanitizer build, and
+# each fuzz target for a bounded time.
 source "$(dirname "${BASH_SOURCE[0]}")/scripts/common.sh"
 
 "$ROOT/.ci/shape"
