@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 
 #include "core/calendar.h"
 #include "core/endings.h"
@@ -16,6 +17,8 @@
 #include "core/random.h"
 #include "core/window_stack.h"
 #include "core/work_file.h"
+#include "core/write_failures.h"
+#include "data/ordered_action.h"
 #include "data/record_file.h"
 #include "data/race_files.h"
 #include "display/mouse.h"
@@ -60,6 +63,26 @@ void registerPlaces() {
     setCityMapScreen(facilityNotBuilt);
     setViewDataScreen(facilityNotBuilt);
     installTimeHooks();
+    installWriteFailureNotices();
+}
+
+// Why a save file cannot be played on, and how to start a new game instead.
+std::string refusal(SaveProblem problem) {
+    const char* what = "";
+    switch (problem) {
+        case SaveProblem::Missing: what = "がありません。"; break;
+        case SaveProblem::TooShort: what = "が短すぎます（30 バイトに足りません）。"; break;
+        case SaveProblem::BadDate: what = "の日付がありえない値です。"; break;
+        case SaveProblem::BadClock: what = "の時刻がありえない値です。"; break;
+        case SaveProblem::BadMoney: what = "の現金が数ではありません。"; break;
+        case SaveProblem::None: break;
+    }
+    char here[4096];
+    std::string directory = ::getcwd(here, sizeof here) ? here : ".";
+    return plat::utf8ToSjis(std::string("セーブファイル ") + kSaveFileName + " " + what + "\n" +
+                            "ゲームのディレクトリ " + directory + " のままでは続けられません。" +
+                            "新しいゲームを始めるには、このディレクトリを消して ./play.sh をもう一度" +
+                            "実行してください（新しいデータ一式が写されます）。");
 }
 
 // ---- what each part tidies up on the way out (run last first) ----
@@ -82,7 +105,10 @@ void silenceMusic() {
     music::releaseMusic();
 }
 
-void saveAtExit() { writeSaveFile(); }
+void saveAtExit() {
+    writeFailuresToConsole();
+    if (!writeSaveFile()) plat::setFailureStatus(1);
+}
 
 }  // namespace
 
@@ -145,7 +171,11 @@ int turfholdMain(int argc, char** argv) {
     getMouseState();
     hideMouse();
 
-    // 9.-11. The saved game, the date bar and today's post time.
+    // 9.-11. An action a crash cut short is finished first; then the saved
+    // game, refused when it cannot be played on (nothing is written then);
+    // the date bar and today's post time.
+    finishInterruptedAction();
+    if (SaveProblem problem = checkSaveFile(); problem != SaveProblem::None) plat::fatalError(refusal(problem));
     bool ticketsRestored = loadSaveFile();
     plat::atExit(saveAtExit);
     drawDateBar();
@@ -188,6 +218,5 @@ int turfholdMain(int argc, char** argv) {
 
     // 17. Home.
     runHome();
-    plat::runCleanups();
-    return 0;
+    plat::quit(0);
 }

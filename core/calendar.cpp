@@ -80,6 +80,14 @@ void dayChange(bool raiseAllEvents) {
     g.dayChangedForLounge = 1;
     if (isEndOfPeriod()) requestEvent(kEventEndOfPeriod);
     resetDailyLedger();
+    // The save point of the day. When the day brings work (the programme,
+    // the bills) the save waits for that work, so the saved day never runs
+    // ahead of the files the work writes.
+    if (raiseAllEvents) commitUnlessWorkPending();
+}
+
+void commitUnlessWorkPending() {
+    if (game().pendingEvents == 0) commitGameState();
 }
 
 PostTime postTimeFor(const char* hhmm) {

@@ -13,6 +13,9 @@ bool isEndOfPeriod();
 // One day change. raiseAllEvents false is the form sleeping and the month
 // skip use: no race-programme or monthly bit inside their loops.
 void dayChange(bool raiseAllEvents);
+// The save point after a change of day: at once, or when the work the day
+// asked for has been done.
+void commitUnlessWorkPending();
 // With the end of the period pending, the date becomes its last day.
 void applyEndOfPeriodDate();
 

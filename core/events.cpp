@@ -11,9 +11,13 @@ void setEventWork(int bit, EventWork fn) {
 }
 
 void runPendingEvents() {
+    bool worked = false;
     for (int bit = 0; bit < 8; ++bit) {
         if (!eventPending(bit)) continue;
         if (work[bit]) work[bit]();
         clearEvent(bit);
+        worked = true;
     }
+    // The day's work is done: the saved game catches up with the files.
+    if (worked) commitGameState();
 }

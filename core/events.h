@@ -7,5 +7,6 @@ using EventWork = void (*)();
 
 void setEventWork(int bit, EventWork work);
 // Does the work of every set bit in order 0 to 7, clearing each bit after
-// its work returns. A bit without registered work is only cleared.
+// its work returns (a bit without registered work is only cleared), then
+// writes the save file: the save point of the deferred work.
 void runPendingEvents();

@@ -1,5 +1,6 @@
 #include "core/game_state.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -52,6 +53,28 @@ void encodeBlockC(const GameState& g, uint8_t out[kBlockCSize]) {
 }
 void decodeBlockC(GameState& g, const uint8_t in[kBlockCSize]) { get(in, g.ledger, kBlockCSize); }
 
+SaveProblem checkBlockA(const GameState& g) {
+    if (g.month < 1 || g.month > 12 || g.year < 0 || g.year > 99 || g.weekday < 0 || g.weekday > 6)
+        return SaveProblem::BadDate;
+    static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (g.day < 1 || g.day > kDays[g.month - 1]) return SaveProblem::BadDate;
+    if (g.hour < 0 || g.hour > 23 || g.minute < 0 || g.minute > 59) return SaveProblem::BadClock;
+    if (!std::isfinite(g.money)) return SaveProblem::BadMoney;
+    return SaveProblem::None;
+}
+
+SaveProblem checkSaveFile() {
+    FILE* file = plat::openGameFile(kSaveFileName, "rb");
+    if (!file) return SaveProblem::Missing;
+    uint8_t a[kBlockASize];
+    size_t got = std::fread(a, 1, kBlockASize, file);
+    std::fclose(file);
+    if (got < kBlockASize) return SaveProblem::TooShort;
+    GameState g;
+    decodeBlockA(g, a);
+    return checkBlockA(g);
+}
+
 bool loadSaveFile() {
     GameState& g = game();
     FILE* file = plat::openGameFile(kSaveFileName, "rb");
@@ -86,14 +109,19 @@ bool loadSaveFile() {
     return ticketsRestored;
 }
 
-void writeSaveFile() {
-    uint8_t bytes[kSaveFileSize];
-    const GameState& g = game();
-    encodeBlockA(g, bytes);
-    encodeBlockB(g, bytes + kBlockASize);
-    encodeBlockC(g, bytes + kBlockASize + kBlockBSize);
-    plat::replaceGameFile(kSaveFileName, bytes, sizeof bytes);
+void encodeSaveFile(const GameState& g, uint8_t out[kSaveFileSize]) {
+    encodeBlockA(g, out);
+    encodeBlockB(g, out + kBlockASize);
+    encodeBlockC(g, out + kBlockASize + kBlockBSize);
 }
+
+bool writeSaveFile() {
+    uint8_t bytes[kSaveFileSize];
+    encodeSaveFile(game(), bytes);
+    return plat::replaceGameFile(kSaveFileName, bytes, sizeof bytes);
+}
+
+bool commitGameState() { return writeSaveFile(); }
 
 void resetDailyLedger() {
     GameState& g = game();
@@ -104,7 +132,13 @@ void resetDailyLedger() {
 void addIncome(int row, double amount) { game().ledger[row][kIncome] += amount; }
 void addExpense(int row, double amount) { game().ledger[row][kExpense] += amount; }
 
-int32_t takeHorseSerial() { return game().nextHorseSerial++; }
+int32_t takeHorseSerial() {
+    // Saved before the horse is written anywhere: a crash in between leaves
+    // a serial unused, never one used twice.
+    int32_t serial = game().nextHorseSerial++;
+    commitGameState();
+    return serial;
+}
 
 void requestEvent(int bit) { game().pendingEvents |= static_cast<uint8_t>(1u << bit); }
 bool eventPending(int bit) { return game().pendingEvents & (1u << bit); }

@@ -110,13 +110,28 @@ void decodeBlockA(GameState& g, const uint8_t in[kBlockASize]);
 void encodeBlockB(const GameState& g, uint8_t out[kBlockBSize]);
 void decodeBlockB(GameState& g, const uint8_t in[kBlockBSize]);
 void encodeBlockC(const GameState& g, uint8_t out[kBlockCSize]);
+// The whole file's 4,118 bytes.
+void encodeSaveFile(const GameState& g, uint8_t out[kSaveFileSize]);
 void decodeBlockC(GameState& g, const uint8_t in[kBlockCSize]);
+
+// What start-up finds wrong with a save file before it loads it: a game
+// can only go on from a file that holds at least Block A with a date, a
+// clock and money that can be.
+enum class SaveProblem { None, Missing, TooShort, BadDate, BadClock, BadMoney };
+SaveProblem checkSaveFile();
+// The date, clock and money of Block A are ones the game can play on.
+SaveProblem checkBlockA(const GameState& g);
 
 // Reads the save file as start-up does. Returns true when tickets were
 // restored (Block B read at least one byte).
 bool loadSaveFile();
-// Writes the save file; a file that cannot be written is silently skipped.
-void writeSaveFile();
+// Writes the save file whole (a temporary file synced and renamed over it).
+// False when it could not be written; the failure has been reported.
+bool writeSaveFile();
+// The save point: after every day change, change of money or of the horse
+// serial, and at the end of the pending events' work, the saved game is
+// brought up to date, so a crash loses no more than the action in progress.
+bool commitGameState();
 
 // ---- ledger, serials and events ----
 

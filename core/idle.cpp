@@ -161,6 +161,7 @@ void sleepToRaceMorningConfirmed() {
     drawDateText();
     updatePostTime();
     if (g.month != startMonth) requestEvent(kEventMonthlyFees);
+    commitUnlessWorkPending();
 }
 
 void skipToNextMonth() {
@@ -176,6 +177,7 @@ void skipToNextMonth() {
     if (isRaceDay()) updatePostTime();
     else clearPostTimeBox();
     requestEvent(kEventMonthlyFees);
+    commitUnlessWorkPending();
 }
 
 void typedByteFilter(int byte) {
@@ -195,6 +197,7 @@ void hiddenWordFeed(int byte) {
         const char* lines[2] = {"          Message           ", "現金残高を１億に戻しますか？"_sj};
         if (askYesNo(2, lines) == 0) {
             g.money = 100000000.0;
+            commitGameState();
             showCash();
         }
     } else if (std::strcmp(lastTyped, "month") == 0) {

@@ -32,11 +32,7 @@ bool readAt(int course, const char* extension, int index, int size, char* out) {
 
 bool writeInPlace(int course, const char* extension, int index, int size, const char* bytes) {
     if (!validCourse(course) || index < 0) return false;
-    FILE* file = openFileForUpdate(courseFileName(course, extension));
-    if (!file) return false;
-    bool ok = writeAt(file, static_cast<long>(index) * size, bytes, size);
-    ok = std::fclose(file) == 0 && ok;
-    return ok;
+    return writeFileAt(courseFileName(course, extension), static_cast<long>(index) * size, bytes, size);
 }
 
 // A digit of a programme line's date, a blank in a tens position read as '0'.
@@ -116,10 +112,7 @@ long digestDayOffset(int meetingNo, int meetingDay) {
 bool writeDigestDay(int course, int meetingNo, int meetingDay, const char* blocks) {
     long offset = digestDayOffset(meetingNo, meetingDay);
     if (!validCourse(course) || offset < 0) return false;
-    FILE* file = openFileForUpdate(courseFileName(course, "gnr"));
-    if (!file) return false;
-    bool ok = writeAt(file, offset, blocks, kDigestDaySize);
-    return std::fclose(file) == 0 && ok;
+    return writeFileAt(courseFileName(course, "gnr"), offset, blocks, kDigestDaySize);
 }
 
 bool readQuinellaResult(int course, int index, char* line) {

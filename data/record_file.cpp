@@ -1,5 +1,6 @@
 #include "data/record_file.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "core/random.h"
@@ -80,6 +81,23 @@ int readRecord(void* buffer, const std::string& path, int size, int index, int* 
     }
     if (!ok) std::memset(buffer, 0, static_cast<size_t>(size));
     return index;
+}
+
+bool writeFileAt(const std::string& path, long offset, const void* bytes, size_t length) {
+    FILE* file = openFileForUpdate(path);
+    if (!file) {
+        plat::reportWriteFailure(path, errno ? errno : EIO);
+        return false;
+    }
+    errno = 0;
+    bool ok = writeAt(file, offset, bytes, length);
+    int error = ok ? 0 : (errno ? errno : ENXIO);
+    if (std::fclose(file) != 0 && ok) {
+        ok = false;
+        error = errno ? errno : EIO;
+    }
+    if (!ok) plat::reportWriteFailure(path, error);
+    return ok;
 }
 
 bool writeAt(FILE* file, long offset, const void* bytes, size_t length) {

@@ -13,7 +13,11 @@ std::vector<Cleanup>& cleanups() {
     static std::vector<Cleanup> list;
     return list;
 }
+int failureStatus = 0;
 }  // namespace
+
+void setFailureStatus(int status) { failureStatus = status; }
+int exitStatus(int status) { return status == 0 ? failureStatus : status; }
 
 void atExit(Cleanup cleanup) { cleanups().push_back(cleanup); }
 
@@ -28,7 +32,7 @@ void runCleanups() {
 
 void quit(int status) {
     runCleanups();
-    endProgram(status);
+    endProgram(exitStatus(status));
 }
 
 void fatalError(std::string_view sjisMessage) {

@@ -14,8 +14,13 @@ void atExit(Cleanup cleanup);
 // first; each runs at most once.
 void runCleanups();
 
-// The orderly end: the cleanups, then the end of the process with status.
+// The orderly end: the cleanups, then the end of the process with status;
+// a status of 0 becomes the failure status when a cleanup set one.
 [[noreturn]] void quit(int status);
+// Set by a cleanup that failed (the save file could not be written): the
+// orderly end then ends with this status instead of 0.
+void setFailureStatus(int status);
+int exitStatus(int status);
 
 // The one fatal-error path: "fatal MESSAGE" into the trace, the cleanups,
 // the message on the console, one key waited for, status -1.

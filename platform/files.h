@@ -13,11 +13,28 @@ namespace plat {
 std::string hostPath(const std::string& name);
 
 // fopen through hostPath; modes as for fopen ("rb", "wb", "r+b", "w", ...).
+// A file whose permissions grant nobody writing is read-only to the game,
+// whoever runs it: a mode that writes fails with EACCES.
 FILE* openGameFile(const std::string& name, const char* mode);
 
-// Whole-file replacement: writes to a temporary file beside the target and
-// renames it over the old one. False (and the old file untouched) on failure.
+// Whole-file replacement: writes to a temporary file beside the target,
+// syncs it, renames it over the old one and syncs the directory. False (the
+// old file untouched, the failure reported) when any step fails; a
+// read-only target is not replaced.
 bool replaceGameFile(const std::string& name, const void* bytes, size_t length);
+
+// A write of a game file that failed, told to whoever the game registered:
+// the file's name and the system's reason (UTF-8). Writers that update a
+// file in place report their own failures through reportWriteFailure.
+using WriteFailureHandler = void (*)(const std::string& name, const std::string& reason);
+void setWriteFailureHandler(WriteFailureHandler handler);
+void reportWriteFailure(const std::string& name, int error);
+
+namespace testing {
+// A full disk for tests: after `after` more successful whole-file
+// replacements, every one fails with `error` (after -1: none fails).
+void failWholeFileWrites(int after, int error);
+}  // namespace testing
 
 bool removeGameFile(const std::string& name);
 long gameFileSize(const std::string& name);  // -1 when it does not exist

@@ -86,6 +86,7 @@ void monthlyFees() {
     g.money -= (training + keeping) * 10000.0;
     addExpense(kLedgerRanchFees, keeping * 10000.0);
     addExpense(kLedgerTrainingFees, training * 10000.0);
+    commitGameState();
     showCash();
     waitButtonsUp();
 }

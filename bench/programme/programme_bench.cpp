@@ -12,6 +12,8 @@
 
 #include "betting/odds.h"
 #include "core/calendar.h"
+#include "core/events.h"
+#include "core/idle.h"
 #include "core/game_state.h"
 #include "core/window_stack.h"
 #include "data/horse_register.h"
@@ -127,6 +129,24 @@ void BM_WriteProgrammeFilesOnce(benchmark::State& state) {
         }
 }
 BENCHMARK(BM_WriteProgrammeFilesOnce)->Unit(benchmark::kMillisecond);
+
+// A race day slept to from the evening before: the sleep, the day's
+// programme at the next idle moment, and the save point after it.
+void BM_SleptRaceDay(benchmark::State& state) {
+    const BenchDay& d = benchDay();
+    setEventWork(kEventRaceProgramme, raceProgrammeWork);
+    for (auto _ : state) {
+        GameState& g = game();
+        g.month = static_cast<int16_t>(d.month);
+        g.day = static_cast<int16_t>(d.day - 1);
+        g.weekday = static_cast<int16_t>((d.weekday + 6) % 7);
+        g.hour = 20, g.minute = 0;
+        sleepToRaceMorningConfirmed();
+        runPendingEvents();
+        emptyWindowStack();
+    }
+}
+BENCHMARK(BM_SleptRaceDay)->Unit(benchmark::kMillisecond);
 
 void BM_ComputeOdds(benchmark::State& state) {
     const BenchDay& d = benchDay();

@@ -11,6 +11,7 @@
 #include "core/game_state.h"
 #include "core/window_stack.h"
 #include "platform/session.h"
+#include "tests/data/game_dir.h"
 
 namespace {
 
@@ -45,9 +46,11 @@ std::vector<int> ran;
 template <int Bit>
 void record() { ran.push_back(Bit); }
 
-class CalendarTest : public ::testing::Test {
+// In a game directory of its own: a day change writes the save file.
+class CalendarTest : public GameDirTest {
 protected:
     void SetUp() override {
+        GameDirTest::SetUp();
         ran.clear();
         setEventWork(0, record<0>);
         setEventWork(1, record<1>);

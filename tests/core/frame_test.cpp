@@ -15,6 +15,7 @@
 #include "platform/console.h"
 #include "platform/sj_literal.h"
 #include "platform/session.h"
+#include "tests/data/game_dir.h"
 #include "display/screen.h"
 #include "stable/conversation.h"
 
@@ -53,9 +54,10 @@ TEST(Frame, CashDisplayTestsTheEndConditions) {
     }
 }
 
-class HiddenWords : public ::testing::Test {
+class HiddenWords : public GameDirTest {
 protected:
     void SetUp() override {
+        GameDirTest::SetUp();
         plat::startSession();
         initDisplay();
         emptyWindowStack();

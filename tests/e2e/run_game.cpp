@@ -33,7 +33,7 @@ fs::path makeTempDir() {
 
 Run runProgram(const std::string& program, const std::vector<std::string>& args, const fs::path& cwd,
                const std::map<std::string, std::string>& env, const std::string& input,
-               int timeoutSeconds, int signalAfterMs) {
+               int timeoutSeconds, int signalAfterMs, const std::function<bool()>& killWhen) {
     fs::path io = makeTempDir();
     { std::ofstream(io / "in", std::ios::binary) << input; }
     pid_t pid = fork();
@@ -69,6 +69,12 @@ Run runProgram(const std::string& program, const std::vector<std::string>& args,
         pid_t r = waitpid(pid, &status, WNOHANG);
         if (r == pid) break;
         auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+        if (killWhen && killWhen()) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            status = -1;
+            break;
+        }
         if (signalAfterMs >= 0 && !signalled && ms >= signalAfterMs) {
             kill(pid, SIGTERM);
             signalled = true;
@@ -99,6 +105,16 @@ GameDir::~GameDir() {
 
 Run GameDir::run(const std::string& script, const std::vector<std::string>& args,
                  const std::map<std::string, std::string>& env, int timeoutSeconds) const {
+    return runScript(script, args, env, timeoutSeconds, {});
+}
+
+Run GameDir::runKilledWhen(const std::string& script, const std::function<bool()>& killWhen) const {
+    return runScript(script, {}, {}, 60, killWhen);
+}
+
+Run GameDir::runScript(const std::string& script, const std::vector<std::string>& args,
+                       const std::map<std::string, std::string>& env, int timeoutSeconds,
+                       const std::function<bool()>& killWhen) const {
     fs::path io = makeTempDir();
     { std::ofstream(io / "script.txt") << script; }
     auto vars = env;
@@ -106,7 +122,7 @@ Run GameDir::run(const std::string& script, const std::vector<std::string>& args
     vars.emplace("TURFHOLD_TRACE", (io / "trace.txt").string());
     vars.emplace("TURFHOLD_SEED", "1");
     vars.emplace("TURFHOLD_GLYPHS", (io / "glyphs.bin").string());
-    Run r = runProgram(std::string(TURF_BIN_DIR) + "/turfhold", args, dir_, vars, "", timeoutSeconds);
+    Run r = runProgram(std::string(TURF_BIN_DIR) + "/turfhold", args, dir_, vars, "", timeoutSeconds, -1, killWhen);
     r.trace = slurp(io / "trace.txt");
     fs::remove_all(io);
     return r;

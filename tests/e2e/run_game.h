@@ -28,10 +28,16 @@ public:
     // overrides variables; a value of nullptr-like "<unset>" removes one.
     Run run(const std::string& script, const std::vector<std::string>& args = {},
             const std::map<std::string, std::string>& env = {}, int timeoutSeconds = 60) const;
+    // The same, but the game is killed (SIGKILL, no shutdown of its own) as
+    // soon as killWhen, asked every few milliseconds, says so.
+    Run runKilledWhen(const std::string& script, const std::function<bool()>& killWhen) const;
 
     std::vector<unsigned char> read(const std::string& name) const;
 
 private:
+    Run runScript(const std::string& script, const std::vector<std::string>& args,
+                  const std::map<std::string, std::string>& env, int timeoutSeconds,
+                  const std::function<bool()>& killWhen) const;
     std::filesystem::path dir_;
 };
 
@@ -43,6 +49,7 @@ void changeSavedGame(const GameDir& dir, const std::function<void(GameState&)>& 
 // Runs any program in a directory, standard input from a text.
 Run runProgram(const std::string& program, const std::vector<std::string>& args,
                const std::filesystem::path& cwd, const std::map<std::string, std::string>& env,
-               const std::string& input = "", int timeoutSeconds = 60, int signalAfterMs = -1);
+               const std::string& input = "", int timeoutSeconds = 60, int signalAfterMs = -1,
+               const std::function<bool()>& killWhen = {});
 
 }  // namespace e2e

@@ -83,6 +83,12 @@ TEST_F(MonthlyFees, ChargesMoneyAndLedgerAndClosesByItself) {
         EXPECT_EQ(game().timeoutSeconds, 0);
         EXPECT_EQ(eventPending(kEventGameOver), c.bankrupt);
         EXPECT_FALSE(anyWindowSaved());
+        // The bill is a save point: the save file holds the money after it.
+        GameState saved;
+        const std::string bytes = readFile(kSaveFileName);
+        ASSERT_GE(bytes.size(), kBlockASize);
+        decodeBlockA(saved, reinterpret_cast<const uint8_t*>(bytes.data()));
+        EXPECT_EQ(saved.money, c.money - 1500000.0);
     }
 }
 

@@ -1,0 +1,11 @@
+// A file the game could not write is told to the player, never passed over:
+// a notice naming the file and the system's reason, and an "error" line in
+// the trace. Play goes on where it safely can.
+#pragma once
+#include <string>
+
+// Registers the notices with the file services.
+void installWriteFailureNotices();
+// On the way out no window can be answered: failures go to the console.
+void writeFailuresToConsole();
+void reportFailedWrite(const std::string& name, const std::string& reasonUtf8);

@@ -1,0 +1,144 @@
+#include "data/ordered_action.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "core/game_state.h"
+#include "data/record_file.h"
+#include "platform/files.h"
+
+namespace {
+
+// "TFJ1", the count of writes, then each write (kind, name length, name,
+// offset, length, bytes), then a check of everything before it.
+constexpr char kMagic[4] = {'T', 'F', 'J', '1'};
+constexpr size_t kMaxName = 255;
+
+void putU32(std::string& out, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+void putU64(std::string& out, uint64_t v) {
+    for (int i = 0; i < 8; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+struct Reader {
+    const std::string& bytes;
+    size_t at = 0;
+    bool take(size_t n) {
+        if (n > bytes.size() - at) return false;
+        at += n;
+        return true;
+    }
+    bool u32(uint32_t& v) {
+        if (!take(4)) return false;
+        v = 0;
+        for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[at - 4 + i])) << (8 * i);
+        return true;
+    }
+    bool u64(uint64_t& v) {
+        if (!take(8)) return false;
+        v = 0;
+        for (int i = 0; i < 8; ++i) v |= static_cast<uint64_t>(static_cast<uint8_t>(bytes[at - 8 + i])) << (8 * i);
+        return true;
+    }
+};
+
+// FNV-1a, 64 bits.
+uint64_t check(const char* data, size_t length) {
+    uint64_t h = 1469598103934665603ull;
+    for (size_t i = 0; i < length; ++i) {
+        h ^= static_cast<uint8_t>(data[i]);
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+bool doWrite(const OrderedAction::Write& w) {
+    if (w.whole) return plat::replaceGameFile(w.file, w.bytes.data(), w.bytes.size());
+    return writeFileAt(w.file, static_cast<long>(w.offset), w.bytes.data(), w.bytes.size());
+}
+
+}  // namespace
+
+void stageWholeFile(OrderedAction& action, const std::string& file, std::string bytes) {
+    action.writes.push_back({file, true, 0, std::move(bytes)});
+}
+
+void stageInPlace(OrderedAction& action, const std::string& file, int64_t offset, std::string bytes) {
+    action.writes.push_back({file, false, offset, std::move(bytes)});
+}
+
+void stageSaveFile(OrderedAction& action) {
+    std::string bytes(kSaveFileSize, '\0');
+    encodeSaveFile(game(), reinterpret_cast<uint8_t*>(bytes.data()));
+    stageWholeFile(action, kSaveFileName, std::move(bytes));
+}
+
+std::string encodeJournal(const OrderedAction& action) {
+    std::string out(kMagic, sizeof kMagic);
+    putU32(out, static_cast<uint32_t>(action.writes.size()));
+    for (const auto& w : action.writes) {
+        out += static_cast<char>(w.whole ? 'W' : 'P');
+        out += static_cast<char>(w.file.size() > kMaxName ? kMaxName : w.file.size());
+        out.append(w.file, 0, kMaxName);
+        putU64(out, static_cast<uint64_t>(w.offset));
+        putU32(out, static_cast<uint32_t>(w.bytes.size()));
+        out += w.bytes;
+    }
+    putU64(out, check(out.data(), out.size()));
+    return out;
+}
+
+bool decodeJournal(const std::string& bytes, OrderedAction& action) {
+    action.writes.clear();
+    if (bytes.size() < sizeof kMagic + 4 + 8 || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) return false;
+    const size_t body = bytes.size() - 8;
+    Reader tail{bytes, body};
+    uint64_t stored = 0;
+    if (!tail.u64(stored) || stored != check(bytes.data(), body)) return false;
+    const std::string content = bytes.substr(0, body);
+    Reader r{content, sizeof kMagic};
+    uint32_t count = 0;
+    if (!r.u32(count)) return false;
+    for (uint32_t i = 0; i < count; ++i) {
+        OrderedAction::Write w;
+        if (!r.take(2)) return false;
+        char kind = content[r.at - 2];
+        size_t nameLength = static_cast<uint8_t>(content[r.at - 1]);
+        if ((kind != 'W' && kind != 'P') || nameLength == 0 || !r.take(nameLength)) return false;
+        w.whole = kind == 'W';
+        w.file = content.substr(r.at - nameLength, nameLength);
+        uint64_t offset = 0;
+        uint32_t length = 0;
+        if (!r.u64(offset) || !r.u32(length) || !r.take(length)) return false;
+        if (offset > static_cast<uint64_t>(INT32_MAX)) return false;
+        w.offset = static_cast<int64_t>(offset);
+        w.bytes = content.substr(r.at - length, length);
+        action.writes.push_back(std::move(w));
+    }
+    return r.at == content.size();
+}
+
+bool runOrderedAction(const OrderedAction& action) {
+    const std::string journal = encodeJournal(action);
+    if (!plat::replaceGameFile(kActionJournal, journal.data(), journal.size())) return false;
+    for (const auto& w : action.writes)
+        if (!doWrite(w)) return false;
+    plat::removeGameFile(kActionJournal);
+    return true;
+}
+
+int finishInterruptedAction() {
+    if (plat::gameFileSize(kActionJournal) < 0) return 0;
+    const std::string bytes = readWholeFile(kActionJournal);
+    OrderedAction action;
+    if (!decodeJournal(bytes, action)) {
+        plat::removeGameFile("ACTION.BAD");
+        std::rename(plat::hostPath(kActionJournal).c_str(), plat::hostPath("ACTION.BAD").c_str());
+        return -1;
+    }
+    for (const auto& w : action.writes)
+        if (!doWrite(w)) return -2;
+    plat::removeGameFile(kActionJournal);
+    return 1;
+}

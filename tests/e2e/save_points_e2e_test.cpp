@@ -1,0 +1,162 @@
+// Save points on the real game: a kill loses no more than the action in
+// progress, a file that cannot be written is told and not passed over, and
+// a save file the game cannot play on is refused.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <string>
+
+#include "core/game_state.h"
+#include "data/race_files.h"
+#include "tests/e2e/run_game.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::GameDir;
+
+// From the home menu: sleep to the next race morning.
+const char* const kSleep =
+    "idle 5\n"
+    "key Down\nkey Down\nkey Enter\n"
+    "until よろしいですか\n"
+    "key Enter\n"
+    "until 発走10:30\n";
+
+TEST(SavePointsE2E, AKillAfterTheSleepRestartsOnTheRaceMorning) {
+    GameDir dir;
+    e2e::changeSavedGame(dir, [](GameState& g) { g.hour = 20; });
+    // The sleep's save point waits for the day's programme; the kill comes
+    // as soon as the save file shows the Saturday, while the game idles on.
+    auto killed = dir.runKilledWhen(std::string(kSleep) + "idle 100000000\n", [&] {
+        auto bytes = dir.read(kSaveFileName);
+        return bytes.size() == kSaveFileSize && e2e::savedGame(dir).weekday == 6;
+    });
+    EXPECT_EQ(killed.status, -1) << "not killed: " << killed.trace;
+    EXPECT_EQ(killed.trace.find("exit "), std::string::npos);  // no shutdown of its own
+    GameState g = e2e::savedGame(dir);
+    EXPECT_EQ(g.day, 2);
+    EXPECT_EQ(g.hour, 10);
+    // The day's cards were written before the save that names the day.
+    bool someCard = false;
+    for (int course = 0; course < kRacecourses; ++course)
+        someCard = someCard || !dir.read(courseFileName(course, "dnm")).empty();
+    EXPECT_TRUE(someCard);
+
+    auto again = dir.run("idle 5\nquit\n");
+    ASSERT_EQ(again.status, 0) << again.trace;
+    EXPECT_NE(again.trace.find("'95年 1月 2日(土)10:0"), std::string::npos) << again.trace;
+    EXPECT_NE(again.trace.find("発走10:30"), std::string::npos);
+}
+
+TEST(SavePointsE2E, FilesThatCannotBeWrittenAreToldAndTheGameGoesOn) {
+    // Every racecourse's card file read-only: the race morning's programme
+    // cannot write them; the game says so, names the file and plays on.
+    GameDir dir;
+    e2e::changeSavedGame(dir, [](GameState& g) { g.hour = 20; });
+    for (int course = 0; course < kRacecourses; ++course) {
+        const fs::path card = dir.file(courseFileName(course, "dnm"));
+        if (!fs::exists(card)) std::ofstream{card};
+        fs::permissions(card, fs::perms::owner_read);
+    }
+    auto r = dir.run(std::string(kSleep) + "idle 50\nkey Enter\nidle 50\nquit\n");
+    EXPECT_EQ(r.status, 0) << r.trace;
+    EXPECT_NE(r.trace.find(".dnm を書き込めませんでした。"), std::string::npos) << r.trace;
+    EXPECT_NE(r.trace.find("\nerror "), std::string::npos);
+    EXPECT_NE(r.trace.find(".dnm Permission denied\n"), std::string::npos) << r.trace;
+    EXPECT_EQ(e2e::savedGame(dir).weekday, 6);  // the save itself was written
+}
+
+TEST(SavePointsE2E, ASaveFileThatCannotBeWrittenEndsWithStatusOne) {
+    GameDir dir;
+    fs::permissions(dir.file(kSaveFileName), fs::perms::owner_read);
+    auto before = dir.read(kSaveFileName);
+    auto r = dir.run("idle 5\nquit\n");
+    EXPECT_EQ(r.status, 1) << r.trace;
+    EXPECT_NE(r.trace.find("error save001.usr Permission denied\nexit 1\n"), std::string::npos) << r.trace;
+    EXPECT_NE(r.err.find("save001.usr を書き込めませんでした"), std::string::npos) << r.err;
+    EXPECT_EQ(dir.read(kSaveFileName), before);
+}
+
+TEST(SavePointsE2E, DamagedSavesAreRefusedAndNothingIsWritten) {
+    struct Case {
+        const char* what;
+        size_t size;  // bytes kept of the file (0 with remove: no file)
+        bool remove;
+        void (*change)(GameState&);
+        const char* told;
+    } cases[] = {
+        {"missing", 0, true, nullptr, "がありません"},
+        {"empty", 0, false, nullptr, "が短すぎます"},
+        {"29 bytes", 29, false, nullptr, "が短すぎます"},
+        {"NaN money", kSaveFileSize, false, [](GameState& g) { g.money = std::nan(""); }, "の現金が数ではありません"},
+        {"infinite money", kSaveFileSize, false,
+         [](GameState& g) { g.money = std::numeric_limits<double>::infinity(); }, "の現金が数ではありません"},
+        {"month 13", kSaveFileSize, false, [](GameState& g) { g.month = 13; }, "の日付がありえない値です"},
+        {"32 January", kSaveFileSize, false,
+         [](GameState& g) {
+             g.month = 1;
+             g.day = 32;
+         },
+         "の日付がありえない値です"},
+        {"25 o'clock", kSaveFileSize, false, [](GameState& g) { g.hour = 25; }, "の時刻がありえない値です"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameDir dir;
+        if (c.change) e2e::changeSavedGame(dir, c.change);
+        if (c.remove) {
+            fs::remove(dir.file(kSaveFileName));
+        } else if (c.size < kSaveFileSize) {
+            fs::resize_file(dir.file(kSaveFileName), c.size);
+        }
+        const std::string bytesBefore = [&] {
+            auto v = dir.read(kSaveFileName);
+            return std::string(v.begin(), v.end());
+        }();
+        auto r = dir.run("idle 5\nquit\n");
+        EXPECT_EQ(r.status, 255) << r.trace;
+        EXPECT_NE(r.out.find(std::string("セーブファイル save001.usr ") + c.told), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("./play.sh"), std::string::npos) << r.out;
+        EXPECT_EQ(fs::exists(dir.file(kSaveFileName)), !c.remove);
+        auto after = dir.read(kSaveFileName);
+        EXPECT_EQ(std::string(after.begin(), after.end()), bytesBefore);
+        EXPECT_EQ(r.trace.find("\ntext "), std::string::npos) << "the home was drawn";
+    }
+}
+
+TEST(SavePointsE2E, ShortAndLongSavesStillLoad) {
+    // 30 bytes: no tickets, the ledger from the money; 3,902: tickets kept;
+    // a longer file: its first 4,118 bytes.
+    for (size_t size : {kBlockASize, kBlockASize + kBlockBSize, kSaveFileSize + 1}) {
+        SCOPED_TRACE(size);
+        GameDir dir;
+        e2e::changeSavedGame(dir, [](GameState& g) { g.money = 12345.0; });
+        auto bytes = dir.read(kSaveFileName);
+        bytes.resize(size, 0x55);
+        {
+            std::ofstream out(dir.file(kSaveFileName), std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        }
+        auto r = dir.run("idle 5\nquit\n");
+        EXPECT_EQ(r.status, 0) << r.trace;
+        EXPECT_NE(r.trace.find("12,345円"), std::string::npos);
+        auto saved = dir.read(kSaveFileName);
+        ASSERT_EQ(saved.size(), kSaveFileSize);
+        GameState g;
+        decodeBlockC(g, saved.data() + kBlockASize + kBlockBSize);
+        if (size == kBlockASize) {
+            EXPECT_EQ(g.ledger[kLedgerOpeningCash][kIncome], 12345.0);
+        }
+        if (size > kSaveFileSize) {
+            EXPECT_EQ(std::memcmp(saved.data(), bytes.data(), kBlockASize), 0);
+        }
+    }
+}
+
+}  // namespace
