@@ -32,6 +32,7 @@
 #include "platform/sj_literal.h"
 #include "programme/race_programme.h"
 #include "ranch/monthly_fees.h"
+#include "town/city_map.h"
 
 namespace {
 
@@ -39,8 +40,8 @@ FILE* marker = nullptr;
 
 // ---- places and work not built yet ----
 
-// The city map and the view-data menu: until they are built, the home menu
-// says so instead of opening them.
+// The view-data menu: until it is built, the home menu says so instead of
+// opening it.
 void facilityNotBuilt() {
     const char* lines[2] = {"          Message           ", "この施設はまだ準備中です。  "_sj};
     showNotice(2, lines);
@@ -60,7 +61,7 @@ void registerPlaces() {
     setEventWork(kEventMonthlyFees, monthlyFees);
     setEventWork(kEventEndOfPeriod, periodEnd);
     setEventWork(kEventClearByGradedRaces, clearByGradedRaces);
-    setCityMapScreen(facilityNotBuilt);
+    setCityMapScreen(runCityMap);
     setViewDataScreen(facilityNotBuilt);
     installTimeHooks();
     installWriteFailureNotices();

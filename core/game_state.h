@@ -78,10 +78,14 @@ struct GameState {
     int16_t currentPlace = kPlaceHome;
     int16_t racesOverNoticeShown = 0;
     int16_t weather[kCourseCount], turfGoing[kCourseCount], dirtGoing[kCourseCount];
+    // The racecourses holding races today, in racecourse order, -1 after the
+    // last; the position in it is the first index of the tickets.
+    int16_t activeCourses[kCourseCount];
+    int16_t chosenCourse = -1;  // the racecourse picked last
     bool clockFrozen = false;  // the off-track hall stops the clock while it shows live odds
 
     GameState() {
-        for (int i = 0; i < kCourseCount; ++i) weather[i] = turfGoing[i] = dirtGoing[i] = -1;
+        for (int i = 0; i < kCourseCount; ++i) weather[i] = turfGoing[i] = dirtGoing[i] = activeCourses[i] = -1;
     }
 };
 

@@ -201,10 +201,13 @@ void setLiveModeHooks(LiveRefresh refresh, LiveClose close) {
 }
 
 int runSelection(int count, const char* const* texts, const ItemRect* rects, int style) {
+    return runSelectionFrom(count, texts, rects, style, 0, count - 1);
+}
+
+int runSelectionFrom(int count, const char* const* texts, const ItemRect* rects, int style, int first, int cancel) {
     hideMouse();
     for (int i = 0; i < count; ++i) drawItemPlain(rects[i], texts[i], style, true);
-    const int cancel = count - 1;
-    int selection = 0, highlighted = -1;
+    int selection = first >= 0 && first < count ? first : 0, highlighted = -1;
     bool fromKeyboard = false;
     waitButtonsUpAndKeysEmpty();
 

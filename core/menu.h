@@ -49,7 +49,12 @@ void waitButtonsUp();
 int waitClickOrKey();
 
 // ---- selection, menus and questions ----
+// The items' loop: the highlight follows the pointer and the cursor keys
+// (wrapping), the pointer follows the keys; confirm ends with the highlighted
+// item, cancel with the last. Returns the item chosen.
 int runSelection(int count, const char* const* texts, const ItemRect* rects, int style);
+// The same, starting on item first, cancel ending with item cancel.
+int runSelectionFrom(int count, const char* const* texts, const ItemRect* rects, int style, int first, int cancel);
 int runMenu(int x, int y, int count, const char* const* texts, const char* title);
 struct Extent {
     int right, bottom;
