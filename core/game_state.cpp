@@ -118,7 +118,12 @@ void encodeSaveFile(const GameState& g, uint8_t out[kSaveFileSize]) {
 bool writeSaveFile() {
     uint8_t bytes[kSaveFileSize];
     encodeSaveFile(game(), bytes);
-    return plat::replaceGameFile(kSaveFileName, bytes, sizeof bytes);
+    // The directory's sync also keeps every file replaced before the save
+    // (the day's cards, an action's records): the save never names a state
+    // whose files a power cut could take back.
+    if (!plat::replaceGameFile(kSaveFileName, bytes, sizeof bytes)) return false;
+    plat::syncGameDirectory(kSaveFileName);
+    return true;
 }
 
 bool commitGameState() { return writeSaveFile(); }

@@ -55,7 +55,7 @@ uint64_t check(const char* data, size_t length) {
 
 bool doWrite(const OrderedAction::Write& w) {
     if (w.whole) return plat::replaceGameFile(w.file, w.bytes.data(), w.bytes.size());
-    return writeFileAt(w.file, static_cast<long>(w.offset), w.bytes.data(), w.bytes.size());
+    return writeFileAt(w.file, static_cast<long>(w.offset), w.bytes.data(), w.bytes.size(), true);
 }
 
 }  // namespace
@@ -122,8 +122,11 @@ bool decodeJournal(const std::string& bytes, OrderedAction& action) {
 bool runOrderedAction(const OrderedAction& action) {
     const std::string journal = encodeJournal(action);
     if (!plat::replaceGameFile(kActionJournal, journal.data(), journal.size())) return false;
+    plat::syncGameDirectory(kActionJournal);
     for (const auto& w : action.writes)
         if (!doWrite(w)) return false;
+    // Every write is on the disk before the journal that would redo it goes.
+    plat::syncGameDirectory(kActionJournal);
     plat::removeGameFile(kActionJournal);
     return true;
 }
@@ -139,6 +142,7 @@ int finishInterruptedAction() {
     }
     for (const auto& w : action.writes)
         if (!doWrite(w)) return -2;
+    plat::syncGameDirectory(kActionJournal);
     plat::removeGameFile(kActionJournal);
     return 1;
 }

@@ -1,5 +1,7 @@
 #include "data/record_file.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -83,7 +85,7 @@ int readRecord(void* buffer, const std::string& path, int size, int index, int* 
     return index;
 }
 
-bool writeFileAt(const std::string& path, long offset, const void* bytes, size_t length) {
+bool writeFileAt(const std::string& path, long offset, const void* bytes, size_t length, bool sync) {
     FILE* file = openFileForUpdate(path);
     if (!file) {
         plat::reportWriteFailure(path, errno ? errno : EIO);
@@ -92,6 +94,10 @@ bool writeFileAt(const std::string& path, long offset, const void* bytes, size_t
     errno = 0;
     bool ok = writeAt(file, offset, bytes, length);
     int error = ok ? 0 : (errno ? errno : ENXIO);
+    if (ok && sync && (std::fflush(file) != 0 || ::fsync(::fileno(file)) != 0)) {
+        ok = false;
+        error = errno ? errno : EIO;
+    }
     if (std::fclose(file) != 0 && ok) {
         ok = false;
         error = errno ? errno : EIO;

@@ -41,7 +41,8 @@ bool writeAt(FILE* file, long offset, const void* bytes, size_t length);
 // One update in place: opens path for update (created when absent), writes
 // length bytes at offset and closes it. A failure is reported with the
 // system's reason (a write that only fell short of the offset as ENXIO).
-bool writeFileAt(const std::string& path, long offset, const void* bytes, size_t length);
+// With sync, the bytes are on the disk when it returns.
+bool writeFileAt(const std::string& path, long offset, const void* bytes, size_t length, bool sync = false);
 
 // Stream buffers: four of 512 bytes; the stream opened while k others are
 // open gets buffer k, so buffered streams close in reverse order.

@@ -118,9 +118,10 @@ bool replaceGameFile(const std::string& name, const void* bytes, size_t length) 
         std::remove(temp.c_str());
         return fail(name, error);
     }
-    syncDirectoryOf(target);
     return true;
 }
+
+bool syncGameDirectory(const std::string& name) { return syncDirectoryOf(hostPath(name)); }
 
 bool removeGameFile(const std::string& name) { return std::remove(hostPath(name).c_str()) == 0; }
 

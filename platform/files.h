@@ -18,10 +18,13 @@ std::string hostPath(const std::string& name);
 FILE* openGameFile(const std::string& name, const char* mode);
 
 // Whole-file replacement: writes to a temporary file beside the target,
-// syncs it, renames it over the old one and syncs the directory. False (the
-// old file untouched, the failure reported) when any step fails; a
-// read-only target is not replaced.
+// syncs it and renames it over the old one. False (the old file untouched,
+// the failure reported) when any step fails; a read-only target is not
+// replaced.
 bool replaceGameFile(const std::string& name, const void* bytes, size_t length);
+// Makes the renames of the game's directory (the one of name) last through a
+// power cut: one sync covers every replacement made there before it.
+bool syncGameDirectory(const std::string& name);
 
 // A write of a game file that failed, told to whoever the game registered:
 // the file's name and the system's reason (UTF-8). Writers that update a
