@@ -88,7 +88,7 @@ void withSynth(F f) {
 
 const char* residentIdentification() {
     if (silentOutput) return kIdentification;
-    if (plat::headless()) return nullptr;
+    if (!plat::soundDevice()) return nullptr;
     return openDevice() ? kIdentification : nullptr;
 }
 
