@@ -1,12 +1,10 @@
 #include "platform/font_service.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "platform/bitmap_font.h"
 #include "platform/glyph_store.h"
 
 namespace plat {
@@ -40,50 +38,14 @@ const uint8_t kManShitaGlyph[32] = {
     0x00, 0x00,
 };
 
+// Cell i of the grid: row i / 94, cell i % 94, each from 0x21.
+uint32_t jisOfCell(int i) { return static_cast<uint32_t>((0x21 + i / kGrid) << 8 | (0x21 + i % kGrid)); }
+
 bool loadGrid(const std::string& path) {
-    FT_Library library;
-    if (FT_Init_FreeType(&library)) return false;
-    FT_Face face;
-    if (FT_New_Face(library, path.c_str(), 0, &face)) {
-        FT_Done_FreeType(library);
-        return false;
-    }
-    // Charmap 0 of the bitmap font carries its native JIS X 0208 codes.
-    bool ok = face->num_charmaps > 0 && FT_Set_Charmap(face, face->charmaps[0]) == 0 &&
-              face->num_fixed_sizes > 0 && FT_Select_Size(face, 0) == 0;
-    if (ok) {
-        grid.assign(static_cast<size_t>(kGrid) * kGrid * 32, 0);
-        int ascent = static_cast<int>(face->size->metrics.ascender >> 6);
-        int found = 0;
-        for (int row = 0; row < kGrid; ++row)
-            for (int cell = 0; cell < kGrid; ++cell) {
-                FT_ULong jis = static_cast<FT_ULong>((0x21 + row) << 8 | (0x21 + cell));
-                FT_UInt index = FT_Get_Char_Index(face, jis);
-                if (index == 0) continue;
-                if (FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO)) continue;
-                const FT_GlyphSlot slot = face->glyph;
-                const FT_Bitmap& bm = slot->bitmap;
-                if (bm.pixel_mode != FT_PIXEL_MODE_MONO) continue;
-                uint8_t* out = &grid[(static_cast<size_t>(row) * kGrid + cell) * 32];
-                int top = ascent - slot->bitmap_top;
-                for (unsigned r = 0; r < bm.rows; ++r) {
-                    int y = top + static_cast<int>(r);
-                    if (y < 0 || y >= 16) continue;
-                    for (unsigned c = 0; c < bm.width; ++c) {
-                        int x = slot->bitmap_left + static_cast<int>(c);
-                        if (x < 0 || x >= 16) continue;
-                        if ((bm.buffer[r * bm.pitch + c / 8] >> (7 - c % 8)) & 1)
-                            out[y * 2 + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
-                    }
-                }
-                ++found;
-            }
-        ok = found > 0;
-    }
-    FT_Done_Face(face);
-    FT_Done_FreeType(library);
-    if (!ok) grid.clear();
-    return ok;
+    grid.assign(static_cast<size_t>(kGrid) * kGrid * 32, 0);
+    if (drawBitmapFont(path.c_str(), 16, kGrid * kGrid, jisOfCell, grid.data()) > 0) return true;
+    grid.clear();
+    return false;
 }
 
 }  // namespace

@@ -4,12 +4,11 @@
 // seven-segment face of the number displays at 0x01..0x0D is drawn here.
 //
 //   half_width_font_gen FONT.pcf.gz OUT.cpp
-#include <ft2build.h>
-#include FT_FREETYPE_H
-
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+
+#include "platform/bitmap_font.h"
 
 namespace {
 
@@ -46,38 +45,7 @@ void segmentCell(uint8_t cell[16], int segments) {
 }
 
 bool loadSystemFont(const char* path) {
-    FT_Library library;
-    if (FT_Init_FreeType(&library)) return false;
-    FT_Face face;
-    if (FT_New_Face(library, path, 0, &face)) return false;
-    // The bitmap font's native codes are its only character map.
-    if (face->num_charmaps > 0) FT_Set_Charmap(face, face->charmaps[0]);
-    if (face->num_fixed_sizes > 0) FT_Select_Size(face, 0);
-    int ascent = static_cast<int>(face->size->metrics.ascender >> 6);
-    int found = 0;
-    for (int code = 1; code < 256; ++code) {
-        FT_UInt index = FT_Get_Char_Index(face, static_cast<FT_ULong>(code));
-        if (index == 0) continue;
-        if (FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO)) continue;
-        FT_GlyphSlot slot = face->glyph;
-        const FT_Bitmap& bm = slot->bitmap;
-        if (bm.pixel_mode != FT_PIXEL_MODE_MONO) continue;
-        int top = ascent - slot->bitmap_top;
-        for (unsigned r = 0; r < bm.rows; ++r) {
-            int y = top + static_cast<int>(r);
-            if (y < 0 || y >= 16) continue;
-            for (unsigned c = 0; c < bm.width; ++c) {
-                int x = slot->bitmap_left + static_cast<int>(c);
-                if (x < 0 || x >= 8) continue;
-                if ((bm.buffer[r * bm.pitch + c / 8] >> (7 - c % 8)) & 1)
-                    font[code][y] |= static_cast<uint8_t>(0x80 >> x);
-            }
-        }
-        ++found;
-    }
-    FT_Done_Face(face);
-    FT_Done_FreeType(library);
-    return found > 0;
+    return plat::drawBitmapFont(path, 8, 255, [](int i) { return static_cast<uint32_t>(i + 1); }, &font[1][0]) > 0;
 }
 
 }  // namespace

@@ -1,8 +1,6 @@
 #include "platform/input.h"
 
 #include "platform/backend.h"
-#include "platform/clock.h"
-#include "platform/session.h"
 
 namespace plat {
 namespace detail {
@@ -15,18 +13,12 @@ InputState& input() {
 namespace {
 bool lastReadWasPointer = false;
 
-// What every poll does before it looks at the input: a pending shutdown, the
-// clock (virtual headless; paced, with the window's events and presenting,
-// in a window).
+// What every poll does before it looks at the input: a pending shutdown,
+// then the backend's part (the clock; in a window also its events, taken as
+// input unless a script runs, and presenting).
 void passOnePoll() {
     detail::checkPendingShutdown();
-    if (headless()) {
-        detail::advanceVirtualMillis(1);
-    } else {
-        detail::paceOnePoll();
-        detail::sdlPoll(!detail::scripted());
-        detail::sdlPresentIfDue();
-    }
+    detail::backend().poll(!detail::scripted());
 }
 }  // namespace
 
@@ -62,7 +54,7 @@ void movePointer(int x, int y) {
     auto& in = detail::input();
     in.pointerX = x < 0 ? 0 : (x >= 640 ? 640 - 1 : x);
     in.pointerY = y < 0 ? 0 : (y > 479 ? 479 : y);
-    if (!headless() && !detail::scripted()) detail::sdlWarpPointer(in.pointerX, in.pointerY);
+    if (!detail::scripted()) detail::backend().warpPointer(in.pointerX, in.pointerY);
 }
 
 void setPointerShown(bool shown) { detail::input().pointerShown = shown; }

@@ -1,20 +1,64 @@
-// The window: display memory presented by SDL2 at an integer scale, the
-// keyboard and mouse read from its events. Nothing above the platform layer
-// sees SDL.
+// The window backend: display memory presented by SDL2 at an integer scale,
+// the keyboard and mouse read from its events, and real time. Nothing above
+// the platform layer sees SDL.
+#include "platform/sdl_backend.h"
+
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <thread>
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/session.h"
+#include "platform/trace.h"
 #include "platform/video.h"
 
-namespace plat::detail {
+namespace plat {
 namespace {
+
+using detail::input;
+
+// ---- real time ----------------------------------------------------------
+
+using Clock = std::chrono::steady_clock;
+const Clock::time_point sessionStart = Clock::now();
+
+// The game's busy polling loops are paced: after every slice of
+// kPollsPerSlice polls the game sleeps until the slice's 4 ms are over. That
+// keeps a game waiting in a menu to a few percent of one core (the wake-ups,
+// not the polls, are what costs) and gives a steady 10,000 polls per second,
+// on which the clock speed is calibrated.
+constexpr int kPollsPerSlice = 40;
+constexpr int kSlicesPerSecond = 250;
+int pollsInSlice = 0;
+Clock::time_point sliceStart = Clock::now();
+
+uint64_t milliseconds() {
+    return static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sessionStart).count());
+}
+
+uint32_t systemSeconds() { return static_cast<uint32_t>(std::time(nullptr)); }
+
+void paceOnePoll() {
+    if (++pollsInSlice < kPollsPerSlice) return;
+    pollsInSlice = 0;
+    auto next = sliceStart + std::chrono::microseconds(1000000 / kSlicesPerSecond);
+    auto now = Clock::now();
+    if (next > now) {
+        std::this_thread::sleep_until(next);
+        sliceStart = next;
+    } else {
+        sliceStart = now;  // behind (the game was busy): do not try to catch up
+    }
+}
+
+// ---- the window ---------------------------------------------------------
 
 SDL_Window* window = nullptr;
 SDL_Renderer* renderer = nullptr;
@@ -118,9 +162,7 @@ void pushKeyDown(const SDL_KeyboardEvent& key, std::deque<uint8_t>& keys) {
     }
 }
 
-}  // namespace
-
-bool sdlProbe() {
+bool init() {
     if (videoUp) return true;
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
@@ -128,9 +170,7 @@ bool sdlProbe() {
     return true;
 }
 
-bool sdlWindowOpen() { return window != nullptr; }
-
-void sdlOpenWindow() {
+void openWindow() {
     if (window || !videoUp) return;
     int scale = envInt("TURFHOLD_SCALE", 2, 1, 6);
     bool full = envInt("TURFHOLD_FULLSCREEN", 0, 0, 1) == 1;
@@ -157,7 +197,7 @@ void sdlOpenWindow() {
     present();
 }
 
-void sdlCloseWindow() {
+void shutdown() {
     if (texture) SDL_DestroyTexture(texture);
     if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);
@@ -168,7 +208,7 @@ void sdlCloseWindow() {
     videoUp = false;
 }
 
-void sdlPoll(bool takeInput) {
+void takeEvents(bool takeInput) {
     if (!videoUp) return;
     uint64_t now = milliseconds();
     if (now - lastEventsMs < kEventsEveryMs && lastEventsMs != 0) return;
@@ -224,7 +264,7 @@ void sdlPoll(bool takeInput) {
     }
 }
 
-void sdlPresentIfDue() {
+void presentIfDue() {
     if (!window) return;
     uint64_t now = milliseconds();
     if (everPresented && now - lastPresentMs < kPresentEveryMs) return;
@@ -238,19 +278,39 @@ void sdlPresentIfDue() {
     present();
 }
 
-void sdlPresentNow() {
-    if (window) present();
+void poll(bool takeInput) {
+    paceOnePoll();
+    takeEvents(takeInput);
+    presentIfDue();
 }
 
-void sdlWarpPointer(int x, int y) {
+// A pause shows the picture as it is first: the game pauses right after it
+// draws (a race's frame, a message).
+void pause(uint32_t ms) {
+    if (window) present();
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+void warpPointer(int x, int y) {
     if (!window) return;
     int wx = 0, wy = 0;
     SDL_RenderLogicalToWindow(renderer, static_cast<float>(x), static_cast<float>(y), &wx, &wy);
     SDL_WarpMouseInWindow(window, wx, wy);
 }
 
-void sdlShowMessage(const std::string& utf8) {
-    if (window) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "turfhold", utf8.c_str(), window);
+bool showMessage(const std::string& utf8) {
+    if (!window) return false;
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "turfhold", utf8.c_str(), window);
+    return true;
 }
 
-}  // namespace plat::detail
+const Backend sdl = {
+    "sdl", "sdl", init, shutdown, openWindow, poll, warpPointer, showMessage,
+    milliseconds, systemSeconds, pause, kPollsPerSlice * kSlicesPerSecond,
+};
+
+}  // namespace
+
+const Backend* sdlWindowBackend() { return &sdl; }
+
+}  // namespace plat

@@ -1,34 +1,34 @@
-// The session: which platform runs (window or headless), the input script,
-// the trace, the seed, and the one way the program ends.
+// The session: which platform runs (the window or headless), the seed, and
+// the one way the program ends. The input script and the trace have headers
+// of their own, included here for the session's users.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "platform/script.h"
+#include "platform/trace.h"
+
 namespace plat {
 
-enum class VideoKind { Sdl, Headless };
+struct Backend;
+
+// The window backend the program offers, before startSession (the game
+// does; tools and tests offer none and always run headless).
+void offerWindowBackend(const Backend* window);
 
 // Reads the TURFHOLD_* environment, parses the script (a bad line ends the
 // program with status 2 and a message naming the line), opens the trace and
-// brings up the window or the headless display.
+// chooses the backend: the window, or headless.
 void startSession();
 bool sessionStarted();
 
-VideoKind videoKind();
-bool headless();
-
-// Replaces the input script with the commands of a text (tests drive the
-// game in-process this way). A line that cannot be parsed ends the program
-// with status 2, as at start-up.
-void loadScript(const std::string& text);
+// The sound device of the chosen backend ("sdl"), nullptr when it has none
+// (headless).
+const char* soundDevice();
 
 // The seed the game's random generator takes: TURFHOLD_SEED, else the time.
 uint32_t randomSeed();
-
-// Trace events (no-ops without TURFHOLD_TRACE). Text is Shift-JIS.
-void traceText(int x, int y, int fg, int bg, std::string_view sjis);
-void traceEvent(std::string_view kind, std::string_view utf8Rest);
 
 // The game's orderly shutdown (the cleanups of platform/exit.h, then the end
 // of the process): when the window is closed, on SIGINT, SIGTERM or SIGHUP, at

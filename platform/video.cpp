@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/session.h"
 
 namespace plat {
 namespace {
@@ -22,7 +21,7 @@ uint8_t videoMode() { return mode; }
 void setVideoMode(uint8_t newMode) {
     std::memset(memory.plane, 0, sizeof memory.plane);
     mode = newMode;
-    if (newMode == kModePlanar && !headless()) detail::sdlOpenWindow();
+    if (newMode == kModePlanar) detail::backend().openWindow();
 }
 
 int pixelAt(int x, int y) {

@@ -1,81 +1,61 @@
-// The resident FM music driver: present when the window platform runs and an
-// audio device opens, absent headless. The game's requests and the audio
-// callback meet under one lock; the callback pulls samples from the player,
-// which counts music time in samples and drives the emulated FM chip with
+// The resident FM music driver: present when the platform has a sound device
+// and the output offered for it opens, absent headless. The game's requests
+// and the device's pulls meet under one lock; the device pulls samples from
+// the player, which counts music time in samples and drives the FM chip with
 // register writes.
 #include "platform/sound/fm_driver.h"
 
-#include <SDL.h>
-
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <thread>
 
 #include "platform/clock.h"
 #include "platform/session.h"
+#include "platform/sound/fm_output.h"
 #include "platform/sound/synth.h"
 
 namespace fm {
 namespace {
 
-constexpr int kWantedRate = 44100;
-constexpr int kDeviceFrames = 1024;
-// At release, how long the last fade may still run before the device closes.
-constexpr int kReleaseWaitMillis = 1500;
-
 std::mutex lock;
-std::unique_ptr<Synth> synth;  // guarded by lock
-SDL_AudioDeviceID device = 0;
-bool silentOutput = false;
+std::unique_ptr<Synth> synth;      // guarded by lock
+const Output* offered = nullptr;
+const Output* playing = nullptr;   // the output the driver is resident on
 bool openFailed = false;
 
-void audioCallback(void*, Uint8* stream, int bytes) {
-    std::lock_guard<std::mutex> guard(lock);
-    int frames = bytes / static_cast<int>(2 * sizeof(int16_t));
-    if (synth) {
-        synth->render(reinterpret_cast<int16_t*>(stream), frames);
-    } else {
-        SDL_memset(stream, 0, static_cast<size_t>(bytes));
-    }
+bool resident() { return playing != nullptr; }
+
+// The offered output, when the session's platform has its sound device.
+const Output* outputForPlatform() {
+    const char* device = plat::soundDevice();
+    if (!offered || !device || std::strcmp(offered->name, device) != 0) return nullptr;
+    return offered;
 }
 
-bool openDevice() {
-    if (device) return true;
-    if (openFailed) return false;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+bool openOutput() {
+    if (playing) return true;
+    const Output* output = openFailed ? nullptr : outputForPlatform();
+    if (!output) return false;
+    int rate = 0;
+    if (!output->open(&rate)) {
         openFailed = true;
         return false;
     }
-    SDL_AudioSpec want{};
-    want.freq = kWantedRate;
-    want.format = AUDIO_S16SYS;
-    want.channels = 2;
-    want.samples = kDeviceFrames;
-    want.callback = audioCallback;
-    SDL_AudioSpec have{};
-    device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-    if (!device) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        openFailed = true;
-        return false;
-    }
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        synth = std::make_unique<Synth>(have.freq);
-    }
-    SDL_PauseAudioDevice(device, 0);
+    std::lock_guard<std::mutex> guard(lock);
+    synth = std::make_unique<Synth>(rate, *output->chip);
+    playing = output;
     return true;
 }
 
-void closeDevice() {
-    if (!device) return;
-    SDL_CloseAudioDevice(device);
-    device = 0;
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+// The device is closed outside the lock: its last pull may be waiting on it.
+void closeOutput() {
+    if (!playing) return;
+    if (playing->close) playing->close();
+    playing = nullptr;
 }
-
-bool resident() { return silentOutput || device != 0; }
 
 template <typename F>
 void withSynth(F f) {
@@ -86,11 +66,9 @@ void withSynth(F f) {
 
 }  // namespace
 
-const char* residentIdentification() {
-    if (silentOutput) return kIdentification;
-    if (plat::headless()) return nullptr;
-    return openDevice() ? kIdentification : nullptr;
-}
+void offerOutput(const Output* output) { offered = output; }
+
+const char* residentIdentification() { return openOutput() ? kIdentification : nullptr; }
 
 void initialise() {
     withSynth([](Synth& s) { s.initialise(); });
@@ -114,26 +92,26 @@ void stop() {
 
 void release() {
     if (!resident()) return;
-    if (device) {
-        // Let a fade asked for just before (the exit fades first) reach
-        // silence, so the program does not end on a click.
-        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReleaseWaitMillis);
-        for (;;) {
-            bool busy;
-            {
-                std::lock_guard<std::mutex> guard(lock);
-                busy = synth && synth->status().fading;
-            }
-            if (!busy || std::chrono::steady_clock::now() >= until) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(kTickMillis));
+    // Let a fade asked for just before (the exit fades first) reach silence,
+    // so the program does not end on a click.
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(playing->releaseWaitMillis);
+    for (;;) {
+        bool busy;
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            busy = synth && synth->status().fading;
         }
+        if (!busy || std::chrono::steady_clock::now() >= until) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(kTickMillis));
     }
     {
         std::lock_guard<std::mutex> guard(lock);
         if (synth) synth->releaseNow();
     }
-    if (device) {
-        closeDevice();
+    // A device is closed and the player goes with it; without one the
+    // driver stays resident, silent.
+    if (playing->close) {
+        closeOutput();
         std::lock_guard<std::mutex> guard(lock);
         synth.reset();
     }
@@ -146,23 +124,9 @@ void pauseTicks(int ticks) {
 
 int tickMillis() { return kTickMillis; }
 
-namespace testing {
+namespace detail {
 
-void useSilentOutput(int sampleRate) {
-    closeDevice();
-    std::lock_guard<std::mutex> guard(lock);
-    synth = std::make_unique<Synth>(sampleRate);
-    silentOutput = true;
-}
-
-void useNormalOutput() {
-    std::lock_guard<std::mutex> guard(lock);
-    synth.reset();
-    silentOutput = false;
-    openFailed = false;
-}
-
-void render(int16_t* stereo, int frames) {
+void pullSamples(int16_t* stereo, int frames) {
     std::lock_guard<std::mutex> guard(lock);
     if (synth) {
         synth->render(stereo, frames);
@@ -170,6 +134,26 @@ void render(int16_t* stereo, int frames) {
         std::fill(stereo, stereo + 2 * frames, int16_t{0});
     }
 }
+
+void playThrough(const Output& output, int sampleRate) {
+    closeOutput();
+    std::lock_guard<std::mutex> guard(lock);
+    synth = std::make_unique<Synth>(sampleRate, *output.chip);
+    playing = &output;
+}
+
+}  // namespace detail
+
+namespace testing {
+
+void useNormalOutput() {
+    closeOutput();
+    std::lock_guard<std::mutex> guard(lock);
+    synth.reset();
+    openFailed = false;
+}
+
+void render(int16_t* stereo, int frames) { detail::pullSamples(stereo, frames); }
 
 Status status() {
     std::lock_guard<std::mutex> guard(lock);

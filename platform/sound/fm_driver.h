@@ -14,6 +14,12 @@ inline constexpr char kIdentification[] = "NEBULA Music.OPL ver. 1.0";
 // no driver is resident (headless runs, no audio device).
 const char* residentIdentification();
 
+// The sound output a program offers, before the first request (the game
+// offers the SDL audio device). The driver is resident when the session's
+// platform has that sound device and it opens; tools and tests offer none.
+struct Output;
+void offerOutput(const Output* output);
+
 struct Piece {
     const uint8_t* begin;
     const uint8_t* end;  // just past the last byte
@@ -35,7 +41,8 @@ int tickMillis();
 
 // For tests of the driver itself: a resident driver whose output goes
 // nowhere until pulled with render. Without it the driver is resident only
-// when the window platform runs and an audio device opens.
+// when the window platform runs and an audio device opens. useSilentOutput
+// comes with the emulated chip (library turf_fmchip).
 namespace testing {
 
 struct Status {

@@ -1,7 +1,5 @@
 #include "platform/sound/synth.h"
 
-#include <adplug/nemuopl.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -49,24 +47,25 @@ struct Voice {
     uint8_t instrument[pf::kInstrumentBytes];
 };
 
-Synth::Synth(int sampleRate)
+Synth::Synth(int sampleRate, const Chip& chipTable)
     : rate(sampleRate > 0 ? sampleRate : 44100),
-      chip(std::make_unique<CNemuopl>(rate)),
+      chipOps(chipTable),
+      chip(chipTable.create(rate)),
       voices(std::make_unique<Voice[]>(pf::kMaxPieces)) {
     dcPole = 1.0 - 2.0 * 3.14159265358979 * kDcCutoffHz / rate;
     keyOnDelay = std::max(1, static_cast<int>(static_cast<int64_t>(rate) * kKeyOnDelayMicros / 1000000));
     resetChip();
 }
 
-Synth::~Synth() = default;
+Synth::~Synth() { chipOps.destroy(chip); }
 
 void Synth::resetChip() {
-    chip->init();
-    chip->write(0x105, 0x00);  // the chip in its two-operator compatible mode
-    chip->write(0x01, 0x20);   // waveform select on
-    chip->write(0xBD, 0x00);
-    for (int ch = 0; ch < 9; ++ch) chip->write(0xB0 + ch, 0);
-    for (int slot = 0; slot < 0x16; ++slot) chip->write(0x40 + slot, 0x3F);
+    chipOps.reset(chip);
+    write(0x105, 0x00);  // the chip in its two-operator compatible mode
+    write(0x01, 0x20);   // waveform select on
+    write(0xBD, 0x00);
+    for (int ch = 0; ch < 9; ++ch) write(0xB0 + ch, 0);
+    for (int slot = 0; slot < 0x16; ++slot) write(0x40 + slot, 0x3F);
 }
 
 void Synth::initialise() {
@@ -175,10 +174,10 @@ void Synth::writeInstrument(int index) {
     int car = mod + 3;
     const int regs[5] = {0x20, 0x40, 0x60, 0x80, 0xE0};
     for (int r = 0; r < 5; ++r) {
-        chip->write(regs[r] + mod, v.instrument[r]);
-        chip->write(regs[r] + car, v.instrument[5 + r]);
+        write(regs[r] + mod, v.instrument[r]);
+        write(regs[r] + car, v.instrument[5 + r]);
     }
-    chip->write(0xC0 + index, v.instrument[10] & 0x0F);
+    write(0xC0 + index, v.instrument[10] & 0x0F);
     writeLevels(index);
 }
 
@@ -191,9 +190,9 @@ void Synth::writeLevels(int index) {
         int tl = std::min(63, (reg & 0x3F) + attenuation);
         return (reg & 0xC0) | tl;
     };
-    chip->write(0x40 + car, scaled(v.instrument[6]));
+    write(0x40 + car, scaled(v.instrument[6]));
     // With additive connection the modulator is heard too.
-    chip->write(0x40 + mod, (v.instrument[10] & 1) ? scaled(v.instrument[1]) : v.instrument[1]);
+    write(0x40 + mod, (v.instrument[10] & 1) ? scaled(v.instrument[1]) : v.instrument[1]);
 }
 
 void Synth::keyOff(int index) {
@@ -201,7 +200,7 @@ void Synth::keyOff(int index) {
     v.keyOnIn = -1;
     if (!v.keyed) return;
     v.keyed = false;
-    chip->write(0xB0 + index, 0);  // block and frequency stay as the next write sets them
+    write(0xB0 + index, 0);  // block and frequency stay as the next write sets them
 }
 
 void Synth::keyOn(int index) {
@@ -217,8 +216,8 @@ void Synth::keyOn(int index) {
         block = 7;
         fnum = 1023;
     }
-    chip->write(0xA0 + index, fnum & 0xFF);
-    chip->write(0xB0 + index, 0x20 | (block << 2) | ((fnum >> 8) & 3));
+    write(0xA0 + index, fnum & 0xFF);
+    write(0xB0 + index, 0x20 | (block << 2) | ((fnum >> 8) & 3));
 }
 
 void Synth::step() {
@@ -391,7 +390,7 @@ void Synth::render(int16_t* out, int frames) {
         }
         if (n <= 0) n = 1;
         scratch.resize(2 * static_cast<size_t>(n));
-        chip->update(scratch.data(), n);
+        chipOps.generate(chip, scratch.data(), n);
         bool faded = false;
         for (int f = 0; f < n; ++f) {
             double gain = faded ? 0 : nextGain();

@@ -8,9 +8,8 @@
 #include <vector>
 
 #include "platform/sound/fm_driver.h"
+#include "platform/sound/fm_output.h"
 #include "platform/sound/piece_format.h"
-
-class CNemuopl;
 
 namespace fm {
 
@@ -48,7 +47,7 @@ struct SynthStatus {
 struct Voice;
 
 struct Synth {
-    explicit Synth(int sampleRate);
+    Synth(int sampleRate, const Chip& chip);
     ~Synth();
     Synth(const Synth&) = delete;
     Synth& operator=(const Synth&) = delete;
@@ -82,8 +81,11 @@ private:
     void writeLevels(int index);
     double nextGain();
 
+    void write(int reg, int value) { chipOps.write(chip, reg, value); }
+
     int rate;
-    std::unique_ptr<CNemuopl> chip;
+    const Chip& chipOps;
+    void* chip;
     Song table;
     Song playingSong;
     std::unique_ptr<Voice[]> voices;

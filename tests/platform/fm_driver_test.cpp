@@ -287,7 +287,7 @@ TEST_F(Driver, HostilePiecesEndTheirVoiceAndNothingElse) {
     }
 }
 
-TEST_F(Driver, RandomBytesNeverHangOrHarmTheDriver) {
+TEST_F(Driver, AfterRandomBytesTheNextTunePlaysAsWritten) {
     uint32_t seed = 12345;
     auto next = [&] {
         seed = seed * 1103515245u + 12345u;
@@ -304,7 +304,15 @@ TEST_F(Driver, RandomBytesNeverHangOrHarmTheDriver) {
         fm::start();
         play(0.05);
     }
-    SUCCEED();
+    // Nothing of the garbage is left over: not its voices, not its tempo.
+    out = {};
+    fm::initialise();
+    hand({piece({pf::kTempo, 120, pf::kLength, 24, kA4, pf::kRest})});
+    fm::start();
+    play(1.2);
+    EXPECT_NEAR(out.frequency(0.05, 0.45), 440, 12);
+    EXPECT_LT(out.rms(0.55, 0.95), 20);
+    EXPECT_EQ(fm::testing::status().soundingVoices, 0);
 }
 
 TEST_F(Driver, ReleaseSilencesAtOnce) {
