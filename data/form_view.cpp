@@ -21,8 +21,8 @@ uint8_t strip[4 + 8 * 48 * 8];
 
 const char* formRow(int r) {
     if (r < 0 || r >= kListRows) return "";
-    ListRows[r][kListRowBytes - 1] = '\0';
-    return ListRows[r];
+    listState.rows[r][kListRowBytes - 1] = '\0';
+    return listState.rows[r];
 }
 
 void drawFormRows(int x, int y, int visible, int top) {
@@ -35,7 +35,7 @@ void showForm(const char* title, int x, int y, int visible, int total) {
     if (total > kListRows) total = kListRows;
     if (visible > total) visible = total;
     if (visible < 0) visible = 0;
-    const int width = static_cast<int>(::strnlen(ListRows[0], kListRowBytes - 1));
+    const int width = static_cast<int>(::strnlen(listState.rows[0], kListRowBytes - 1));
     const int right = x + 8 * width + 40, bottom = y + kFormRowHeight * visible + 35;
     const int panelBottom = y + kFormRowHeight * visible + 27;
     const int maxTop = total - visible < 0 ? 0 : total - visible;

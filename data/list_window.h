@@ -71,7 +71,7 @@ int repeatCount();
 void paceHeldScroll();
 
 // A read-only list of the rows: scrolling only, until the close box. Saves
-// and restores the area under it; clears ColumnWidths when done.
+// and restores the area under it; clears the column widths when done.
 void showTextList(const char* title, int x, int y, int visible, int total);
 
 // Reads a list file and shows it with showTextList, the list state parked on
