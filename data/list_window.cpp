@@ -80,12 +80,7 @@ int rowWidth() {
 }
 
 // The text of visible row i: the row top + i of the buffer.
-const char* rowText(int top, int i) {
-    int r = top + i;
-    if (r < 0 || r >= kListRows) return "";
-    listState.rows[r][kListRowBytes - 1] = '\0';
-    return listState.rows[r];
-}
+const char* rowText(int top, int i) { return listRowText(top + i); }
 
 // ---- the looks of an item ----
 
@@ -263,6 +258,12 @@ int scrolledTop(int item, int top, int visible, int maxTop) {
     return clampTop(top, maxTop);
 }
 
+const char* listRowText(int r) {
+    if (r < 0 || r >= kListRows) return "";
+    listState.rows[r][kListRowBytes - 1] = '\0';
+    return listState.rows[r];
+}
+
 int repeatCount() { return holdCount; }
 
 void paceHeldScroll() {
@@ -411,6 +412,24 @@ int dragThumb(int top, int maxTop) {
     return static_cast<int>(static_cast<int32_t>(maxTop) * (thumbTop - s.trackTop) / room);
 }
 
+void scrollUntilClosed(int visible, int maxTop, const std::function<void(int top)>& redrawRows) {
+    int current = kItemClose, top = 0;
+    for (;;) {
+        current = pickItem(current, 0, top);
+        if (current == kItemClose) break;
+        int next = current == kItemThumb ? dragThumb(top, maxTop) : scrolledTop(current, top, visible, maxTop);
+        next = clampTop(next, maxTop);
+        if (next != top) {
+            top = next;
+            hideMouse();
+            redrawRows(top);
+            placeThumb(top, maxTop);
+            showMouse();
+        }
+        paceHeldScroll();
+    }
+}
+
 // ---- the selectable window ----
 
 int listFromFile(const std::string& path, ListWindow& window) {
@@ -498,21 +517,7 @@ void showTextList(const char* title, int x, int y, int visible, int total) {
     placeThumb(0, maxTop);
     showMouse();
 
-    int current = kItemClose, top = 0;
-    for (;;) {
-        current = pickItem(current, 0, top);
-        if (current == kItemClose) break;
-        int next = current == kItemThumb ? dragThumb(top, maxTop) : scrolledTop(current, top, visible, maxTop);
-        next = clampTop(next, maxTop);
-        if (next != top) {
-            top = next;
-            hideMouse();
-            redrawRows(look, visible, top);
-            placeThumb(top, maxTop);
-            showMouse();
-        }
-        paceHeldScroll();
-    }
+    scrollUntilClosed(visible, maxTop, [&](int top) { redrawRows(look, visible, top); });
     hideMouse();
     restoreRect(x, y, right + 8, bottom + 8);
     std::memset(listState.columnWidths, 0, sizeof listState.columnWidths);
