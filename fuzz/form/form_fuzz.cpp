@@ -7,7 +7,7 @@
 #include "fuzz/fuzz_dir.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    enterFuzzDirectory();
+    InFuzzDirectory inScratch;
     int width = size ? data[0] % 100 : kHorseFormWidth;
     writeInput("F.FRM", data, size);
     int rows = loadForm("f.frm", width);

@@ -7,7 +7,7 @@
 #include "fuzz/fuzz_dir.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    enterFuzzDirectory();
+    InFuzzDirectory inScratch;
     writeInput("LIST.DTA", data, size);
     ListWindow window{};
     window.visible = size ? static_cast<int16_t>(data[0] % 12) : 6;
