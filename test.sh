@@ -20,13 +20,23 @@ shopt -s nullglob
 for target in "$ROOT"/build/fuzz/fuzzers/*; do
   [ -f "$target" ] && [ -x "$target" ] || continue
   name="$(basename "$target")"
+  source_dir="$ROOT/fuzz/${name#fuzz_}"
+  # The corpus grows in the build tree; the seeds are the data-set files the
+  # target's dataset_seeds names and the hand-made ones in its seeds folder.
   corpus="$ROOT/build/fuzz/corpus/$name"
+  seeds="$ROOT/build/fuzz/seeds/$name"
   mkdir -p "$corpus"
-  seeds="$ROOT/fuzz/${name#fuzz_}/seeds"
-  [ -d "$seeds" ] || seeds=""
-  echo "Fuzzing $name for ${TURF_FUZZ_SECONDS:-20} s"
+  rm -rf "$seeds" && mkdir -p "$seeds"
+  if [ -f "$source_dir/dataset_seeds" ]; then
+    while read -r pattern; do
+      case "$pattern" in ''|'#'*) continue ;; esac
+      for file in "$ROOT"/build/dataset/$pattern; do cp "$file" "$seeds/"; done
+    done <"$source_dir/dataset_seeds"
+  fi
+  for file in "$source_dir"/seeds/*; do cp "$file" "$seeds/"; done
+  echo "Fuzzing $name for ${TURF_FUZZ_SECONDS:-20} s ($(ls "$seeds" | wc -l) seeds)"
   "$target" -max_total_time="${TURF_FUZZ_SECONDS:-20}" -max_len=65535 -rss_limit_mb=1024 \
-    "$corpus" $seeds 2>"$ROOT/build/fuzz/$name.log" \
+    "$corpus" "$seeds" 2>"$ROOT/build/fuzz/$name.log" \
     || { tail -50 "$ROOT/build/fuzz/$name.log"; exit 1; }
 done
 echo "All tests passed."

@@ -36,7 +36,9 @@ function(turf_test name)
     PROPERTIES ENVIRONMENT "TURFHOLD_VIDEO=headless")
 endfunction()
 
-# turf_fuzz(NAME SOURCE DEPS ...): a libFuzzer target, run for a bounded time by the tests.
+# turf_fuzz(NAME SOURCES... DEPS ...): a libFuzzer target. The test command runs
+# each for a bounded time, seeded from the files of the built data set that
+# fuzz/DIR/dataset_seeds names and from fuzz/DIR/seeds.
 function(turf_fuzz name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})

@@ -13,8 +13,8 @@ int loadForm(const std::string& name, int width) {
     int rows = 0;
     char line[kFormLineLimit + 1];
     while (rows < kListRows && readTextLine(stream, line, kFormLineLimit + 1, true)) {
-        std::memcpy(ListRows[rows], line, std::strlen(line) + 1);
-        ListRows[rows][width] = '\0';
+        std::memcpy(listState.rows[rows], line, std::strlen(line) + 1);
+        listState.rows[rows][width] = '\0';
         ++rows;
     }
     closeBuffered(stream);
@@ -26,7 +26,7 @@ void placeText(int row, int column, const char* bytes, int n) {
     // The row's last byte stays a terminator whatever the cell.
     int room = kListRowBytes - 1 - column;
     if (room <= 0) return;
-    std::memcpy(ListRows[row] + column, bytes, n < room ? n : room);
+    std::memcpy(listState.rows[row] + column, bytes, n < room ? n : room);
 }
 
 namespace {
@@ -36,7 +36,7 @@ void blankLeading(int row, int column, int n) {
     int last = column + n - 1;
     if (last > kListRowBytes - 2) last = kListRowBytes - 2;
     for (int c = column; c < last; ++c) {
-        char& ch = ListRows[row][c];
+        char& ch = listState.rows[row][c];
         if (ch != '0' && ch != ',') break;
         ch = ' ';
     }

@@ -8,7 +8,7 @@ constexpr int kFormLineLimit = 84;  // characters read of one template line
 constexpr int kHorseFormWidth = 74;   // "kyosoba.frm"
 constexpr int kPersonFormWidth = 70;  // "kishu.frm", "chokyosi.frm"
 
-// Reads the template into ListRows 0, 1, 2, ... until its end, each row cut
+// Reads the template into the list rows 0, 1, 2, ... until its end, each row cut
 // with a NUL at width. A template that does not open leaves the rows as
 // they were. Returns the number of rows read (0 when it did not open).
 int loadForm(const std::string& name, int width);

@@ -19,14 +19,8 @@ constexpr int kFormRowHeight = 16;
 // (84 bytes, 672 pixels) fits.
 uint8_t strip[4 + 8 * 48 * 8];
 
-const char* formRow(int r) {
-    if (r < 0 || r >= kListRows) return "";
-    ListRows[r][kListRowBytes - 1] = '\0';
-    return ListRows[r];
-}
-
 void drawFormRows(int x, int y, int visible, int top) {
-    for (int i = 0; i < visible; ++i) drawText(x + 8, y + 26 + kFormRowHeight * i, formRow(top + i), kWhite, -1);
+    for (int i = 0; i < visible; ++i) drawText(x + 8, y + 26 + kFormRowHeight * i, listRowText(top + i), kWhite, -1);
 }
 
 }  // namespace
@@ -35,7 +29,7 @@ void showForm(const char* title, int x, int y, int visible, int total) {
     if (total > kListRows) total = kListRows;
     if (visible > total) visible = total;
     if (visible < 0) visible = 0;
-    const int width = static_cast<int>(::strnlen(ListRows[0], kListRowBytes - 1));
+    const int width = static_cast<int>(::strnlen(listState.rows[0], kListRowBytes - 1));
     const int right = x + 8 * width + 40, bottom = y + kFormRowHeight * visible + 35;
     const int panelBottom = y + kFormRowHeight * visible + 27;
     const int maxTop = total - visible < 0 ? 0 : total - visible;
@@ -62,27 +56,14 @@ void showForm(const char* title, int x, int y, int visible, int total) {
     placeThumb(0, maxTop);
     showMouse();
 
-    int current = kItemClose, top = 0;
-    for (;;) {
-        current = pickItem(current, 0, top);
-        if (current == kItemClose) break;
-        int next = current == kItemThumb ? dragThumb(top, maxTop) : scrolledTop(current, top, visible, maxTop);
-        if (next < 0) next = 0;
-        if (next > maxTop) next = maxTop;
-        if (next != top) {
-            top = next;
-            hideMouse();
-            if (stripFits) {
-                for (int i = 0; i < visible; ++i) {
-                    const int ly = y + 26 + kFormRowHeight * i;
-                    putImage(x + 8, ly, strip);
-                    putImage(x + 8, ly + 8, strip);
-                }
+    scrollUntilClosed(visible, maxTop, [&](int top) {
+        if (stripFits) {
+            for (int i = 0; i < visible; ++i) {
+                const int ly = y + 26 + kFormRowHeight * i;
+                putImage(x + 8, ly, strip);
+                putImage(x + 8, ly + 8, strip);
             }
-            drawFormRows(x, y, visible, top);
-            placeThumb(top, maxTop);
-            showMouse();
         }
-        paceHeldScroll();
-    }
+        drawFormRows(x, y, visible, top);
+    });
 }

@@ -1,13 +1,11 @@
 #include "data/list_file.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "data/record_file.h"
 
-char ListRows[kListRows][kListRowBytes];
-int16_t ColumnWidths[kColumnWidthSlots];
-HitTable hitTable;
-ScrollBarValues scrollBar;
+ListState listState;
 int16_t listFileMissing = 0;
 
 bool readTextLine(FILE* stream, char* out, int limit, bool textMode) {
@@ -70,37 +68,37 @@ int readListFile(const std::string& path, ListWindow& window) {
     }
 
     // Line 2: the first record fixes the width of every row.
-    ListRows[0][0] = '\0';
+    listState.rows[0][0] = '\0';
     if (readListLine(stream, line)) {
         dropLineEnd(line);
-        std::memcpy(ListRows[0], line, std::strlen(line) + 1);
+        std::memcpy(listState.rows[0], line, std::strlen(line) + 1);
     }
-    int width = static_cast<int>(std::strlen(ListRows[0]));
+    int width = static_cast<int>(std::strlen(listState.rows[0]));
 
     // Blank rows up to the visible count, so that a short file shows blank rows;
     // at least the five rows that a short file's window always shows.
     int visible = window.visible < 1 ? 1 : (window.visible > kListRows ? kListRows : window.visible);
     for (int r = 1; r < (visible < 5 ? 5 : visible); ++r) {
-        std::memset(ListRows[r], ' ', width);
-        ListRows[r][width] = '\0';
+        std::memset(listState.rows[r], ' ', width);
+        listState.rows[r][width] = '\0';
     }
 
     // Column boundaries from the commas of the first record.
     int columns = 0, start = 0;
     for (int c = 0; c < width; ++c) {
-        if (ListRows[0][c] != ',') continue;
-        ListRows[0][c] = ' ';
-        if (columns < kColumnWidthSlots - 1) ColumnWidths[columns++] = static_cast<int16_t>(c - start);
+        if (listState.rows[0][c] != ',') continue;
+        listState.rows[0][c] = ' ';
+        if (columns < kColumnWidthSlots - 1) listState.columnWidths[columns++] = static_cast<int16_t>(c - start);
         start = c + 1;
     }
-    ColumnWidths[columns] = 0;
+    listState.columnWidths[columns] = 0;
 
     // Further records, each cut to the first record's width.
     int total = 1;
     while (total < kListRecordsRead && readListLine(stream, line)) {
         dropLineEnd(line);
-        std::memcpy(ListRows[total], line, std::strlen(line) + 1);
-        if (static_cast<int>(std::strlen(ListRows[total])) > width) ListRows[total][width] = '\0';
+        std::memcpy(listState.rows[total], line, std::strlen(line) + 1);
+        if (static_cast<int>(std::strlen(listState.rows[total])) > width) listState.rows[total][width] = '\0';
         ++total;
     }
     closeBuffered(stream);
@@ -122,26 +120,13 @@ void placeListWindow(ListWindow& window, int width) {
     }
 }
 
-void encodeListState(uint8_t out[kListStateBytes]) {
-    static_assert(sizeof ListRows + sizeof ColumnWidths + sizeof hitTable + sizeof scrollBar ==
-                  kListStateBytes);
-    uint8_t* p = out;
-    std::memcpy(p, ListRows, sizeof ListRows);
-    p += sizeof ListRows;
-    std::memcpy(p, ColumnWidths, sizeof ColumnWidths);
-    p += sizeof ColumnWidths;
-    std::memcpy(p, &hitTable, sizeof hitTable);
-    p += sizeof hitTable;
-    std::memcpy(p, &scrollBar, sizeof scrollBar);
-}
+// The fields lie one after the other with nothing between them, so the
+// struct's bytes are the parked bytes.
+static_assert(sizeof(ListState) == kListStateBytes);
+static_assert(offsetof(ListState, columnWidths) == sizeof ListState::rows);
+static_assert(offsetof(ListState, hits) == offsetof(ListState, columnWidths) + sizeof ListState::columnWidths);
+static_assert(offsetof(ListState, scrollBar) == offsetof(ListState, hits) + sizeof(HitTable));
 
-void decodeListState(const uint8_t in[kListStateBytes]) {
-    const uint8_t* p = in;
-    std::memcpy(ListRows, p, sizeof ListRows);
-    p += sizeof ListRows;
-    std::memcpy(ColumnWidths, p, sizeof ColumnWidths);
-    p += sizeof ColumnWidths;
-    std::memcpy(&hitTable, p, sizeof hitTable);
-    p += sizeof hitTable;
-    std::memcpy(&scrollBar, p, sizeof scrollBar);
-}
+void encodeListState(uint8_t out[kListStateBytes]) { std::memcpy(out, &listState, kListStateBytes); }
+
+void decodeListState(const uint8_t in[kListStateBytes]) { std::memcpy(&listState, in, kListStateBytes); }

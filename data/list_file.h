@@ -16,25 +16,30 @@ constexpr int kColumnWidthSlots = 30;
 constexpr int kHitItems = 123;
 constexpr int kListStateBytes = 49670;
 
-// The shared row buffer: each row a NUL-terminated Shift-JIS text; row 0 is
-// the first record. One buffer for the whole program.
-extern char ListRows[kListRows][kListRowBytes];
-// Widths in characters of the listed columns, ended by 0; a separator
-// follows every listed column, the last column has no entry.
-extern int16_t ColumnWidths[kColumnWidthSlots];
-
 // The hit rectangles of a list window: items 0..5 its controls, 6 and up
 // its visible rows.
 struct HitTable {
     int16_t left[kHitItems], top[kHitItems], right[kHitItems], bottom[kHitItems];
 };
-extern HitTable hitTable;
 
 // Scroll-bar values: the thumb's highest top, its length and its lowest top.
 struct ScrollBarValues {
     int16_t trackTop, thumbLength, lowestTop;
 };
-extern ScrollBarValues scrollBar;
+
+// The state of the list window or form showing now. One for the whole
+// program; a list opened from inside another parks it on the work-file stack.
+struct ListState {
+    // The shared row buffer: each row a NUL-terminated Shift-JIS text; row 0
+    // is the first record.
+    char rows[kListRows][kListRowBytes];
+    // Widths in characters of the listed columns, ended by 0; a separator
+    // follows every listed column, the last column has no entry.
+    int16_t columnWidths[kColumnWidthSlots];
+    HitTable hits;
+    ScrollBarValues scrollBar;
+};
+extern ListState listState;
 
 // The descriptor a calling screen keeps between calls of a list window.
 struct ListWindow {
@@ -56,8 +61,8 @@ struct ListWindow {
 // a CR LF line end reads as a single LF. False at the end of the file.
 bool readTextLine(FILE* stream, char* out, int limit, bool textMode);
 
-// Reads a list file into the descriptor's title, ListRows and ColumnWidths
-// and sets total and visible (steps of a list window's first call, before
+// Reads a list file into the descriptor's title, the rows and the column
+// widths of the list state and sets total and visible (steps of a list window's first call, before
 // placing it). visible is the most rows the caller wants. Returns the width
 // w of the rows, or -1 when the file does not open (nothing changed then).
 int readListFile(const std::string& path, ListWindow& window);
@@ -66,7 +71,7 @@ int readListFile(const std::string& path, ListWindow& window);
 // bottom when anchored, else centred.
 void placeListWindow(ListWindow& window, int width);
 
-// The ListState (ListRows, ColumnWidths, the hit table and the scroll-bar
+// The list state (rows, column widths, the hit table and the scroll-bar
 // values) as the 49,670 bytes parked on the work-file stack, in that order.
 void encodeListState(uint8_t out[kListStateBytes]);
 void decodeListState(const uint8_t in[kListStateBytes]);

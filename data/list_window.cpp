@@ -48,13 +48,17 @@ struct Rect {
     int l, t, r, b;
 };
 
-Rect item(int i) { return Rect{hitTable.left[i], hitTable.top[i], hitTable.right[i], hitTable.bottom[i]}; }
+Rect item(int i) {
+    const HitTable& h = listState.hits;
+    return Rect{h.left[i], h.top[i], h.right[i], h.bottom[i]};
+}
 
 void setItem(int i, int l, int t, int r, int b) {
-    hitTable.left[i] = static_cast<int16_t>(l);
-    hitTable.top[i] = static_cast<int16_t>(t);
-    hitTable.right[i] = static_cast<int16_t>(r);
-    hitTable.bottom[i] = static_cast<int16_t>(b);
+    HitTable& h = listState.hits;
+    h.left[i] = static_cast<int16_t>(l);
+    h.top[i] = static_cast<int16_t>(t);
+    h.right[i] = static_cast<int16_t>(r);
+    h.bottom[i] = static_cast<int16_t>(b);
 }
 
 bool isScrollItem(int i) { return i >= kItemPageUp && i <= kItemPageDown; }
@@ -71,17 +75,12 @@ const char* controlLabel(int i) {
 }
 
 int rowWidth() {
-    size_t n = ::strnlen(ListRows[0], kListRowBytes - 1);
+    size_t n = ::strnlen(listState.rows[0], kListRowBytes - 1);
     return static_cast<int>(n);
 }
 
 // The text of visible row i: the row top + i of the buffer.
-const char* rowText(int top, int i) {
-    int r = top + i;
-    if (r < 0 || r >= kListRows) return "";
-    ListRows[r][kListRowBytes - 1] = '\0';
-    return ListRows[r];
-}
+const char* rowText(int top, int i) { return listRowText(top + i); }
 
 // ---- the looks of an item ----
 
@@ -139,12 +138,15 @@ int itemAt(int x, int y, int n) {
 // ---- the thumb ----
 
 int thumbTopFor(int top, int maxTop) {
-    const ScrollBarValues& s = scrollBar;
+    const ScrollBarValues& s = listState.scrollBar;
     if (maxTop <= 0) return s.trackTop;
     return s.trackTop + static_cast<int>(static_cast<int32_t>(top) * (s.lowestTop - s.trackTop) / maxTop);
 }
 
-bool trackHasThumb() { return scrollBar.thumbLength >= 3 && scrollBar.lowestTop >= scrollBar.trackTop; }
+bool trackHasThumb() {
+    const ScrollBarValues& s = listState.scrollBar;
+    return s.thumbLength >= 3 && s.lowestTop >= s.trackTop;
+}
 
 // The track's inside holds nothing but the thumb, so erasing it erases the
 // old thumb whatever its place.
@@ -158,7 +160,7 @@ void drawThumbAt(int thumbTop, bool sunken) {
     if (!trackHasThumb()) return;
     Rect t = item(kItemThumb);
     eraseThumb();
-    drawFrame(sunken, t.l + 2, thumbTop + 1, t.r - 2, thumbTop + scrollBar.thumbLength - 1);
+    drawFrame(sunken, t.l + 2, thumbTop + 1, t.r - 2, thumbTop + listState.scrollBar.thumbLength - 1);
 }
 
 // ---- the rows of the two list windows ----
@@ -170,8 +172,8 @@ struct RowsLook {
 
 void drawSeparators(const RowsLook& look, int ry) {
     int sx = look.x + (look.framed ? 5 : 4);
-    for (int k = 0; k < kColumnWidthSlots && ColumnWidths[k] != 0; ++k) {
-        sx += 8 * ColumnWidths[k] + 8;
+    for (int k = 0; k < kColumnWidthSlots && listState.columnWidths[k] != 0; ++k) {
+        sx += 8 * listState.columnWidths[k] + 8;
         if (look.framed) {
             drawLine(sx, ry + 26, sx, ry + 42, kBlack);
         } else {
@@ -254,6 +256,12 @@ int scrolledTop(int item, int top, int visible, int maxTop) {
         default: break;
     }
     return clampTop(top, maxTop);
+}
+
+const char* listRowText(int r) {
+    if (r < 0 || r >= kListRows) return "";
+    listState.rows[r][kListRowBytes - 1] = '\0';
+    return listState.rows[r];
 }
 
 int repeatCount() { return holdCount; }
@@ -357,9 +365,9 @@ void drawScrollBar(int barX, int barTop, int barBottom, int visible, int total) 
     int length = trackBottom - trackTop;
     if (total > 0 && visible < total) length = static_cast<int>(static_cast<int32_t>(visible) * length / total);
     if (length < 3) length = 3;
-    scrollBar.trackTop = static_cast<int16_t>(trackTop);
-    scrollBar.thumbLength = static_cast<int16_t>(length);
-    scrollBar.lowestTop = static_cast<int16_t>(trackBottom - length);
+    listState.scrollBar.trackTop = static_cast<int16_t>(trackTop);
+    listState.scrollBar.thumbLength = static_cast<int16_t>(length);
+    listState.scrollBar.lowestTop = static_cast<int16_t>(trackBottom - length);
 
     for (int i = kItemClose; i <= kItemPageDown; ++i) {
         Rect r = item(i);
@@ -373,7 +381,7 @@ void drawScrollBar(int barX, int barTop, int barBottom, int visible, int total) 
 void placeThumb(int top, int maxTop) { drawThumbAt(thumbTopFor(top, maxTop), false); }
 
 int dragThumb(int top, int maxTop) {
-    const ScrollBarValues& s = scrollBar;
+    const ScrollBarValues& s = listState.scrollBar;
     int thumbTop = thumbTopFor(top, maxTop);
     const MouseState* m = &readPointer();
     int lastY = m->y;
@@ -402,6 +410,24 @@ int dragThumb(int top, int maxTop) {
     const int room = s.lowestTop - s.trackTop;
     if (room <= 0) return 0;
     return static_cast<int>(static_cast<int32_t>(maxTop) * (thumbTop - s.trackTop) / room);
+}
+
+void scrollUntilClosed(int visible, int maxTop, const std::function<void(int top)>& redrawRows) {
+    int current = kItemClose, top = 0;
+    for (;;) {
+        current = pickItem(current, 0, top);
+        if (current == kItemClose) break;
+        int next = current == kItemThumb ? dragThumb(top, maxTop) : scrolledTop(current, top, visible, maxTop);
+        next = clampTop(next, maxTop);
+        if (next != top) {
+            top = next;
+            hideMouse();
+            redrawRows(top);
+            placeThumb(top, maxTop);
+            showMouse();
+        }
+        paceHeldScroll();
+    }
 }
 
 // ---- the selectable window ----
@@ -491,24 +517,10 @@ void showTextList(const char* title, int x, int y, int visible, int total) {
     placeThumb(0, maxTop);
     showMouse();
 
-    int current = kItemClose, top = 0;
-    for (;;) {
-        current = pickItem(current, 0, top);
-        if (current == kItemClose) break;
-        int next = current == kItemThumb ? dragThumb(top, maxTop) : scrolledTop(current, top, visible, maxTop);
-        next = clampTop(next, maxTop);
-        if (next != top) {
-            top = next;
-            hideMouse();
-            redrawRows(look, visible, top);
-            placeThumb(top, maxTop);
-            showMouse();
-        }
-        paceHeldScroll();
-    }
+    scrollUntilClosed(visible, maxTop, [&](int top) { redrawRows(look, visible, top); });
     hideMouse();
     restoreRect(x, y, right + 8, bottom + 8);
-    std::memset(ColumnWidths, 0, sizeof ColumnWidths);
+    std::memset(listState.columnWidths, 0, sizeof listState.columnWidths);
     showMouse();
 }
 

@@ -4,6 +4,7 @@
 // record viewer only scroll.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "data/list_file.h"
@@ -70,8 +71,13 @@ int repeatCount();
 // scroll at a pace the eye can follow.
 void paceHeldScroll();
 
+// The scrolling of a list that only scrolls, from the top row until the
+// close box: after every change of the top, redrawRows draws the rows from
+// it and the thumb follows. The bar and the rows are drawn already.
+void scrollUntilClosed(int visible, int maxTop, const std::function<void(int top)>& redrawRows);
+
 // A read-only list of the rows: scrolling only, until the close box. Saves
-// and restores the area under it; clears ColumnWidths when done.
+// and restores the area under it; clears the column widths when done.
 void showTextList(const char* title, int x, int y, int visible, int total);
 
 // Reads a list file and shows it with showTextList, the list state parked on
@@ -88,5 +94,8 @@ void popListState();
 // x and right, and the close box's place in the hit table.
 void drawWindowTitle(const char* title, int x, int right, int y);
 void placeCloseBox(int x, int y);
+// The text of row r of the list state, NUL-ended at the row's last byte;
+// "" for a row outside the buffer.
+const char* listRowText(int r);
 // The top after a scroll control (items 1, 2, 4, 5) among 0..maxTop.
 int scrolledTop(int item, int top, int visible, int maxTop);

@@ -21,16 +21,6 @@ int forEachRecord(const char* path, int size, int perChunk,
     return number;
 }
 
-std::string readWhole(const char* path) {
-    std::string bytes;
-    FILE* file = openFile(path, "rb");
-    if (!file) return bytes;
-    bytes.resize(static_cast<size_t>(lastFileSize));
-    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
-    std::fclose(file);
-    return bytes;
-}
-
 }  // namespace
 
 int courseTableRow(int courseNumber, bool jump) {
@@ -55,7 +45,7 @@ int forEachTrainer(const std::function<bool(const char*, int)>& visit) {
 
 std::vector<int32_t> findPersonOffsets(const char* indexFile, int number) {
     std::vector<int32_t> offsets;
-    std::string index = readWhole(indexFile);
+    std::string index = readWholeFile(indexFile);
     const size_t size = person_index::layout.length;
     for (size_t at = 0; at + size <= index.size(); at += size)
         if (fieldNumber(index.data() + at, person_index::number) == number)
@@ -64,7 +54,7 @@ std::vector<int32_t> findPersonOffsets(const char* indexFile, int number) {
 }
 
 std::string personName(const char* tableFile, int number) {
-    std::string table = readWhole(tableFile);
+    std::string table = readWholeFile(tableFile);
     const size_t size = person_table::layout.length;
     for (size_t at = 0; at + size <= table.size(); at += size)
         if (fieldNumber(table.data() + at, person_index::number) == number)

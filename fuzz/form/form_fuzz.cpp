@@ -7,12 +7,12 @@
 #include "fuzz/fuzz_dir.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    enterFuzzDirectory();
+    InFuzzDirectory inScratch;
     int width = size ? data[0] % 100 : kHorseFormWidth;
     writeInput("F.FRM", data, size);
     int rows = loadForm("f.frm", width);
     for (int r = 0; r < rows; ++r)
-        if (std::memchr(ListRows[r], 0, kListRowBytes) == nullptr) __builtin_trap();
+        if (std::memchr(listState.rows[r], 0, kListRowBytes) == nullptr) __builtin_trap();
     if (size >= 3) {
         char digits[16];
         size_t n = (data[1] % 15) + 1;

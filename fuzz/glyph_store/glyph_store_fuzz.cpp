@@ -11,7 +11,7 @@
 #include "platform/glyph_store.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    enterFuzzDirectory();
+    InFuzzDirectory inScratch;
     setenv("TURFHOLD_GLYPHS", "glyphs.bin", 1);
     writeInput("glyphs.bin", data, size);
     plat::reloadGlyphStore();

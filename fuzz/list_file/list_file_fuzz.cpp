@@ -7,7 +7,7 @@
 #include "fuzz/fuzz_dir.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    enterFuzzDirectory();
+    InFuzzDirectory inScratch;
     writeInput("LIST.DTA", data, size);
     ListWindow window{};
     window.visible = size ? static_cast<int16_t>(data[0] % 12) : 6;
@@ -15,9 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (width >= 0) {
         placeListWindow(window, width);
         for (int r = 0; r < window.total; ++r)
-            if (std::memchr(ListRows[r], 0, kListRowBytes) == nullptr) __builtin_trap();
+            if (std::memchr(listState.rows[r], 0, kListRowBytes) == nullptr) __builtin_trap();
         int columns = 0;
-        while (ColumnWidths[columns] != 0) ++columns;
+        while (listState.columnWidths[columns] != 0) ++columns;
         if (columns >= kColumnWidthSlots) __builtin_trap();
     }
     return 0;

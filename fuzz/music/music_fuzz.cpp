@@ -4,9 +4,8 @@
 #include <cstdio>
 #include <string>
 
-#include <unistd.h>
-
 #include "core/game_state.h"
+#include "fuzz/fuzz_dir.h"
 #include "music/music.h"
 #include "platform/sound/fm_driver.h"
 
@@ -17,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ready = true;
         fm::testing::useSilentOutput(11025);
         music::detectMusicDriver();
-        path = "/tmp/turf-music-fuzz-" + std::to_string(::getpid()) + ".MD";
+        path = fuzz_dir::scratchDirectory() + "/FUZZ.MD";
     }
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return 0;

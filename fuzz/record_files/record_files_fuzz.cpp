@@ -24,7 +24,7 @@ void showAll(const RecordLayout& layout, const char* record) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    enterFuzzDirectory();
+    InFuzzDirectory inScratch;
     for (const char* name : {"TOKYO.dnm", "TOKYO.ssk", "TOKYO.dta", "NAME.DTA", "USERCHLD.DTA", "USERHORS.DTA"})
         writeInput(name, data, size);
 

@@ -1,23 +1,19 @@
-// The frame's money text and end conditions, the hidden words, the speaker
-// dialog's layout and the wrapping of conversations.
+// The frame's money text and end conditions, and the hidden words.
 #include "core/frame.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "core/game_state.h"
 #include "core/idle.h"
 #include "core/menu.h"
-#include "core/speaker.h"
 #include "core/window_stack.h"
 #include "platform/console.h"
 #include "platform/sj_literal.h"
 #include "platform/session.h"
 #include "tests/data/game_dir.h"
 #include "display/screen.h"
-#include "stable/conversation.h"
 
 namespace {
 
@@ -109,63 +105,6 @@ TEST_F(HiddenWords, NorecAndMonth) {
     EXPECT_EQ(game().resultsUpdate, 'N');
     EXPECT_EQ(game().month, 2);
     EXPECT_EQ(game().day, 1);
-}
-
-TEST(Speaker, LayoutOfAFourLineMessageAndOfADialogWithoutPortrait) {
-    SpeakerDialog d;
-    d.x = 101;  // rounded up to 104
-    d.y = 50;
-    d.lines = 4;
-    for (int i = 0; i < 4; ++i) d.text[i] = "123456789012345678901234567890";
-    d.caption = "  Trainer ";
-    SpeakerLayout l = speakerLayout(d, 96, 112);
-    EXPECT_EQ(l.x, 104);
-    // Portrait column 104, text 248: right = x + 104 + 248 + 8.
-    EXPECT_EQ(l.right, 104 + 104 + 248 + 8);
-    EXPECT_EQ(l.bottom, 50 + 112 + 25 + 16);  // the portrait and caption are taller than 64
-
-    SpeakerDialog plain;
-    plain.x = 200;
-    plain.y = 100;
-    plain.lines = 4;
-    for (int i = 0; i < 4; ++i) plain.text[i] = "1234567890";
-    plain.buttons = 2;
-    plain.buttonLabels[0] = " Yes ";
-    plain.buttonLabels[1] = " No  ";
-    l = speakerLayout(plain, 0, 0);
-    EXPECT_EQ(l.bottom, 100 + 64 + 16);  // four lines are 64 pixels of text
-    EXPECT_EQ(l.buttonLeft, 200 + 88 + 8);
-    EXPECT_EQ(l.right, 200 + 88 + 40 + 11 + 8);
-}
-
-TEST(Conversation, WrapsAtThirtyBytesWithoutSplittingACharacter) {
-    std::string thirty(30, 'a');
-    EXPECT_EQ(wrapConversation(thirty.c_str(), 30), 1);
-    EXPECT_EQ(std::string(conversationLine(0)), thirty);
-    std::string thirtyOne(31, 'b');
-    EXPECT_EQ(wrapConversation(thirtyOne.c_str(), 31), 2);
-    EXPECT_EQ(std::string(conversationLine(1)), "b");
-    // 29 single bytes and a kanji: its lead byte would be byte 30.
-    std::string text = std::string(29, 'c') + "馬"_sj + "d";
-    EXPECT_EQ(wrapConversation(text.c_str(), static_cast<int>(text.size())), 2);
-    EXPECT_EQ(std::string(conversationLine(0)), std::string(29, 'c') + " ");
-    EXPECT_EQ(std::string(conversationLine(1)), std::string("馬"_sj) + "d");
-    EXPECT_EQ(wrapConversation("", 0), 0);
-}
-
-TEST(Conversation, GroupsOfTheSpeakers) {
-    EXPECT_EQ(conversationGroup(0).first, 2);
-    EXPECT_EQ(conversationGroup(5).last, 34);
-    EXPECT_EQ(conversationGroup(8).first, 62);
-    EXPECT_EQ(conversationGroup(14).last, 104);
-    EXPECT_GT(conversationGroup(15).first, conversationGroup(15).last);  // no such group
-}
-
-TEST(Conversation, MissingFilesGiveNoLines) {
-    auto old = std::filesystem::current_path();
-    std::filesystem::current_path(::testing::TempDir());
-    EXPECT_EQ(drawConversation(3), 0);
-    std::filesystem::current_path(old);
 }
 
 }  // namespace

@@ -167,6 +167,8 @@ TEST_F(MenuTest, SaveStackStraddlesBothAreasAndRestoresEveryPixel) {
         Rect r{i * 8 + 3, i * 20, i * 8 + 3 + 310, i * 20 + 99};
         EXPECT_EQ(saveSize(r.x0, r.y0, r.x1, r.y1), 16004u);
         ASSERT_EQ(saveRect(r.x0, r.y0, r.x1, r.y1), 0) << i;
+        // The straddling save fills area 0 up to its end, never past it.
+        EXPECT_LE(windowStack().used[0], 65535u) << i;
         rects.push_back(r);
         if (i == 4) {
             EXPECT_EQ(windowStack().area, 1);

@@ -13,14 +13,14 @@ using Form = GameDirTest;
 TEST_F(Form, LinesAreCutAtTheFormWidth) {
     writeFile("k.frm", "0123456789ABC\r\nab\r\n");
     EXPECT_EQ(loadForm("K.FRM", 10), 2);
-    EXPECT_STREQ(ListRows[0], "0123456789");
-    EXPECT_STREQ(ListRows[1], "ab\n");  // a shorter line keeps its line end
+    EXPECT_STREQ(listState.rows[0], "0123456789");
+    EXPECT_STREQ(listState.rows[1], "ab\n");  // a shorter line keeps its line end
 }
 
 TEST_F(Form, MissingFormLeavesTheRows) {
-    std::strcpy(ListRows[0], "kept");
+    std::strcpy(listState.rows[0], "kept");
     EXPECT_EQ(loadForm("none.frm", 10), 0);
-    EXPECT_STREQ(ListRows[0], "kept");
+    EXPECT_STREQ(listState.rows[0], "kept");
 }
 
 TEST(FormCells, NumbersAndYen) {
@@ -35,11 +35,11 @@ TEST(FormCells, NumbersAndYen) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.digits);
-        std::memset(ListRows[3], '#', 20);
-        ListRows[3][20] = '\0';
+        std::memset(listState.rows[3], '#', 20);
+        listState.rows[3][20] = '\0';
         if (c.yen) formatYen(3, 2, c.digits);
         else placeNumber(3, 2, c.digits, static_cast<int>(std::strlen(c.digits)));
-        std::string row = ListRows[3];
+        std::string row = listState.rows[3];
         size_t n = std::strlen(c.shown);
         EXPECT_EQ(row.substr(2, n), c.shown);
         EXPECT_EQ(row.substr(0, 2), "##");
@@ -48,8 +48,8 @@ TEST(FormCells, NumbersAndYen) {
 }
 
 TEST(FormCells, CellsPastTheRowAreCut) {
-    ListRows[0][kListRowBytes - 1] = '\0';
+    listState.rows[0][kListRowBytes - 1] = '\0';
     placeText(0, 80, "abcdefghij", 10);
-    EXPECT_EQ(ListRows[0][kListRowBytes - 1], '\0');
+    EXPECT_EQ(listState.rows[0][kListRowBytes - 1], '\0');
     placeText(kListRows, 0, "x", 1);  // no such row: nothing happens
 }

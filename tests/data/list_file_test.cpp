@@ -25,31 +25,31 @@ TEST_F(ListFile, TwoRecordsGiveFiveRowsAndColumnsFromTheCommas) {
     EXPECT_STREQ(w.title, " Name   Sex");
     EXPECT_EQ(w.total, 5);
     EXPECT_EQ(w.visible, 5);
-    EXPECT_STREQ(ListRows[0], "Abc    x  1");
-    EXPECT_STREQ(ListRows[1], "Def    y  2");
-    for (int r = 2; r < 5; ++r) EXPECT_EQ(std::string(ListRows[r]), std::string(11, ' ')) << r;
-    EXPECT_EQ(ColumnWidths[0], 6);
-    EXPECT_EQ(ColumnWidths[1], 2);
-    EXPECT_EQ(ColumnWidths[2], 0);
+    EXPECT_STREQ(listState.rows[0], "Abc    x  1");
+    EXPECT_STREQ(listState.rows[1], "Def    y  2");
+    for (int r = 2; r < 5; ++r) EXPECT_EQ(std::string(listState.rows[r]), std::string(11, ' ')) << r;
+    EXPECT_EQ(listState.columnWidths[0], 6);
+    EXPECT_EQ(listState.columnWidths[1], 2);
+    EXPECT_EQ(listState.columnWidths[2], 0);
     EXPECT_EQ(bufferedStreamsOpen(), 0);
 }
 
 TEST_F(ListFile, ShortFileAskedForFewRowsStillBlanksFive) {
     // The window always shows five rows; rows left from an earlier list must
     // not show through when the caller asked for fewer.
-    for (int r = 0; r < 5; ++r) std::strcpy(ListRows[r], "stale row text");
+    for (int r = 0; r < 5; ++r) std::strcpy(listState.rows[r], "stale row text");
     writeFile("S.DTA", "T\nabc\n");
     ListWindow w = windowOf(2);
     readListFile("S.DTA", w);
     EXPECT_EQ(w.visible, 5);
-    for (int r = 1; r < 5; ++r) EXPECT_STREQ(ListRows[r], "   ") << r;
+    for (int r = 1; r < 5; ++r) EXPECT_STREQ(listState.rows[r], "   ") << r;
 }
 
 TEST_F(ListFile, FirstRecordWithoutCommasHasNoSeparators) {
     writeFile("N.DTA", "T\nabc\n");
     ListWindow w = windowOf(3);
     readListFile("N.DTA", w);
-    EXPECT_EQ(ColumnWidths[0], 0);
+    EXPECT_EQ(listState.columnWidths[0], 0);
 }
 
 TEST_F(ListFile, SixHundredRecordsShowTheFirst571) {
@@ -60,7 +60,7 @@ TEST_F(ListFile, SixHundredRecordsShowTheFirst571) {
     readListFile("BIG.DTA", w);
     EXPECT_EQ(w.total, 571);
     EXPECT_EQ(w.visible, 8);
-    EXPECT_STREQ(ListRows[570], "r1570");
+    EXPECT_STREQ(listState.rows[570], "r1570");
 }
 
 TEST_F(ListFile, HostileLinesAreCutNotSpilled) {
@@ -72,9 +72,9 @@ TEST_F(ListFile, HostileLinesAreCutNotSpilled) {
     int width = readListFile("H.DTA", w);
     EXPECT_EQ(width, 80);
     EXPECT_EQ(std::string(w.title), std::string(80, 'T'));
-    EXPECT_STREQ(ListRows[1], "short");
-    EXPECT_EQ(std::string(ListRows[2]), std::string(80, 'w'));
-    EXPECT_STREQ(ListRows[3], "last");
+    EXPECT_STREQ(listState.rows[1], "short");
+    EXPECT_EQ(std::string(listState.rows[2]), std::string(80, 'w'));
+    EXPECT_STREQ(listState.rows[3], "last");
     EXPECT_EQ(w.total, 5);
 }
 
@@ -102,16 +102,16 @@ TEST_F(ListFile, WindowPlacement) {
 
 TEST(ListState, RoundTripsThroughItsBytes) {
     static uint8_t bytes[kListStateBytes];
-    std::strcpy(ListRows[571], "last row");
-    ColumnWidths[29] = 7;
-    hitTable.bottom[122] = 399;
-    scrollBar.lowestTop = 123;
+    std::strcpy(listState.rows[571], "last row");
+    listState.columnWidths[29] = 7;
+    listState.hits.bottom[122] = 399;
+    listState.scrollBar.lowestTop = 123;
     encodeListState(bytes);
-    ListRows[571][0] = 0;
-    ColumnWidths[29] = hitTable.bottom[122] = scrollBar.lowestTop = 0;
+    listState.rows[571][0] = 0;
+    listState.columnWidths[29] = listState.hits.bottom[122] = listState.scrollBar.lowestTop = 0;
     decodeListState(bytes);
-    EXPECT_STREQ(ListRows[571], "last row");
-    EXPECT_EQ(ColumnWidths[29], 7);
-    EXPECT_EQ(hitTable.bottom[122], 399);
-    EXPECT_EQ(scrollBar.lowestTop, 123);
+    EXPECT_STREQ(listState.rows[571], "last row");
+    EXPECT_EQ(listState.columnWidths[29], 7);
+    EXPECT_EQ(listState.hits.bottom[122], 399);
+    EXPECT_EQ(listState.scrollBar.lowestTop, 123);
 }

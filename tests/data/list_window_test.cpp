@@ -107,7 +107,7 @@ TEST_F(ListWindowTest, TwoRecordsShowFiveRows) {
     EXPECT_EQ(listFromFile("L.DTA", w), 4);
     EXPECT_EQ(w.visible, 5);
     EXPECT_EQ(w.total, 5);
-    EXPECT_EQ(std::string(ListRows[4]), std::string(13, ' '));
+    EXPECT_EQ(std::string(listState.rows[4]), std::string(13, ' '));
 }
 
 TEST_F(ListWindowTest, SixHundredRecordsReachRow570) {
@@ -120,7 +120,7 @@ TEST_F(ListWindowTest, SixHundredRecordsReachRow570) {
     script("key Down 4\nkey Enter 120\nkey Down\nkey Enter\n");
     EXPECT_EQ(listFromFile("BIG.DTA", w), 566);
     EXPECT_EQ(w.total, 571);
-    EXPECT_STREQ(ListRows[566 + 4], "row 1570");
+    EXPECT_STREQ(listState.rows[566 + 4], "row 1570");
 }
 
 // Holding the left button on line down: the first step comes when the button

@@ -215,7 +215,32 @@ TEST_F(RaceFileDir, GradedRaceWinsFillTheList) {
     EXPECT_EQ(readFile("G1.LST").substr(99 + 66 * 9, 3), "NEW");
     EXPECT_EQ(recordGradedWin(("RACE5" + std::string(19, ' ')).c_str(), horse.c_str()), 1);
     EXPECT_EQ(recordGradedWin(("RACE77" + std::string(18, ' ')).c_str(), horse.c_str()), -1);
-    EXPECT_FALSE(allGradedRacesWon(readFile("G1.LST").substr(0, 1000)));  // a short list is never all won
+}
+
+// The start-up check for the clear by graded races.
+TEST(RaceFiles, AllGradedRacesWonNeedsSixteenWinners) {
+    std::string full(kGradedRaceHeaderLength, 'h');
+    for (int i = 0; i < kGradedRaces; ++i) {
+        std::string entry(graded_race::layout.length, ' ');
+        setText(entry.data(), graded_race::raceName, "RACE" + std::to_string(i));
+        setText(entry.data(), graded_race::winner, "WINNER" + std::to_string(i));
+        full += entry;
+    }
+    std::string lastNotWon = full;
+    lastNotWon.replace(full.size() - graded_race::layout.length + graded_race::winner.offset,
+                       graded_race::winner.width, std::string(graded_race::winner.width, ' '));
+    const struct {
+        const char* name;
+        std::string list;
+        bool won;
+    } cases[] = {
+        {"full", full, true},
+        {"full with a line end after it", full + "\r\n", true},
+        {"the last race not won", lastNotWon, false},
+        {"short by one byte", full.substr(0, full.size() - 1), false},
+        {"empty (no file)", "", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(allGradedRacesWon(c.list), c.won) << c.name;
 }
 
 TEST_F(RaceFileDir, DigestDayIsOneRunOfTwelveBlocks) {

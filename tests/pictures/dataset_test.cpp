@@ -9,9 +9,11 @@
 #include <sstream>
 #include <string>
 
+#include "tools/raceframe/race_sprites.h"
 #include "tools/xg4/xg4_encoder.h"
 
 using namespace xg4enc;
+using namespace race_sprites;
 
 namespace {
 
@@ -30,47 +32,8 @@ std::map<std::string, std::vector<std::string>> pictureGroups() {
   return groups;
 }
 
-std::vector<uint8_t> fileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 bool load(const std::string& name, IndexedImage& out, size_t* length = nullptr) {
-  std::vector<uint8_t> bytes = fileBytes(kDataset + "/" + name + ".XG4");
-  if (length) *length = bytes.size();
-  std::string error;
-  return !bytes.empty() && decode(bytes.data(), bytes.size(), out, error) == 0;
-}
-
-// Display-memory view of a decoded sheet drawn at (0, 0): plane bytes by
-// byte column and row, as the race view grabs them.
-struct Sheet {
-  IndexedImage image;
-  int planeByte(int plane, int column, int row) const {
-    int v = 0;
-    for (int bit = 0; bit < 8; ++bit)
-      if ((image.at(column * 8 + bit, row) >> plane) & 1) v |= 0x80 >> bit;
-    return v;
-  }
-};
-
-// A grabbed sprite: four plane blocks and a one-plane mask block.
-struct Sprite {
-  int columns = 0, rows = 0;
-  std::vector<uint8_t> planes[4];
-  std::vector<uint8_t> mask;
-};
-
-Sprite grab(const Sheet& s, int column, int row, int columns, int rows, int maskColumn, int maskRow) {
-  Sprite sp;
-  sp.columns = columns;
-  sp.rows = rows;
-  for (int r = 0; r < rows; ++r)
-    for (int c = 0; c < columns; ++c) {
-      for (int p = 0; p < 4; ++p) sp.planes[p].push_back(uint8_t(s.planeByte(p, column + c, row + r)));
-      sp.mask.push_back(uint8_t(s.planeByte(2, maskColumn + c, maskRow + r)));
-    }
-  return sp;
+  return race_sprites::loadPicture(kDataset, name, out, length);
 }
 
 // A masked sprite composes cleanly only if its picture is colour 0 wherever
@@ -88,41 +51,6 @@ void expectClean(const Sprite& sp, const std::string& what) {
   EXPECT_LT(opaque, size_t(sp.columns) * 8 * sp.rows) << what << ": mask with no transparency";
   EXPECT_GT(coloured, 0u) << what << ": nothing drawn";
 }
-
-constexpr int kRunningMaskTable[64] = {
-    0, 1, 2, 3, 2, 0, 1, 3, 1, 2, 0, 3, 0, 1, 2, 3, 2, 0, 1, 3, 1, 2, 0, 3, 0, 1, 2, 3, 2, 0, 1, 3,
-    0, 1, 2, 3, 2, 0, 1, 3, 1, 2, 0, 3, 0, 1, 2, 3, 2, 0, 1, 3, 1, 2, 0, 3, 0, 1, 2, 3, 2, 0, 1, 3};
-
-struct RunnerSprites {
-  Sprite running[64], air[64], markers[16];
-};
-
-// Cuts a runner sheet the way the race view does (byte columns and rows).
-RunnerSprites cutRunners(const Sheet& s) {
-  RunnerSprites out;
-  for (int k = 0; k < 64; ++k) {
-    const int column = 6 * (k % 13), row = 32 * (k / 13);
-    const int t = kRunningMaskTable[k];
-    const int maskColumn = t == 0 ? 72 : 6 * (t - 1), maskRow = t == 0 ? 128 : 160;
-    out.running[k] = grab(s, column, row, 6, 32, maskColumn, maskRow);
-  }
-  int column = 18, row = 160;
-  for (int k = 0; k < 64; ++k) {
-    out.air[k] = grab(s, column, row, 6, 32, 12 + 6 * (k % 4), 320);
-    column += 6;
-    if (column > 72) { column = 0; row += 32; }
-  }
-  column = 36;
-  row = 320;
-  for (int n = 0; n < 16; ++n) {
-    out.markers[n] = grab(s, column, row, 4, 32, 20, 352);
-    column += 4;
-    if (column > 76) { column = 0; row += 32; }
-  }
-  return out;
-}
-
-const char* const kRunnerSheets[] = {"UMA", "NYAKE", "KAGENIN", "MIIRA", "MOGURA", "YANK"};
 
 }  // namespace
 
@@ -227,66 +155,5 @@ TEST(DatasetPictures, ItemsAndGroundTilesAreWhereTheRaceViewTakesThem) {
       for (int a = 0; a < 4; ++a)
         for (int b = a + 1; b < 4; ++b) EXPECT_NE(body(surface, a), body(surface, b)) << surface << a << b;
     EXPECT_NE(body(0, 1), body(1, 1));
-  }
-}
-
-// Composes one start frame the way the race view does (sky, tiled ground,
-// track body, bottom, the sixteen runners standing in their lanes, the
-// closed gate, two markers) and writes it beside the contact sheets, so a
-// reviewer sees the sheets in use.
-TEST(DatasetPictures, ComposedStartFramesForReview) {
-  for (const char* runners : kRunnerSheets) {
-    SCOPED_TRACE(runners);
-    const bool usual = std::string(runners) == "UMA";
-    Sheet bg, items, sheet;
-    ASSERT_TRUE(load(usual ? "BABA2" : "BABA", bg.image));
-    ASSERT_TRUE(load("ITEM", items.image));
-    ASSERT_TRUE(load(runners, sheet.image));
-    const int surface = usual ? 0 : 1, going = usual ? 0 : 2;
-    std::vector<uint8_t> planes[4];
-    for (auto& p : planes) p.assign(80 * 400, 0);
-    const int tile = (going * 9 + surface * 36);
-    for (int row = 0; row < 400; ++row)
-      for (int c = 0; c < 80; ++c)
-        for (int p = 0; p < 4; ++p) {
-          int v;
-          if (row < 50) v = bg.planeByte(p, c, row);
-          else if (row <= 80 || row >= 383) v = bg.planeByte(p, tile + c % 8, row);
-          else v = bg.planeByte(p, tile + 2, row);
-          planes[p][size_t(row) * 80 + c] = uint8_t(v);
-        }
-    auto put = [&](const Sprite& sp, int column, int row) {
-      for (int r = 0; r < sp.rows; ++r)
-        for (int c = 0; c < sp.columns; ++c) {
-          const int x = column + c, y = row + r;
-          if (x < 0 || x >= 80 || y < 0 || y >= 400) continue;
-          const size_t i = size_t(r) * sp.columns + c;
-          for (int p = 0; p < 4; ++p) {
-            uint8_t& d = planes[p][size_t(y) * 80 + x];
-            d = uint8_t((d & sp.mask[i]) | sp.planes[p][i]);
-          }
-        }
-    };
-    RunnerSprites r = cutRunners(sheet);
-    put(r.markers[usual ? 10 : 0], 20, 40);
-    put(r.markers[3], 44, 40);
-    for (int h = 0; h < 16; ++h) put(h % 5 == 4 ? r.air[4 * h + (h / 5) % 4] : r.running[4 * h + (h % 3 == 0 ? 3 : h % 3)], 50 - 2 * h % 9, 78 + 16 * h);
-    put(grab(items, usual ? 0 : 16, 0, 8, 304, usual ? 8 : 24, 0), 66, 70);
-    put(grab(items, 32 + 16 * (usual ? 0 : 1), 0, 8, 304, 40 + 16 * (usual ? 0 : 1), 0), 6, 70);
-    put(grab(items, 0, 312, 2, 87, 2, 312), 2, 0);
-    IndexedImage frame;
-    frame.width = 640;
-    frame.height = 400;
-    frame.palette = sheet.image.palette;
-    frame.pixels.resize(640 * 400);
-    for (int y = 0; y < 400; ++y)
-      for (int x = 0; x < 640; ++x) {
-        int v = 0;
-        for (int p = 0; p < 4; ++p)
-          if (planes[p][size_t(y) * 80 + x / 8] & (0x80 >> (x & 7))) v |= 1 << p;
-        frame.pixels[size_t(y) * 640 + x] = uint8_t(v);
-      }
-    std::string error;
-    EXPECT_EQ(writePng(std::string(TURF_BINARY_DIR) + "/contact/race_" + runners + ".png", frame, error), 0) << error;
   }
 }

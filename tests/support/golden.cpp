@@ -14,6 +14,16 @@
 
 namespace golden {
 
+namespace {
+
+// NAME.png -> NAME.actual.png in the same folder.
+std::string actualPath(const std::string& goldenPath) {
+    std::filesystem::path p(goldenPath);
+    return (p.parent_path() / (p.stem().string() + ".actual.png")).string();
+}
+
+}  // namespace
+
 bool readPng(const std::string& path, std::vector<uint8_t>& rgb, int& width, int& height) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
@@ -46,15 +56,30 @@ void expectPngMatches(const std::string& shot, const std::string& relativePath) 
         GTEST_SKIP() << "golden rewritten: " << path;
     }
     ASSERT_TRUE(readPng(path, want, ww, wh)) << path << " is missing; run with TURF_UPDATE_GOLDEN=1";
-    ASSERT_EQ(gw, ww);
-    ASSERT_EQ(gh, wh);
+    // A mismatch keeps the actual picture beside the golden for review; a
+    // match removes one left by an earlier run.
+    const std::string actual = actualPath(path);
     long differ = 0, first = -1;
-    for (size_t i = 0; i < got.size(); i += 3)
-        if (std::memcmp(&got[i], &want[i], 3) != 0) {
-            if (first < 0) first = static_cast<long>(i / 3);
-            ++differ;
-        }
-    EXPECT_EQ(differ, 0) << relativePath << ": first difference at (" << first % gw << ", " << first / gw << ")";
+    if (gw == ww && gh == wh) {
+        for (size_t i = 0; i < got.size(); i += 3)
+            if (std::memcmp(&got[i], &want[i], 3) != 0) {
+                if (first < 0) first = static_cast<long>(i / 3);
+                ++differ;
+            }
+    }
+    std::error_code ignored;
+    if (differ == 0 && gw == ww && gh == wh) {
+        std::filesystem::remove(actual, ignored);
+        return;
+    }
+    std::filesystem::copy_file(shot, actual, std::filesystem::copy_options::overwrite_existing, ignored);
+    if (gw != ww || gh != wh) {
+        ADD_FAILURE() << relativePath << ": " << gw << " x " << gh << " instead of " << ww << " x " << wh
+                      << "\n  golden: " << path << "\n  actual: " << actual;
+    } else {
+        ADD_FAILURE() << relativePath << ": first difference at (" << first % gw << ", " << first / gw << "), "
+                      << differ << " pixels differ\n  golden: " << path << "\n  actual: " << actual;
+    }
 }
 
 void installGameGlyphs(const std::string& storePath) {

@@ -1,6 +1,8 @@
 // Golden screenshots: the logical screen, as a headless run shows it,
 // compared pixel for pixel with a PNG kept in the source tree.
-// TURF_UPDATE_GOLDEN=1 rewrites the golden after a deliberate change.
+// TURF_UPDATE_GOLDEN=1 rewrites the golden after a deliberate change. A
+// mismatch keeps the actual picture as NAME.actual.png beside the golden
+// NAME.png and names both paths.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -11,7 +13,8 @@ namespace golden {
 bool readPng(const std::string& path, std::vector<uint8_t>& rgb, int& width, int& height);
 
 // Compares a PNG file with the golden at TURF_SOURCE_DIR/relativePath (or
-// rewrites the golden from it); a gtest failure names the first differing pixel.
+// rewrites the golden from it); a gtest failure names the first differing
+// pixel, the golden and the kept actual picture.
 void expectPngMatches(const std::string& pngPath, const std::string& relativePath);
 
 // Compares the current screen with the golden at TURF_SOURCE_DIR/relativePath;

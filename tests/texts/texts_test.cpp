@@ -184,7 +184,7 @@ TEST_F(Texts, FormCellsLandOnBlanks) {
         ASSERT_EQ(loadForm(form.name, form.width), form.rows);
         std::vector<std::string> before;
         for (int r = 0; r < form.rows; ++r) {
-            before.emplace_back(ListRows[r]);
+            before.emplace_back(listState.rows[r]);
             EXPECT_EQ(static_cast<int>(before.back().size()), form.width) << "row " << r;
         }
         std::vector<std::string> owner(form.rows, std::string(form.width, '\0'));
@@ -208,7 +208,7 @@ TEST_F(Texts, FormCellsLandOnBlanks) {
         for (int r = 0; r < form.rows; ++r) {
             for (int b = 0; b < form.width; ++b) {
                 if (owner[r][b]) continue;
-                EXPECT_EQ(ListRows[r][b], before[r][b]) << "row " << r << " byte " << b;
+                EXPECT_EQ(listState.rows[r][b], before[r][b]) << "row " << r << " byte " << b;
             }
         }
     }
