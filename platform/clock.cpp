@@ -45,6 +45,9 @@ void pauseMillis(uint32_t ms) {
         virtualMs += ms;
         return;
     }
+    // A pause is the pace of loops that do not poll (the race's frames):
+    // the window's events (F12, closing) are taken and the picture shown.
+    detail::sdlPoll(!detail::scripted());
     detail::sdlPresentNow();
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
