@@ -37,11 +37,11 @@ struct RaceRun {
     int distance100 = 0;
     int jumpRace = 0;
     RunGeometry geometry{};
-    int16_t finishOrder[kHorses];  // horse by place, -1 while empty
-    int16_t gap[kHorses];          // columns behind the horse placed before
+    int16_t finishOrder[kHorses] = {};  // horse by place, -1 while empty
+    int16_t gap[kHorses] = {};          // columns behind the horse placed before
     int16_t fallSlot = kHorses;    // fallers fill the last places, first faller last
     int16_t placed = 0;
-    int16_t callCols[kCalls][kHorses];
+    int16_t callCols[kCalls][kHorses] = {};
     int surprise = 0;              // the speed points' surprise draw, 1..3
     int frames = 0;                // frames presented (the start, the run and the run-in)
 };
