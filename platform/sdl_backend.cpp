@@ -285,8 +285,10 @@ void poll(bool takeInput) {
 }
 
 // A pause shows the picture as it is first: the game pauses right after it
-// draws (a race's frame, a message).
+// draws (a race's frame, a message). It is also the pace of loops that do
+// not poll (the race's frames): the window's events (F12, closing) are taken.
 void pause(uint32_t ms) {
+    takeEvents(!detail::scripted());
     if (window) present();
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
