@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "betting/odds.h"
+#include "data/odds.h"
 #include "core/calendar.h"
 #include "core/events.h"
 #include "core/idle.h"

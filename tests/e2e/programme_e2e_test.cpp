@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "betting/odds.h"
+#include "data/odds.h"
 #include "core/game_state.h"
 #include "data/record_layout.h"
 #include "data/race_files.h"

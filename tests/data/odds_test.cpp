@@ -1,4 +1,4 @@
-#include "betting/odds.h"
+#include "data/odds.h"
 
 #include <gtest/gtest.h>
 

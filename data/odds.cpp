@@ -3,7 +3,7 @@
 // last run and its speed, popularity last time) and its jockey's record; the
 // ranks by score draw their win odds from fixed bands and every other figure
 // is drawn around the win odds.
-#include "betting/odds.h"
+#include "data/odds.h"
 
 #include <algorithm>
 #include <cstdio>
