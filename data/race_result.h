@@ -1,0 +1,46 @@
+// The result of a race, written everywhere it is recorded: the race's
+// results record and quinella line, the player's horse files (the booking
+// used up, the race counted), the prize money, and the careers of every
+// runner, jockey and trainer in the registers; a top-grade win of the
+// player's own in the graded-race list.
+//
+// The watched race (the racecourse) and the races nobody watched (settled
+// at their post times) both describe what happened in a RaceOutcome and
+// hand it over here.
+#pragma once
+#include <cstdint>
+#include <string>
+
+constexpr int kOutcomeHorses = 16;
+constexpr int kOutcomeCalls = 4;
+constexpr int kOutcomePayouts = 6;
+// The column of a horse that fell before a call.
+constexpr int16_t kFellBeforeCall = 32000;
+
+struct RaceOutcome {
+    int course = -1;         // racecourse 0..9
+    int cardIndex = -1;      // the race's card in the day's card file, 0..11
+    std::string card;        // the race card's bytes (a whole card)
+    // Horse (0..15) by place; the first fallSlot places finished, the rest fell.
+    int16_t finishOrder[kOutcomeHorses] = {};
+    int16_t fallSlot = kOutcomeHorses;
+    // Per place: the margin index to the place before (-1 for the winner and
+    // for fallers) and the stored time (minutes x 1000 + tenths; 0 for fallers).
+    int16_t margin[kOutcomeHorses] = {};
+    int32_t time[kOutcomeHorses] = {};
+    int32_t winnerStretch = 0;  // the winner's last stretch, tenths of a second
+    // Per call and horse: the horse's column (smaller is nearer the lead),
+    // kFellBeforeCall once fallen.
+    int16_t callCols[kOutcomeCalls][kOutcomeHorses] = {};
+    // Yen per 100 yen: win, place of the first three, bracket quinella, quinella.
+    int32_t payouts[kOutcomePayouts] = {};
+    float winOdds[kOutcomeHorses] = {};  // of horse 0..15
+};
+
+// The race's own records, the player's files and the prize money; false
+// when the card does not read (nothing is written then).
+bool processResult(const RaceOutcome& outcome);
+// The registers, in this order, right after processResult.
+void updateRunnerRecords(const RaceOutcome& outcome);
+void updateJockeyRecords(const RaceOutcome& outcome);
+void updateTrainerRecords(const RaceOutcome& outcome);
