@@ -24,6 +24,7 @@ struct OrderedAction {
         bool whole;    // the file replaced whole; otherwise bytes at offset
         int64_t offset;
         std::string bytes;
+        bool removal = false;  // the file deleted (a file left without records)
     };
     std::vector<Write> writes;
 };
@@ -32,6 +33,9 @@ struct OrderedAction {
 void stageWholeFile(OrderedAction& action, const std::string& file, std::string bytes);
 // Bytes of a record updated in place.
 void stageInPlace(OrderedAction& action, const std::string& file, int64_t offset, std::string bytes);
+// A file deleted: the last record of a player's file taken away. Deleting
+// a file that is already gone counts as done, so a replay changes nothing.
+void stageRemoval(OrderedAction& action, const std::string& file);
 // The save file with the game state as it stands: the money and serial an
 // action changed. Staged last.
 void stageSaveFile(OrderedAction& action);

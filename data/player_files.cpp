@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "data/player_file_edits.h"
 #include "data/record_file.h"
 #include "platform/console.h"
 #include "platform/files.h"
@@ -79,18 +80,9 @@ bool readPlayerRecord(const PlayerFile& file, int k, char* out) {
 }
 
 bool appendRecord(const PlayerFile& file, const char* record) {
-    const int length = file.layout->length;
     std::string bytes;
     if (!readWhole(file, bytes)) bytes.clear();
-    int count = countIn(file, bytes.size());
-    // A file without records starts again from its header line; bytes past
-    // the last whole record (a torn write) are dropped.
-    if (count == 0) bytes = headerBytes(file);
-    else bytes.resize(file.headerLength + static_cast<size_t>(count) * length);
-    std::string line(record, length);
-    for (const FieldValue& v : layoutElements(*file.layout))
-        if (v.field->kind == FieldKind::Boundary) line[v.offset] = count == 0 ? ',' : ' ';
-    bytes += line;
+    bytes = bytesAfterAppend(file, bytes, record);
     return plat::replaceGameFile(file.name, bytes.data(), bytes.size());
 }
 
@@ -112,26 +104,10 @@ bool appendTrainingHorse(const char* line, const char* indexLine) {
 }
 
 bool removeRecord(const PlayerFile& file, int k, char* removed) {
-    const int length = file.layout->length;
     std::string bytes;
-    if (!readWhole(file, bytes)) return false;
-    int count = countIn(file, bytes.size());
-    if (k < 0 || k >= count) return false;
-    const size_t header = file.headerLength;
-    char* records = bytes.data() + header;
-    if (removed) std::memcpy(removed, records + static_cast<size_t>(k) * length, length);
-    if (count == 1) {
-        if (file.keptWhenEmpty) return plat::replaceGameFile(file.name, bytes.data(), header);
-        return plat::removeGameFile(file.name);
-    }
-
-    // The first record's boundary bytes, to carry into the new first record.
-    std::string firstRecord(records, length);
-    bytes.erase(header + static_cast<size_t>(k) * length, length);
-    bytes.resize(header + static_cast<size_t>(count - 1) * length);
-    records = bytes.data() + header;
-    for (const FieldValue& v : layoutElements(*file.layout))
-        if (v.field->kind == FieldKind::Boundary) records[v.offset] = firstRecord[v.offset];
+    bool removeFile = false;
+    if (!readWhole(file, bytes) || !bytesAfterRemoval(file, bytes, k, removeFile, removed)) return false;
+    if (removeFile) return plat::removeGameFile(file.name);
     return plat::replaceGameFile(file.name, bytes.data(), bytes.size());
 }
 
