@@ -229,11 +229,14 @@ void putRunners(const char* record, const char* digest) {
         } else if (horseNo >= 1 && horseNo <= kRunners) {
             const char* entrant = fieldAt(digest, digest_block::entrant, static_cast<int>(horseNo - 1));
             std::string name(fieldBytes(entrant, entrant_digest::horseName));
+            // A digest that was never written names nobody: the block's own
+            // sex and age stand then.
+            const bool written = name[0] != '\0';
             for (char& c : name)
                 if (c == '\0') c = ' ';
             put(first, 14, name);
-            put(first, 34, sexLabel(static_cast<int>(number(entrant, entrant_digest::sex))));
-            put(first, 37, formatted("%2ld", number(entrant, entrant_digest::age) % 100));
+            put(first, 34, sexLabel(static_cast<int>(written ? number(entrant, entrant_digest::sex) : number(block, fb::sex))));
+            put(first, 37, formatted("%2ld", (written ? number(entrant, entrant_digest::age) : number(block, fb::age)) % 100));
         }
         char weight[16];
         std::snprintf(weight, sizeof weight, "%2.1f", static_cast<double>(number(block, fb::carriedWeight) % 1000) / 10.0);
