@@ -283,11 +283,14 @@ void noResult(int course, int line) {
 }  // namespace
 
 int fillResultsForm(int course, int line) {
+    if (readResultsForm(course, line) == 0) return 0;
+    noResult(course, line);
+    return -1;
+}
+
+int readResultsForm(int course, int line) {
     const std::string l = raceLine(course, line);
-    if (l.empty()) {
-        noResult(course, line);
-        return -1;
-    }
+    if (l.empty()) return -1;
     const int meetingNo = static_cast<int>(fieldNumber(l.data(), rl::meetingNo));
     const int meetingDay = static_cast<int>(fieldNumber(l.data(), rl::meetingDay));
     const int raceNo = static_cast<int>(fieldNumber(l.data(), rl::raceNo));
@@ -299,10 +302,8 @@ int fillResultsForm(int course, int line) {
     readDigest(course, index, digest.data());
     if (meetingNo < 1 || meetingDay < 1 || raceNo < 1 || !readResultRecord(course, index, record.data()) ||
         !resultIdentityMatches(record.data(), meetingNo, meetingDay, raceNo) ||
-        number(record.data(), rr::runners) == 0) {
-        noResult(course, line);
+        number(record.data(), rr::runners) == 0)
         return -1;
-    }
     const char* r = record.data();
     loadForm("seiseki.frm", kHorseFormWidth);
     const Heading h = heading(r, course, raceName);

@@ -9,6 +9,8 @@ constexpr int kResultsFormRows = 63;
 // race line of the programme list) of racecourse 0..9. 0 when filled; -1
 // after the notice "データが有りません" when the race has no result.
 int fillResultsForm(int course, int line);
+// The same without the notice.
+int readResultsForm(int course, int line);
 
 // The racecourse menu, the programme list of the racecourse chosen and the
 // results of the races picked there, until "戻る".
