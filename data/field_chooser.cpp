@@ -13,8 +13,8 @@ namespace {
 
 const char* fieldText(int i) {
     if (i < 0 || i >= kListRows) return "";
-    ListRows[i][kListRowBytes - 1] = '\0';
-    return ListRows[i];
+    listState.rows[i][kListRowBytes - 1] = '\0';
+    return listState.rows[i];
 }
 
 void drawFieldText(int i, int fg, int bg) {

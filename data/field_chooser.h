@@ -11,7 +11,7 @@ struct FieldRect {
 };
 
 // Rectangles of fields 0 .. count - 1 (text fields, the text of field i in
-// ListRows[i]) and of field count, the closing button.
+// listState.rows[i]) and of field count, the closing button.
 extern FieldRect fieldRects[kMaxFields];
 
 // Sets field i's rectangle.

@@ -142,12 +142,12 @@ void placeChangeDate(const char* record, const Field& year, const Field& month, 
 
 void copyCells(int fromRow, int toRow, int column, int n) {
     char cells[32];
-    std::memcpy(cells, ListRows[fromRow] + column, static_cast<size_t>(n));
+    std::memcpy(cells, listState.rows[fromRow] + column, static_cast<size_t>(n));
     placeText(toRow, column, cells, n);
 }
 
 void clearRows() {
-    for (auto& row : ListRows) {
+    for (auto& row : listState.rows) {
         std::memset(row, ' ', kListRowBytes - 1);
         row[kListRowBytes - 1] = '\0';
     }
@@ -179,8 +179,8 @@ struct PersonList {
 
 void runPersonList(const PersonList& list) {
     const int rows = list.fill();
-    std::memset(ColumnWidths, 0, sizeof ColumnWidths);
-    std::memcpy(ColumnWidths, list.widths, sizeof list.widths);
+    std::memset(listState.columnWidths, 0, sizeof listState.columnWidths);
+    std::memcpy(listState.columnWidths, list.widths, sizeof list.widths);
     ListWindow w{};
     std::snprintf(w.title, sizeof w.title, "%s", list.title);
     w.total = static_cast<int16_t>(rows);
@@ -193,7 +193,7 @@ void runPersonList(const PersonList& list) {
         if (picked < 0) break;
         pushScreen();
         pushListState();
-        std::memset(ColumnWidths, 0, sizeof ColumnWidths);
+        std::memset(listState.columnWidths, 0, sizeof listState.columnWidths);
         list.show(picked);
         popListState();
         popScreen();
@@ -226,7 +226,7 @@ void showByName(std::string_view name, int (*forEach)(const std::function<bool(c
     pushScreen();
     pushListState();
     clearRows();
-    std::memset(ColumnWidths, 0, sizeof ColumnWidths);
+    std::memset(listState.columnWidths, 0, sizeof listState.columnWidths);
     show(found);
     popListState();
     popScreen();
@@ -260,7 +260,7 @@ int fillJockeyList() {
     static constexpr int columns[4] = {17, 22, 27, 32};
     forEachJockey([&](const char* record, int) {
         if (rows >= kListRows) return false;
-        fillPersonRow(ListRows[rows++], record, 4, offsets, columns, 36);
+        fillPersonRow(listState.rows[rows++], record, 4, offsets, columns, 36);
         return true;
     });
     return rows;
@@ -273,7 +273,7 @@ int fillTrainerList() {
     static constexpr int columns[4] = {17, 24, 31, 38};
     forEachTrainer([&](const char* record, int) {
         if (rows >= kListRows) return false;
-        fillPersonRow(ListRows[rows++], record, 6, offsets, columns, 44);
+        fillPersonRow(listState.rows[rows++], record, 6, offsets, columns, 44);
         return true;
     });
     return rows;

@@ -18,11 +18,11 @@ struct PlaceCounts {
 // a sum of 0 counts as 1).
 void statRow(int row, const PlaceCounts& counts);
 
-// Fills ListRows with the list's rows, one per record (blank records too),
+// Fills listState.rows with the list's rows, one per record (blank records too),
 // at most 572; returns how many.
 int fillJockeyList();
 int fillTrainerList();
-// Fills ListRows with the record form of a jockey (1299 bytes) or a
+// Fills listState.rows with the record form of a jockey (1299 bytes) or a
 // trainer (1111 bytes) record.
 void fillJockeyForm(const char* record);
 void fillTrainerForm(const char* record);

@@ -69,7 +69,7 @@ std::string distanceText(long metres) {
     return text;
 }
 
-char* fieldRow(int i) { return ListRows[i]; }
+char* fieldRow(int i) { return listState.rows[i]; }
 
 void setFieldText(int i, const std::string& text) {
     char* row = fieldRow(i);
@@ -184,7 +184,7 @@ int fillRaceList(int course, int month, int day, ListWindow& w) {
         if (c == ',') c = ' ';
     std::snprintf(w.title, sizeof w.title, "%s", heading.c_str());
     // The column boundaries: the commas of the file's first race line.
-    std::memset(ColumnWidths, 0, sizeof ColumnWidths);
+    std::memset(listState.columnWidths, 0, sizeof listState.columnWidths);
     const size_t firstLine = file.find('\n');
     int n = 0;
     if (firstLine != std::string::npos) {
@@ -193,7 +193,7 @@ int fillRaceList(int course, int month, int day, ListWindow& w) {
             const char ch = file[firstLine + 1 + c];
             if (ch == '\r' || ch == '\n') break;
             if (ch != ',' || n >= kColumnWidthSlots - 1) continue;
-            ColumnWidths[n++] = static_cast<int16_t>(c - previous - 1);
+            listState.columnWidths[n++] = static_cast<int16_t>(c - previous - 1);
             previous = c;
         }
     }
@@ -201,7 +201,7 @@ int fillRaceList(int course, int month, int day, ListWindow& w) {
     const int races = static_cast<int>(lines.size() < kListRecordsRead ? lines.size() : kListRecordsRead);
     const int total = races < kRaceListVisible ? kRaceListVisible : races;
     for (int r = 0; r < total; ++r) {
-        char* row = ListRows[r];
+        char* row = listState.rows[r];
         std::memset(row, ' ', kRaceListRowBytes);
         row[kRaceListRowBytes] = '\0';
         if (r >= races) continue;
@@ -267,7 +267,7 @@ int showRaceCard(int course, int cardIndex, char* chosenText, int mode) {
     if (chosen != count && chosenText) {
         const size_t n = mode == kCardModeNewspaper ? kHorseNameBytes : kListRowBytes - 1;
         std::memset(chosenText, 0, kListRowBytes);
-        std::memcpy(chosenText, ListRows[chosen], ::strnlen(ListRows[chosen], n));
+        std::memcpy(chosenText, listState.rows[chosen], ::strnlen(listState.rows[chosen], n));
     }
     if (mode == kCardModeCard) {
         hideMouse();
@@ -354,7 +354,7 @@ void showMadeUpHorse(int course, int horse) {
     const long damsDam = fieldNumber(ancestor.data(), ancestor_record::dam);
     placeString(4, 55, ancestorName(damsSire));
     placeString(5, 55, ancestorName(damsDam));
-    std::memset(ColumnWidths, 0, sizeof ColumnWidths);
+    std::memset(listState.columnWidths, 0, sizeof listState.columnWidths);
     showForm(" 競 走 馬 "_sj, 0, 28, 21, kMadeUpFormRows);
     popListState();
     popScreen();

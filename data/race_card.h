@@ -22,11 +22,11 @@ const char* placeCodeName(const char* code);
 // The race list's rows for a day: today's programme lines of the
 // racecourse, at least twelve rows (empty ones at the end), the column
 // widths from the commas of the file's first race line and the title from
-// its heading. Fills window (title, total, visible, place) and ListRows;
+// its heading. Fills window (title, total, visible, place) and listState.rows;
 // returns the number of today's races.
 int fillRaceList(int course, int month, int day, ListWindow& window);
 
-// Builds the field texts (ListRows) and rectangles of a race card
+// Builds the field texts (listState.rows) and rectangles of a race card
 // (2287 bytes) for mode 0 or 1; returns the number of text fields.
 int buildCardFields(const char* card, int mode);
 

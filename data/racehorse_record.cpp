@@ -259,7 +259,7 @@ void fillCharts(const char* record) {
     // Each chart's line template is the form's first line of the chart.
     std::string templates[3];
     for (int c = 0; c < 3; ++c) {
-        templates[c] = std::string(ListRows[kChartRow[c]], ::strnlen(ListRows[kChartRow[c]], kHorseFormWidth));
+        templates[c] = std::string(listState.rows[kChartRow[c]], ::strnlen(listState.rows[kChartRow[c]], kHorseFormWidth));
         if (static_cast<int>(templates[c].size()) < kHorseFormWidth)
             templates[c].append(kHorseFormWidth - templates[c].size(), ' ');
     }
@@ -361,7 +361,7 @@ std::string classText(int age, int wins, int starts, long classMoney, int month)
 }
 
 int fillRacehorseList(int year, int month) {
-    for (auto& row : ListRows) {
+    for (auto& row : listState.rows) {
         std::memset(row, ' ', kListRowBytes - 1);
         row[kListRowBytes - 1] = '\0';
     }
@@ -369,7 +369,7 @@ int fillRacehorseList(int year, int month) {
     forEachHorse([&](const char* record, int number) {
         if (!horseListed(record)) return true;
         if (rows >= kRacehorseListCap) return false;
-        fillListRow(ListRows[rows++], record, number, year, month);
+        fillListRow(listState.rows[rows++], record, number, year, month);
         return true;
     });
     return rows;
@@ -378,7 +378,7 @@ int fillRacehorseList(int year, int month) {
 int racehorseListRecord(int row) {
     if (row < 0 || row >= kListRows) return -1;
     int16_t n;
-    std::memcpy(&n, ListRows[row] + kListRowRecord, sizeof n);
+    std::memcpy(&n, listState.rows[row] + kListRowRecord, sizeof n);
     return n;
 }
 
@@ -388,12 +388,12 @@ void sortRacehorseListByPrize(int rows) {
     std::vector<int> order(static_cast<size_t>(rows));
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [](int a, int b) {
-        return std::memcmp(ListRows[a] + kPrizeColumn, ListRows[b] + kPrizeColumn, kPrizeDigits) > 0;
+        return std::memcmp(listState.rows[a] + kPrizeColumn, listState.rows[b] + kPrizeColumn, kPrizeDigits) > 0;
     });
     std::vector<char> copy(static_cast<size_t>(rows) * kListRowBytes);
-    std::memcpy(copy.data(), ListRows, copy.size());
+    std::memcpy(copy.data(), listState.rows, copy.size());
     for (int i = 0; i < rows; ++i)
-        std::memcpy(ListRows[i], copy.data() + static_cast<size_t>(order[i]) * kListRowBytes, kListRowBytes);
+        std::memcpy(listState.rows[i], copy.data() + static_cast<size_t>(order[i]) * kListRowBytes, kListRowBytes);
 }
 
 void fillRacehorseForm(const char* record, int year) {
@@ -413,9 +413,9 @@ void showRacehorseList() {
         sortRacehorseListByPrize(rows);
         closeWaitWindow(1, wait);
     }
-    std::memset(ColumnWidths, 0, sizeof ColumnWidths);
+    std::memset(listState.columnWidths, 0, sizeof listState.columnWidths);
     static constexpr int16_t widths[] = {18, 2, 4, 11, 6};
-    std::memcpy(ColumnWidths, widths, sizeof widths);
+    std::memcpy(listState.columnWidths, widths, sizeof widths);
     ListWindow w{};
     std::snprintf(w.title, sizeof w.title, "%s", " 現役馬一覧     性 年齢   戦   績   本賞金 クラス"_sj);
     w.total = static_cast<int16_t>(rows);
@@ -429,7 +429,7 @@ void showRacehorseList() {
         if (picked < 0) break;
         pushScreen();
         pushListState();
-        std::memset(ColumnWidths, 0, sizeof ColumnWidths);
+        std::memset(listState.columnWidths, 0, sizeof listState.columnWidths);
         showRacehorseRecord(racehorseListRecord(picked));
         popListState();
         popScreen();
@@ -453,7 +453,7 @@ void showRacehorseByName(std::string_view name) {
     if (number < 0) return;
     pushScreen();
     pushListState();
-    std::memset(ColumnWidths, 0, sizeof ColumnWidths);
+    std::memset(listState.columnWidths, 0, sizeof listState.columnWidths);
     showRacehorseRecord(number);
     popListState();
     popScreen();

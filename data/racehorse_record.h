@@ -13,7 +13,7 @@ constexpr int kRacehorseFormRows = 147;
 // in a month: "新  馬", "未出走", "未勝利", "ｵｰﾌﾟﾝ " or a money class.
 std::string classText(int age, int wins, int starts, long classMoney, int month);
 
-// Fills ListRows with the list's rows (one per listed horse, at most 572,
+// Fills listState.rows with the list's rows (one per listed horse, at most 572,
 // the record number hidden after each row's text) and returns how many.
 int fillRacehorseList(int year, int month);
 // The hidden record number of a list row.
@@ -22,7 +22,7 @@ int racehorseListRecord(int row);
 // keep register order.
 void sortRacehorseListByPrize(int rows);
 
-// Fills ListRows with the record form of a racehorse record (1334 bytes)
+// Fills listState.rows with the record form of a racehorse record (1334 bytes)
 // in year: the form "kyosoba.frm" and its cells.
 void fillRacehorseForm(const char* record, int year);
 

@@ -123,6 +123,6 @@ void placeString(int row, int column, const std::string& text) {
 void blankRow(int row, int width) {
     if (row < 0 || row >= kListRows) return;
     if (width > kListRowBytes - 1) width = kListRowBytes - 1;
-    std::memset(ListRows[row], ' ', static_cast<size_t>(width));
-    ListRows[row][width] = '\0';
+    std::memset(listState.rows[row], ' ', static_cast<size_t>(width));
+    listState.rows[row][width] = '\0';
 }

@@ -358,7 +358,7 @@ void showResultsDetail() {
             if (line < 0) break;
             pushScreen();
             pushListState();
-            std::memset(ColumnWidths, 0, sizeof ColumnWidths);
+            std::memset(listState.columnWidths, 0, sizeof listState.columnWidths);
             if (fillResultsForm(course, line) == 0) showForm(" 成 績 詳 細 "_sj, 0, 28, 21, kResultsFormRows);
             popListState();
             popScreen();

@@ -5,7 +5,7 @@
 
 constexpr int kResultsFormRows = 63;
 
-// Fills ListRows with the results form of race line `line` (0 = the first
+// Fills listState.rows with the results form of race line `line` (0 = the first
 // race line of the programme list) of racecourse 0..9. 0 when filled; -1
 // after the notice "データが有りません" when the race has no result.
 int fillResultsForm(int course, int line);

@@ -26,7 +26,7 @@ std::vector<char> asRecord(const uint8_t* data, size_t size, size_t length) {
 
 void rowsTerminated() {
     for (int r = 0; r < kListRows; ++r)
-        if (std::memchr(ListRows[r], 0, kListRowBytes) == nullptr) __builtin_trap();
+        if (std::memchr(listState.rows[r], 0, kListRowBytes) == nullptr) __builtin_trap();
 }
 
 }  // namespace

@@ -174,9 +174,9 @@ inline std::string card(int course, const std::vector<Runner>& runners, char gra
     return c;
 }
 
-// The row text of ListRows as a string, cut at its NUL.
-inline std::string row(int r) { return std::string(ListRows[r], ::strnlen(ListRows[r], kListRowBytes)); }
+// The row text of listState.rows as a string, cut at its NUL.
+inline std::string row(int r) { return std::string(listState.rows[r], ::strnlen(listState.rows[r], kListRowBytes)); }
 // Bytes of a row from a column.
-inline std::string cell(int r, int column, int n) { return std::string(ListRows[r] + column, static_cast<size_t>(n)); }
+inline std::string cell(int r, int column, int n) { return std::string(listState.rows[r] + column, static_cast<size_t>(n)); }
 
 }  // namespace vf

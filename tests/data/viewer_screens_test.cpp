@@ -120,13 +120,13 @@ TEST_F(ViewerScreenTest, GoldenJockeyRecord) {
 
 TEST_F(ViewerScreenTest, TheExclusiveJockeyByNameKeepsTheRowsAndTheScreen) {
     writeFile("KISHU.DTA", jockey(12, "OTHER") + jockey(0, sj("専属騎手")));
-    std::strcpy(ListRows[0], "KEEP");
-    ColumnWidths[0] = 7;
+    std::strcpy(listState.rows[0], "KEEP");
+    listState.columnWidths[0] = 7;
     const std::vector<uint8_t> before = screen();
     script(shot(shotPath("own")) + "key Esc\n");
     showJockeyByName(sj("専属騎手"));
     EXPECT_EQ(row(0), "KEEP");
-    EXPECT_EQ(ColumnWidths[0], 7);
+    EXPECT_EQ(listState.columnWidths[0], 7);
     EXPECT_EQ(belowDateBar(screen()), belowDateBar(before));
     EXPECT_NE(belowDateBar(shotPixels("own")), belowDateBar(before)) << "the record was shown";
     const std::vector<uint8_t> after = screen();

@@ -268,7 +268,7 @@ TEST_F(ViewerTest, RaceListOfADayWithoutRacesHasTwelveEmptyRows) {
     EXPECT_EQ(cell(0, 0, 13), "2 3  1  5 13 ");
     EXPECT_EQ(cell(0, 60, 2), sj("芝"));
     const int16_t widths[] = {1, 1, 2, 2, 2, 40, 0};
-    for (int i = 0; i < 7; ++i) EXPECT_EQ(ColumnWidths[i], widths[i]) << i;
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(listState.columnWidths[i], widths[i]) << i;
     EXPECT_EQ(w.x, (597 - (8 * 64 + 43)) / 2);
     EXPECT_EQ(std::string(w.title).find(','), std::string::npos);
 }
