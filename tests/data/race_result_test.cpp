@@ -662,3 +662,80 @@ TEST_F(RaceResultTest, AFallerInTheFirstFiveIsNoWinnerAndEarnsNothing) {
     EXPECT_EQ(std::string(fieldAt(trainer.data(), trainer_record::gradedWins), 201), std::string(201, '0'));
     EXPECT_EQ(fieldNumber(trainer.data(), trainer_record::careerFlatPrize), 0);
 }
+
+namespace {
+
+// The indices of the records of size bytes that differ between two files.
+std::vector<int> changedRecords(const std::string& a, const std::string& b, int size) {
+    std::vector<int> changed;
+    for (size_t at = 0; at < std::max(a.size(), b.size()); at += size)
+        if (a.compare(at, size, b, at, size) != 0) changed.push_back(static_cast<int>(at / size));
+    return changed;
+}
+
+}  // namespace
+
+// The first race of Tokyo's season on a copy of the data set, run by the
+// register's first sixteen horses: its records change, nothing else.
+TEST_F(RaceResultTest, OnTheDataSetOnlyTheRaceAndItsRunnersChange) {
+    std::filesystem::copy(TURF_DATASET_DIR, ".",
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    const std::string horsesBefore = readFile(kHorseRegisterFile), jockeysBefore = readFile(kJockeyRegisterFile),
+                      trainersBefore = readFile(kTrainerRegisterFile), resultsBefore = readFile("TOKYO.ssk"),
+                      quinellaBefore = readFile("TOKYO.brn");
+    const std::string horseIndex = readFile(kHorseIndexFile), jockeyIndex = readFile(kJockeyIndexFile),
+                      trainerIndex = readFile(kTrainerIndexFile);
+    card = makeCard(' ');
+    setNumber(card.data(), race_card::raceNo, 1);
+    std::vector<int> horses, jockeys, trainers;
+    for (int h = 0; h < kRunners; ++h) {
+        char* r = fieldAt(card.data(), race_card::runner, h);
+        const char* e = horseIndex.data() + 28 * h;
+        const long offset = fieldNumber(e, horse_index::offset);
+        horses.push_back(static_cast<int>(offset / kHorseRecordSize));
+        setNumber(r, runner_entry::serial, fieldNumber(e, horse_index::serial));
+        std::memcpy(fieldAt(r, runner_entry::horseName), e + 4, 18);
+        // Jockeys and trainers from the second entry on (the first is the player's).
+        const char* j = jockeyIndex.data() + 24 * (h + 1);
+        const char* t = trainerIndex.data() + 24 * (h + 1);
+        setNumber(r, runner_entry::jockeyNo, fieldNumber(j, person_index::number));
+        setNumber(r, runner_entry::trainerNo, fieldNumber(t, person_index::number));
+        jockeys.push_back(static_cast<int>(fieldNumber(j, person_index::offset) / kJockeyRecordSize));
+        trainers.push_back(static_cast<int>(fieldNumber(t, person_index::offset) / kTrainerRecordSize));
+    }
+    outcome = plainOutcome();
+    outcome.cardIndex = 0;
+    processAll();
+
+    std::sort(horses.begin(), horses.end());
+    std::sort(jockeys.begin(), jockeys.end());
+    std::sort(trainers.begin(), trainers.end());
+    EXPECT_EQ(changedRecords(horsesBefore, readFile(kHorseRegisterFile), kHorseRecordSize), horses);
+    EXPECT_EQ(changedRecords(jockeysBefore, readFile(kJockeyRegisterFile), kJockeyRecordSize), jockeys);
+    EXPECT_EQ(changedRecords(trainersBefore, readFile(kTrainerRegisterFile), kTrainerRecordSize), trainers);
+    EXPECT_EQ(changedRecords(resultsBefore, readFile("TOKYO.ssk"), kResultRecordSize), std::vector<int>{0});
+    EXPECT_EQ(changedRecords(quinellaBefore, readFile("TOKYO.brn"), kQuinellaLineSize), std::vector<int>{0});
+
+    // The results and quinella records agree, and the winner carries the race.
+    char result[kResultRecordSize], line[kQuinellaLineSize];
+    ASSERT_TRUE(readResultRecord(kCourse, 0, result));
+    ASSERT_TRUE(readQuinellaResult(kCourse, 0, line));
+    EXPECT_TRUE(resultIdentityMatches(result, 1, 1, 1));
+    EXPECT_TRUE(quinellaIdentityMatches(line, 1, 1, 1));
+    EXPECT_EQ(fieldNumber(line, quinella_line::winner), fieldNumber(result, race_result::winner));
+    const std::string winner = record(readFile(kHorseRegisterFile), kHorseRecordSize, horses[0]);
+    const char* entry = fieldAt(winner.data(), horse_record::history);
+    EXPECT_EQ(std::string(entry, 8), card.substr(0, 8));
+    EXPECT_EQ(fieldBytes(entry, race_history::place), "01");
+    // No counter spilled into its neighbour: every jockey and trainer record
+    // still reads well formed field by field.
+    const std::string jockeysAfter = readFile(kJockeyRegisterFile), trainersAfter = readFile(kTrainerRegisterFile);
+    for (int k : jockeys)
+        for (const FieldValue& v : layoutElements(jockey_record::layout))
+            if (v.field->kind == FieldKind::Digits)
+                EXPECT_TRUE(elementWellFormed(jockeysAfter.data() + k * kJockeyRecordSize, v)) << k << " " << v.path;
+    for (int k : trainers)
+        for (const FieldValue& v : layoutElements(trainer_record::layout))
+            if (v.field->kind == FieldKind::Digits)
+                EXPECT_TRUE(elementWellFormed(trainersAfter.data() + k * kTrainerRecordSize, v)) << k << " " << v.path;
+}
