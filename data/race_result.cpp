@@ -398,9 +398,19 @@ bool processResult(const RaceOutcome& o) {
     double money = 0;
     buildResult(o, record, usable, money);
     const int index = raceIndexOf(card);
+    const std::string line = quinellaLine(o);
+    const bool playersShare = !action.writes.empty() || money > 0;
+    if (!playersShare) {
+        // Nothing of the player's: two records updated in place.
+        if (usable && writeResultRecord(o.course, index, record)) traffic.bytesWritten += kResultRecordSize;
+        if (writeQuinellaResult(o.course, index, line.data())) traffic.bytesWritten += kQuinellaLineSize;
+        return true;
+    }
+    // The player's files, the race's records and the money happen together
+    // or, after a kill, are finished at the next start.
     if (usable) stageInPlace(action, courseFileName(o.course, "ssk"), static_cast<int64_t>(index) * kResultRecordSize,
                              std::string(record, kResultRecordSize));
-    stageInPlace(action, courseFileName(o.course, "brn"), static_cast<int64_t>(index) * kQuinellaLineSize, quinellaLine(o));
+    stageInPlace(action, courseFileName(o.course, "brn"), static_cast<int64_t>(index) * kQuinellaLineSize, line);
     if (money > 0) {
         game().money += money;
         addIncome(kLedgerPrizes, money);

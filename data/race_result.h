@@ -39,10 +39,12 @@ struct RaceOutcome {
 
 // The race's own records, the player's files and the prize money; false
 // when the card does not read or the outcome is not a whole race (nothing is
-// written then). The player's files, the results record, the quinella line
-// and, when prize money was won, the save file are written as one action
-// through the journal. The cash display is the caller's: it shows the cash
-// (showCash) after this, which also tests the end conditions.
+// written then). When a horse of the player's ran booked or won prize money,
+// the player's files, the results record, the quinella line and the save
+// file are written as one action through the journal; otherwise the two
+// records of the race are updated in place. The cash display is the
+// caller's: it shows the cash (showCash) after this, which also tests the
+// end conditions.
 bool processResult(const RaceOutcome& outcome);
 // The registers, in this order, right after processResult.
 void updateRunnerRecords(const RaceOutcome& outcome);
