@@ -38,9 +38,32 @@ struct RaceOutcome {
 };
 
 // The race's own records, the player's files and the prize money; false
-// when the card does not read (nothing is written then).
+// when the card does not read or the outcome is not a whole race (nothing is
+// written then). When a horse of the player's ran booked or won prize money,
+// the player's files, the results record, the quinella line and the save
+// file are written as one action through the journal; otherwise the two
+// records of the race are updated in place. The cash display is the
+// caller's: it shows the cash (showCash) after this, which also tests the
+// end conditions.
 bool processResult(const RaceOutcome& outcome);
 // The registers, in this order, right after processResult.
 void updateRunnerRecords(const RaceOutcome& outcome);
 void updateJockeyRecords(const RaceOutcome& outcome);
 void updateTrainerRecords(const RaceOutcome& outcome);
+
+// The prize a placing counts in the registers (thousands of yen): the
+// winner's prize up to 4000, 4000 up to 10000, half from there; a second
+// place in a graded race ('A'..'D') its prize up to 1600, 1600 up to 4000,
+// half from there; any other placing nothing. place is 0 for the winner.
+long countedPrize(int place, char grade, long firstPrize, long secondPrize);
+
+// The results record as the last processResult built it (829 bytes, also
+// when the file's record could not be written), or nullptr before any.
+const char* builtResultRecord();
+
+// Bytes the result processing has read from and written to the game's files
+// since the last reset (the journal counted), for the measurements.
+struct ResultFileTraffic {
+    long bytesRead = 0, bytesWritten = 0;
+};
+ResultFileTraffic& resultFileTraffic();
