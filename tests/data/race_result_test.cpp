@@ -731,11 +731,15 @@ TEST_F(RaceResultTest, OnTheDataSetOnlyTheRaceAndItsRunnersChange) {
     // still reads well formed field by field.
     const std::string jockeysAfter = readFile(kJockeyRegisterFile), trainersAfter = readFile(kTrainerRegisterFile);
     for (int k : jockeys)
-        for (const FieldValue& v : layoutElements(jockey_record::layout))
-            if (v.field->kind == FieldKind::Digits)
+        for (const FieldValue& v : layoutElements(jockey_record::layout)) {
+            if (v.field->kind == FieldKind::Digits) {
                 EXPECT_TRUE(elementWellFormed(jockeysAfter.data() + k * kJockeyRecordSize, v)) << k << " " << v.path;
+            }
+        }
     for (int k : trainers)
-        for (const FieldValue& v : layoutElements(trainer_record::layout))
-            if (v.field->kind == FieldKind::Digits)
+        for (const FieldValue& v : layoutElements(trainer_record::layout)) {
+            if (v.field->kind == FieldKind::Digits) {
                 EXPECT_TRUE(elementWellFormed(trainersAfter.data() + k * kTrainerRecordSize, v)) << k << " " << v.path;
+            }
+        }
 }
