@@ -54,6 +54,7 @@ uint64_t check(const char* data, size_t length) {
 }
 
 bool doWrite(const OrderedAction::Write& w) {
+    if (w.remove) return plat::gameFileSize(w.file) < 0 || plat::removeGameFile(w.file);
     if (w.whole) return plat::replaceGameFile(w.file, w.bytes.data(), w.bytes.size());
     return writeFileAt(w.file, static_cast<long>(w.offset), w.bytes.data(), w.bytes.size());
 }
@@ -68,6 +69,12 @@ void stageInPlace(OrderedAction& action, const std::string& file, int64_t offset
     action.writes.push_back({file, false, offset, std::move(bytes)});
 }
 
+void stageDeletion(OrderedAction& action, const std::string& file) {
+    OrderedAction::Write w{file, false, 0, {}};
+    w.remove = true;
+    action.writes.push_back(std::move(w));
+}
+
 void stageSaveFile(OrderedAction& action) {
     std::string bytes(kSaveFileSize, '\0');
     encodeSaveFile(game(), reinterpret_cast<uint8_t*>(bytes.data()));
@@ -78,7 +85,7 @@ std::string encodeJournal(const OrderedAction& action) {
     std::string out(kMagic, sizeof kMagic);
     putU32(out, static_cast<uint32_t>(action.writes.size()));
     for (const auto& w : action.writes) {
-        out += static_cast<char>(w.whole ? 'W' : 'P');
+        out += static_cast<char>(w.remove ? 'D' : w.whole ? 'W' : 'P');
         out += static_cast<char>(w.file.size() > kMaxName ? kMaxName : w.file.size());
         out.append(w.file, 0, kMaxName);
         putU64(out, static_cast<uint64_t>(w.offset));
@@ -105,8 +112,9 @@ bool decodeJournal(const std::string& bytes, OrderedAction& action) {
         if (!r.take(2)) return false;
         char kind = content[r.at - 2];
         size_t nameLength = static_cast<uint8_t>(content[r.at - 1]);
-        if ((kind != 'W' && kind != 'P') || nameLength == 0 || !r.take(nameLength)) return false;
+        if ((kind != 'W' && kind != 'P' && kind != 'D') || nameLength == 0 || !r.take(nameLength)) return false;
         w.whole = kind == 'W';
+        w.remove = kind == 'D';
         w.file = content.substr(r.at - nameLength, nameLength);
         uint64_t offset = 0;
         uint32_t length = 0;

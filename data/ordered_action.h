@@ -24,6 +24,7 @@ struct OrderedAction {
         bool whole;    // the file replaced whole; otherwise bytes at offset
         int64_t offset;
         std::string bytes;
+        bool remove = false;  // the file deleted
     };
     std::vector<Write> writes;
 };
@@ -32,6 +33,9 @@ struct OrderedAction {
 void stageWholeFile(OrderedAction& action, const std::string& file, std::string bytes);
 // Bytes of a record updated in place.
 void stageInPlace(OrderedAction& action, const std::string& file, int64_t offset, std::string bytes);
+// A file deleted (a player's file whose last record went); deleting a file
+// that is already gone changes nothing.
+void stageDeletion(OrderedAction& action, const std::string& file);
 // The save file with the game state as it stands: the money and serial an
 // action changed. Staged last.
 void stageSaveFile(OrderedAction& action);
