@@ -32,6 +32,7 @@
 #include "platform/sj_literal.h"
 #include "programme/race_programme.h"
 #include "ranch/monthly_fees.h"
+#include "stable/stable.h"
 #include "town/city_map.h"
 
 namespace {
@@ -62,6 +63,7 @@ void registerPlaces() {
     setEventWork(kEventEndOfPeriod, periodEnd);
     setEventWork(kEventClearByGradedRaces, clearByGradedRaces);
     setCityMapScreen(runCityMap);
+    setFacilityScreen(kPlaceStable, runStable);
     setViewDataScreen(facilityNotBuilt);
     installTimeHooks();
     installWriteFailureNotices();
