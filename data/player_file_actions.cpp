@@ -56,12 +56,13 @@ void stageRemoval(OrderedAction& action, const PlayerFile& file, int k) {
 void stageTrainingHorseRemoval(OrderedAction& action, int k) {
     const int horses = recordCount(kTrainingHorses);
     if (k < 0 || k >= horses) return;
-    stageRemoval(action, kTrainingHorses, k);
-    stageRemoval(action, kTrainingIndex, k);
     if (horses == 1) {
-        stageDeletion(action, kTrainingDates.name);
+        // The files are parallel: whatever the other two hold, they go too.
+        for (const PlayerFile* f : {&kTrainingHorses, &kTrainingIndex, &kTrainingDates}) stageDeletion(action, f->name);
         return;
     }
+    stageRemoval(action, kTrainingHorses, k);
+    stageRemoval(action, kTrainingIndex, k);
     const std::string dates = trainingDatesFor(horses);
     stageWholeFile(action, kTrainingDates.name, withRecordRemoved(kTrainingDates, dates, k));
 }
