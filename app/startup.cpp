@@ -33,6 +33,7 @@
 #include "programme/race_programme.h"
 #include "ranch/monthly_fees.h"
 #include "ranch/ranch.h"
+#include "stable/stable.h"
 #include "town/city_map.h"
 
 namespace {
@@ -64,6 +65,7 @@ void registerPlaces() {
     setEventWork(kEventClearByGradedRaces, clearByGradedRaces);
     setCityMapScreen(runCityMap);
     setFacilityScreen(kPlaceRanch, enterRanch);
+    setFacilityScreen(kPlaceStable, runStable);
     setViewDataScreen(facilityNotBuilt);
     installTimeHooks();
     installWriteFailureNotices();

@@ -28,3 +28,12 @@ bool bytesAfterRemoval(const PlayerFile& file, std::string& bytes, int k, bool& 
 // The same, staged into an action from the file as it stands now.
 void stageAppend(OrderedAction& action, const PlayerFile& file, const char* record);
 bool stageRemove(OrderedAction& action, const PlayerFile& file, int k, char* removed = nullptr);
+
+// Horse k out of USERHORS.DTA, .IDX and .URA together; the last horse takes
+// all three files with it, whatever the other two hold.
+void stageTrainingHorseRemoval(OrderedAction& action, int k);
+
+// USERHORS.URA with one line of training dates for every horse of
+// USERHORS.DTA: a file that fell short (or is missing) is padded with blank
+// lines, so that line k always belongs to horse k.
+std::string trainingDatesFor(int horses);

@@ -7,7 +7,7 @@
 #include "core/random.h"
 #include "data/race_files.h"
 #include "data/record_layout.h"
-#include "data/runner_bonus.h"
+#include "data/condition_bonus.h"
 #include "platform/exit.h"
 #include "platform/sj_literal.h"
 #include "racing/race_view.h"
@@ -73,7 +73,7 @@ void computeRunnerBonuses(RaceRun& run, const char* card) {
         const char* entry = fieldAt(card, race_card::runner, h);
         Runner& r = run.horse[h];
         if (fieldBytes(entry, runner_entry::trainerNo) == "0000")
-            r.conditionBonus = static_cast<int16_t>(playerConditionBonus(fieldAt(entry, runner_entry::horseName)));
+            r.conditionBonus = static_cast<int16_t>(playerRunnerBonus(std::string_view(fieldAt(entry, runner_entry::horseName), runner_entry::horseName.width)));
         else
             r.conditionBonus = static_cast<int16_t>(randomRange(-1, 1));
         r.jockeyBonus = static_cast<int16_t>(fieldBytes(entry, runner_entry::jockeyNo) == "0000" ? jockey : 0);

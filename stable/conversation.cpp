@@ -18,6 +18,7 @@ const ConversationGroup kGroups[kConversationGroups] = {
 };
 
 char lineBuffer[kConversationMaxLines * kConversationSlot];  // 989 bytes
+char keptBuffer[sizeof lineBuffer];
 
 bool isLead(unsigned char b) { return (b > 0x80 && b < 0xA0) || (b >= 0xE0 && b <= 0xFC); }
 
@@ -87,3 +88,6 @@ int drawConversation(int group) {
     std::fclose(f);
     return wrapConversation(line, length);
 }
+
+void keepConversation() { std::memcpy(keptBuffer, lineBuffer, sizeof lineBuffer); }
+void restoreConversation() { std::memcpy(lineBuffer, keptBuffer, sizeof lineBuffer); }

@@ -18,3 +18,6 @@ int drawConversation(int group);
 // Wraps a text into the line buffer as a conversation is wrapped.
 int wrapConversation(const char* text, int length);
 const char* conversationLine(int index);
+// The line buffer kept aside while another speaker talks, and put back.
+void keepConversation();
+void restoreConversation();

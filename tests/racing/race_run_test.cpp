@@ -12,7 +12,7 @@
 #include "data/person_register.h"
 #include "data/player_files.h"
 #include "data/race_codes.h"
-#include "data/runner_bonus.h"
+#include "data/condition_bonus.h"
 #include "platform/console.h"
 #include "racing/race_run.h"
 #include "tests/data/game_dir.h"
@@ -210,7 +210,7 @@ TEST_F(BonusDir, TrainingConditionBonus) {
         std::memset(line, ' ', sizeof line);
         for (const Field* f : c.dated) std::memcpy(fieldAt(line, *f), "940501", 6);
         setNumber(line, racesSinceRest, c.races);
-        EXPECT_EQ(trainingConditionBonus(line), c.bonus) << c.what;
+        EXPECT_EQ(trainingBonus(line), c.bonus) << c.what;
     }
 }
 

@@ -346,21 +346,23 @@ Canvas drink() {
 }  // namespace
 
 void paintActivities(Outputs& out) {
-  out.push_back({"dart", dirtCourse()});
-  out.push_back({"honbaba", mainTrack()});
-  out.push_back({"sakamiti", slope()});
-  out.push_back({"pool", pool()});
-  out.push_back({"woodchip", woodchip()});
-  out.push_back({"hoboku", pasture()});
-  out.push_back({"onsen", hotSpring()});
-  out.push_back({"sasabari", acupuncture()});
-  out.push_back({"FUKKIN", situps()});
-  out.push_back({"HELL", hellTraining()});
-  out.push_back({"SHUGYO", meditation()});
-  out.push_back({"RELAX", relax()});
-  out.push_back({"DATE", date()});
-  out.push_back({"BEARERS", bearers()});
-  out.push_back({"DRINK", drink()});
+  // Shown over the stable's picture, in its colours.
+  const Palette& stable = stablePalette();
+  out.push_back({"dart", inPalette(dirtCourse(), stable)});
+  out.push_back({"honbaba", inPalette(mainTrack(), stable)});
+  out.push_back({"sakamiti", inPalette(slope(), stable)});
+  out.push_back({"pool", inPalette(pool(), stable)});
+  out.push_back({"woodchip", inPalette(woodchip(), stable)});
+  out.push_back({"hoboku", inPalette(pasture(), stable)});
+  out.push_back({"onsen", inPalette(hotSpring(), stable)});
+  out.push_back({"sasabari", inPalette(acupuncture(), stable)});
+  out.push_back({"FUKKIN", inPalette(situps(), stable)});
+  out.push_back({"HELL", inPalette(hellTraining(), stable)});
+  out.push_back({"SHUGYO", inPalette(meditation(), stable)});
+  out.push_back({"RELAX", inPalette(relax(), stable)});
+  out.push_back({"DATE", inPalette(date(), stable)});
+  out.push_back({"BEARERS", inPalette(bearers(), stable)});
+  out.push_back({"DRINK", inPalette(drink(), stable)});
 }
 
 }  // namespace paint

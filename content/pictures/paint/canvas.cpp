@@ -205,4 +205,23 @@ Canvas Canvas::crop(int x, int y, int width, int height) const {
   return out;
 }
 
+Canvas inPalette(const Canvas& c, const Palette& pal) {
+  std::array<uint8_t, 16> nearest{};
+  for (int i = 0; i < 16; ++i) {
+    const Rgb4 a = c.pal[size_t(i)];
+    int best = 0, bestDistance = 1 << 30;
+    for (int j = 0; j < 16; ++j) {
+      const Rgb4 b = pal[size_t(j)];
+      const int dr = a.r - b.r, dg = a.g - b.g, db = a.b - b.b;
+      // Green weighs most, blue least, as the eye sees them.
+      const int d = 3 * dr * dr + 4 * dg * dg + 2 * db * db;
+      if (d < bestDistance) { bestDistance = d; best = j; }
+    }
+    nearest[size_t(i)] = uint8_t(best);
+  }
+  Canvas out(c.w, c.h, pal);
+  for (size_t i = 0; i < c.px.size(); ++i) out.px[i] = c.px[i] < 16 ? nearest[c.px[i]] : c.px[i];
+  return out;
+}
+
 }  // namespace paint

@@ -83,6 +83,11 @@ struct Output {
 using Outputs = std::vector<Output>;
 
 void paintScenes(Outputs& out);
+// The stable's palette: the pictures shown over the stable (its people, the
+// jockeys, the training and the jockey's activities) are drawn in it.
+const Palette& stablePalette();
+// The picture with every colour replaced by the nearest colour of pal.
+Canvas inPalette(const Canvas& c, const Palette& pal);
 void paintPortraits(Outputs& out);
 void paintActivities(Outputs& out);
 void paintRaceView(Outputs& out);

@@ -416,16 +416,18 @@ Canvas covering() {
 
 void paintPortraits(Outputs& out) {
   out.push_back({"hisho", portrait(secretary())});
-  out.push_back({"chokyosi", portrait(trainer())});
-  out.push_back({"kyumuin", portrait(stableLad())});
+  // The people of the stable are shown over the stable's picture, in its colours.
+  const Palette& stable = stablePalette();
+  out.push_back({"chokyosi", inPalette(portrait(trainer()), stable)});
+  out.push_back({"kyumuin", inPalette(portrait(stableLad()), stable)});
   out.push_back({"bokjocho", portrait(ranchManager())});
   out.push_back({"tanetuke", covering()});
   out.push_back({"tabanus2", portrait(otherOwner())});
-  out.push_back({"SENZOKU", portrait(exclusiveJockey())});
+  out.push_back({"SENZOKU", inPalette(portrait(exclusiveJockey()), stable)});
   for (int t = 0; t < 6; ++t) out.push_back({"yoso" + std::to_string(t + 1), portrait(tipster(t))});
   for (int j = 0; j < 15; ++j) {
     std::string name = "kishu" + std::string(j + 1 < 10 ? "0" : "") + std::to_string(j + 1);
-    out.push_back({name, portrait(jockey(j))});
+    out.push_back({name, inPalette(portrait(jockey(j)), stable)});
   }
 }
 

@@ -463,9 +463,11 @@ Canvas draw() {
 // ------------------------------------------------------------------ stable
 
 namespace stable {
-enum { K, SKY, LSKY, WOOD, LWOOD, DWOOD, ROOF, GROUND, LGROUND, HAY, LHAY, GREEN, GREY, WHITE, BROWN, BLUE };
-const Palette kPal = palette({0x211, 0x7ad, 0xcde, 0x964, 0xc96, 0x532, 0x834, 0xa96, 0xcb9, 0xdb4,
-                              0xfe8, 0x594, 0x888, 0xfff, 0x743, 0x36b});
+// The windows drawn over the stable take colours 10 and 11 as the ground of
+// the people's words (white text): the dark woods of the boxes.
+enum { K, SKY, LSKY, WOOD, LWOOD, LHAY, ROOF, GROUND, LGROUND, HAY, DWOOD, BROWN, GREY, WHITE, GREEN, BLUE };
+const Palette kPal = palette({0x211, 0x7ad, 0xcde, 0x964, 0xc96, 0xfe8, 0x834, 0xa96, 0xcb9, 0xdb4,
+                              0x532, 0x743, 0x888, 0xfff, 0x594, 0x36b});
 
 Canvas draw() {
   Canvas c(W, H, kPal, SKY);
@@ -750,6 +752,8 @@ Canvas draw() {
 }  // namespace triumph
 
 }  // namespace
+
+const Palette& stablePalette() { return stable::kPal; }
 
 void paintScenes(Outputs& out) {
   Canvas heya = home::draw(false);
