@@ -31,6 +31,7 @@
 #include "platform/session.h"
 #include "platform/sj_literal.h"
 #include "programme/race_programme.h"
+#include "racing/racecourse.h"
 #include "ranch/monthly_fees.h"
 #include "town/city_map.h"
 
@@ -62,6 +63,7 @@ void registerPlaces() {
     setEventWork(kEventEndOfPeriod, periodEnd);
     setEventWork(kEventClearByGradedRaces, clearByGradedRaces);
     setCityMapScreen(runCityMap);
+    setRacecourseScreen(visitRacecourse);
     setViewDataScreen(facilityNotBuilt);
     installTimeHooks();
     installWriteFailureNotices();
