@@ -31,6 +31,7 @@
 #include "platform/session.h"
 #include "platform/sj_literal.h"
 #include "programme/race_programme.h"
+#include "racing/racecourse.h"
 #include "ranch/monthly_fees.h"
 #include "ranch/ranch.h"
 #include "stable/stable.h"
@@ -66,6 +67,7 @@ void registerPlaces() {
     setCityMapScreen(runCityMap);
     setFacilityScreen(kPlaceRanch, enterRanch);
     setFacilityScreen(kPlaceStable, runStable);
+    setRacecourseScreen(visitRacecourse);
     setViewDataScreen(facilityNotBuilt);
     installTimeHooks();
     installWriteFailureNotices();

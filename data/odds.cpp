@@ -22,6 +22,7 @@
 float Odds[kOddsPages][kOddsCells];
 int16_t darkHorse = 0;
 int16_t oddsCourse = -1;
+int16_t oddsCardIndex = -1;
 
 namespace {
 
@@ -317,5 +318,28 @@ int computeOdds(int course, int cardIndex) {
     int order[kRunners];
     rankByScore(scores, order);
     drawOdds(order);
+    oddsCourse = static_cast<int16_t>(course);
+    oddsCardIndex = static_cast<int16_t>(cardIndex);
     return 0;
+}
+
+namespace {
+// Odds x 100 down to ten yen; odds held as whole tenths (3.3) pay exactly
+// (330), not a hair below through the single precision they are held in.
+int32_t payoutOf(float odds) { return static_cast<int32_t>(static_cast<double>(odds) * 10.0 + 1e-3) * 10; }
+}  // namespace
+
+void payoutFigures(const int16_t finishOrder[16], int finishers, int32_t out[kPayouts]) {
+    for (int i = 0; i < kPayouts; ++i) out[i] = 0;
+    auto horse = [&](int place) { return place < finishers ? finishOrder[place] + 1 : 0; };  // 1..16, 0 none
+    const int first = horse(0), second = horse(1), third = horse(2);
+    if (first) out[0] = payoutOf(winOdds(first));
+    if (first) out[1] = payoutOf(Odds[0][kPlaceLowCell + first - 1]);
+    if (second) out[2] = payoutOf(Odds[0][kPlaceSettleCell + second - 1]);
+    if (third) out[3] = payoutOf(Odds[0][kPlaceHighCell + third - 1]);
+    if (first && second) {
+        int b1 = (first - 1) / 2 + 1, b2 = (second - 1) / 2 + 1;
+        out[4] = payoutOf(Odds[0][bracketPairCell(std::min(b1, b2), std::max(b1, b2))]);
+        out[5] = payoutOf(Odds[1][horsePairCell(std::min(first, second), std::max(first, second))]);
+    }
 }

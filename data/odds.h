@@ -22,8 +22,10 @@ constexpr int kBrackets = 8;
 extern float Odds[kOddsPages][kOddsCells];
 // The horse (0..15) the race simulation may let surprise; fixed with the odds.
 extern int16_t darkHorse;
-// The racecourse whose odds are held; -1 before the first computation.
+// The racecourse and the race card (0..11) whose odds are held; -1 before
+// the first computation.
 extern int16_t oddsCourse;
+extern int16_t oddsCardIndex;
 
 // Cell of the bracket pair (i, j), 1 <= i <= j <= 8, in the order (1,1),
 // (1,2), ..., (8,8); of the horse pair (a, b), 1 <= a < b <= 16, in the order
@@ -53,3 +55,10 @@ void drawOddsAroundWin();
 // The odds of race cardIndex of racecourse 0..9: 0, or -1 when the race card
 // cannot be read.
 int computeOdds(int course, int cardIndex);
+
+// The payout figures of a race run at the odds held, yen per 100 yen: win,
+// place of the first three, bracket quinella and quinella of the first two.
+// Each is the odds x 100 rounded down to ten yen; a place nobody finished
+// in pays nothing.
+constexpr int kPayouts = 6;
+void payoutFigures(const int16_t finishOrder[16], int finishers, int32_t out[kPayouts]);

@@ -259,3 +259,36 @@ TEST_F(OddsDir, EachRecordTermMovesOneHorse) {
         EXPECT_EQ(rankOf(0), c.rank == 1 ? 9 : 1) << c.name;
     }
 }
+
+namespace {
+
+// The payouts of a race at odds set by hand: odds x 100 down to ten yen,
+// whole tenths exactly, the pairs by the smaller number first, and nothing
+// for a place that nobody finished in.
+TEST(Payouts, FromTheOddsOfTheFirstThree) {
+    for (auto& page : Odds)
+        for (float& cell : page) cell = 0.0f;
+    Odds[0][kWinCell + 4] = 3.3f;             // horse 5 wins
+    Odds[0][kPlaceLowCell + 4] = 1.48f;
+    Odds[0][kPlaceSettleCell + 1] = 2.05f;    // horse 2 second
+    Odds[0][kPlaceHighCell + 8] = 12.9f;      // horse 9 third
+    Odds[0][bracketPairCell(1, 3)] = 17.6f;   // brackets 3 and 1
+    Odds[1][horsePairCell(2, 5)] = 45.7f;
+    const int16_t order[16] = {4, 1, 8, 0, 2, 3, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15};
+    struct Case {
+        int finishers;
+        int32_t want[kPayouts];
+    } cases[] = {
+        {16, {330, 140, 200, 1290, 1760, 4570}},
+        {2, {330, 140, 200, 0, 1760, 4570}},
+        {1, {330, 140, 0, 0, 0, 0}},
+        {0, {0, 0, 0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        int32_t got[kPayouts];
+        payoutFigures(order, c.finishers, got);
+        for (int i = 0; i < kPayouts; ++i) EXPECT_EQ(got[i], c.want[i]) << c.finishers << " finishers, figure " << i;
+    }
+}
+
+}  // namespace
