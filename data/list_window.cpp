@@ -554,3 +554,11 @@ void popListState() {
     // Without a work file nothing came back; the state stays as it is.
     if (workFile()) decodeListState(stateBytes);
 }
+
+void closeListWindow(ListWindow& w) {
+    if (!w.drawn) return;
+    hideMouse();
+    restoreRect(w.x, w.y, w.right + 8, w.bottom + 8);
+    showMouse();
+    w.drawn = 0;
+}

@@ -45,6 +45,9 @@ int listFromFile(const std::string& path, ListWindow& window);
 // Returns the picked row (0 = first record) or -1 (closed, or the area under
 // the window could not be saved when window.saveUnder asks for it).
 int listWindow(ListWindow& window);
+// Puts back what a drawn list window covered and marks it closed; nothing
+// for a window that is not drawn.
+void closeListWindow(ListWindow& window);
 
 // One selection over the hit-table items 0 .. rows + 5 (rows 0 for lists
 // that only scroll); top is the row shown in the first visible line. Returns

@@ -198,11 +198,7 @@ void runPersonList(const PersonList& list) {
         popListState();
         popScreen();
     }
-    if (w.drawn) {
-        hideMouse();
-        restoreRect(w.x, w.y, w.right + 8, w.bottom + 8);
-        showMouse();
-    }
+    closeListWindow(w);
 }
 
 std::string paddedName(std::string_view name) {

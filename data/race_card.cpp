@@ -313,11 +313,7 @@ void showRaceList(int course) {
         races = fillRaceList(course, g.month, g.day, w);
         w.drawn = 0;
     }
-    if (w.drawn) {
-        hideMouse();
-        restoreRect(w.x, w.y, w.right + 8, w.bottom + 8);
-        showMouse();
-    }
+    closeListWindow(w);
 }
 
 void showMadeUpHorse(int course, int horse) {

@@ -434,11 +434,7 @@ void showRacehorseList() {
         popListState();
         popScreen();
     }
-    if (w.drawn) {
-        hideMouse();
-        restoreRect(w.x, w.y, w.right + 8, w.bottom + 8);
-        showMouse();
-    }
+    closeListWindow(w);
 }
 
 void showRacehorseRecord(int recordNumber) {

@@ -363,10 +363,6 @@ void showResultsDetail() {
             popListState();
             popScreen();
         }
-        if (w.drawn) {
-            hideMouse();
-            restoreRect(w.x, w.y, w.right + 8, w.bottom + 8);
-            showMouse();
-        }
+        closeListWindow(w);
     }
 }

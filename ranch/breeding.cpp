@@ -183,14 +183,6 @@ bool chooseStallion(const PlayerFile& file, int& chosen, ListWindow& w) {
     }
 }
 
-void closeList(ListWindow& w) {
-    if (!w.drawn) return;
-    hideMouse();
-    restoreRect(w.x, w.y, w.right + 8, w.bottom + 8);
-    showMouse();
-    w.drawn = 0;
-}
-
 // One covering of mare k: the stallion chosen, the pedigree of the foal to
 // be shown, the confirmation, and the covering recorded. False when the
 // player left the stallion list.
@@ -256,7 +248,7 @@ void coverMare(int k) {
         runOrderedAction(action);
         break;
     }
-    closeList(w);
+    closeListWindow(w);
 }
 
 }  // namespace
@@ -287,10 +279,10 @@ void coverMares() {
             break;
         }
         if (k < 0) {
-            closeList(w);
+            closeListWindow(w);
             return;
         }
         coverMare(k);
-        closeList(w);  // shown again with the new status
+        closeListWindow(w);  // shown again with the new status
     }
 }

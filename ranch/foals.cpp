@@ -105,9 +105,5 @@ void enterFoalsIntoTraining() {
         w.saveUnder = 1;
         if (plat::gameFileSize(kFoals.name) < 0) return;
     }
-    if (w.drawn) {
-        hideMouse();
-        restoreRect(w.x, w.y, w.right + 8, w.bottom + 8);
-        showMouse();
-    }
+    closeListWindow(w);
 }

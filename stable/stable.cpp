@@ -46,14 +46,6 @@ bool blankRow(const char* row) {
     return true;
 }
 
-void closeList(ListWindow& w) {
-    if (!w.drawn) return;
-    hideMouse();
-    restoreRect(w.x, w.y, w.right + 8, w.bottom + 8);
-    showMouse();
-    w.drawn = 0;
-}
-
 // The horse list for one of the four actions, until it is closed.
 void horseList(int action) {
     ListWindow w{};
@@ -85,12 +77,12 @@ void horseList(int action) {
         // have shrunk or gone).
         if (changed) {
             const int16_t top = w.top;
-            closeList(w);
+            closeListWindow(w);
             w.top = top;
             if (action == kRetirement) w.top = 0;
         }
     }
-    closeList(w);
+    closeListWindow(w);
 }
 
 }  // namespace
