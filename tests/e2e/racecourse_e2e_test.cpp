@@ -31,6 +31,8 @@ void clockAt(const GameDir& dir, int hour, int minute, int waitCount) {
 const std::string kToTheRacecourse = "idle 5\nkey Enter\nuntil 市  街\nkey Down 5\nkey Enter\nidle 20\nkey Enter\nidle 30\n";
 // Esc at the racecourse's menu leaves; at the map it goes home.
 const std::string kLeave = "key Esc\nidle 20\nkey Esc\nuntil 外出する\nquit\n";
+// After the result table, the payout window of the player's tickets.
+const std::string kClosePayouts = "key Esc\nidle 50\n";
 const std::string kResultHeading = "ﾀｲﾑ/差  単勝  複勝  枠連  馬連";
 
 size_t count(const std::string& text, const std::string& what) {
@@ -42,7 +44,7 @@ size_t count(const std::string& text, const std::string& what) {
 TEST(RacecourseE2E, WatchingFromTheMorningRunsRaceOneAndMovesThePostTime) {
     GameDir dir;
     raceMorning(dir);
-    auto r = dir.run(kToTheRacecourse + "key Down 2\nkey Enter\nidle 3000\nkey Esc\nidle 50\n" + kLeave);
+    auto r = dir.run(kToTheRacecourse + "key Down 2\nkey Enter\nidle 3000\nkey Esc\nidle 50\n" + kClosePayouts + kLeave);
     ASSERT_EQ(r.status, 0) << r.trace;
     EXPECT_NE(r.trace.find(" 競馬場\n"), std::string::npos);
     EXPECT_NE(r.trace.find("天候"), std::string::npos);
@@ -60,7 +62,7 @@ TEST(RacecourseE2E, LeavingAfterAPostTimeWatchesThatRaceFirst) {
     GameDir dir;
     raceMorning(dir);
     clockAt(dir, 14, 10, 1);
-    auto r = dir.run(kToTheRacecourse + "idle 3000\nkey Esc\nidle 50\n" + kLeave);
+    auto r = dir.run(kToTheRacecourse + "idle 3000\nkey Esc\nidle 50\n" + kClosePayouts + kLeave);
     ASSERT_EQ(r.status, 0) << r.trace;
     EXPECT_EQ(count(r.trace, kResultHeading), 2u) << r.trace;
     EXPECT_NE(r.trace.find("第 7ﾚｰｽ 発走15:00", r.trace.find(kResultHeading)), std::string::npos);

@@ -1,4 +1,4 @@
-#include "racing/result_table.h"
+#include "data/result_window.h"
 
 #include <cstdio>
 
