@@ -6,6 +6,8 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "betting/tickets.h"
+#include "betting/unwatched.h"
 #include "core/calendar.h"
 #include "core/endings.h"
 #include "core/events.h"
@@ -31,6 +33,7 @@
 #include "platform/session.h"
 #include "platform/sj_literal.h"
 #include "programme/race_programme.h"
+#include "racing/race_run.h"
 #include "racing/racecourse.h"
 #include "ranch/monthly_fees.h"
 #include "ranch/ranch.h"
@@ -51,14 +54,18 @@ void facilityNotBuilt() {
 }
 // The New-Year processing: until it is built, the year turns without it.
 void newYearNotBuilt() {}
-// The results of races the player does not watch: until they are built, the
-// unwatched races of the day keep their cards.
-void unwatchedResultsNotBuilt() {}
+// The results of the races that started while the player was elsewhere.
+void unwatchedResults() { settleUnwatchedRaces(-1); }
+// After a watched race: the payouts of the player's tickets on it.
+void payWatchedRace(int course) {
+    fixPayouts(course, raceRun());
+    payOut(1);
+}
 
 void registerPlaces() {
     setEventWork(kEventRaceProgramme, raceProgrammeWork);
     setEventWork(kEventNewYear, newYearNotBuilt);
-    setEventWork(kEventUnwatchedResults, unwatchedResultsNotBuilt);
+    setEventWork(kEventUnwatchedResults, unwatchedResults);
     setEventWork(kEventGameOver, gameOver);
     setEventWork(kEventClearByMoney, clearByMoney);
     setEventWork(kEventMonthlyFees, monthlyFees);
@@ -68,6 +75,9 @@ void registerPlaces() {
     setFacilityScreen(kPlaceRanch, enterRanch);
     setFacilityScreen(kPlaceStable, runStable);
     setRacecourseScreen(visitRacecourse);
+    setOddsWindow(openOddsWindow);
+    setTicketPayout(payWatchedRace);
+    setOtherRacesSettler(settleUnwatchedRaces);
     setViewDataScreen(facilityNotBuilt);
     installTimeHooks();
     installWriteFailureNotices();

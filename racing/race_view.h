@@ -4,6 +4,7 @@
 // each frame is composed in four off-screen plane buffers and copied to the
 // screen in one go.
 #pragma once
+#include "data/result_rows.h"  // the horse-number characters
 #include <cstdint>
 
 #include "data/race_files.h"
@@ -34,8 +35,6 @@ constexpr int kStartColumn = 68;
 constexpr int kFirstLane = 78, kLaneRows = 16;
 constexpr int kNumberRow = 360;
 
-// The horse-number characters 0xF0C1 + horse index.
-constexpr uint16_t kGlyphHorseNumber = 0xF0C1;
 
 // A picture of byte-aligned plane rows with the one-plane mask whose set
 // bits let the background through.

@@ -8,6 +8,7 @@
 #include "core/game_state.h"
 #include "core/idle.h"
 #include "core/menu.h"
+#include "data/held_odds.h"
 #include "data/odds.h"
 #include "data/race_card.h"
 #include "data/race_files.h"
@@ -93,7 +94,8 @@ bool bettingOpen() {
 void watchRace(int course) {
     // 1. The odds of the race that is run.
     const int cardIndex = raceToWatch();
-    if (course != oddsCourse || cardIndex != oddsCardIndex) computeOdds(course, cardIndex);
+    // The odds the player bet at, when this race's were drawn already.
+    holdOdds(course, cardIndex);
 
     // 2. The clock to the post time, unless it has passed already.
     fastForwardToPostTime();

@@ -36,6 +36,8 @@ void clockAt(const GameDir& dir, int hour, int minute, int waitCount) {
 const std::string kToTheRacecourse = "idle 5\nkey Enter\nuntil 市  街\nkey Down 5\nkey Enter\nidle 20\nkey Enter\nidle 30\n";
 // Esc at the racecourse's menu leaves; at the map it goes home.
 const std::string kLeave = "key Esc\nidle 20\nkey Esc\nuntil 外出する\nquit\n";
+// After the result table, the payout window of the player's tickets.
+const std::string kClosePayouts = "key Esc\nidle 50\n";
 const std::string kResultHeading = "ﾀｲﾑ/差  単勝  複勝  枠連  馬連";
 
 size_t count(const std::string& text, const std::string& what) {
@@ -47,7 +49,7 @@ size_t count(const std::string& text, const std::string& what) {
 TEST(RacecourseE2E, WatchingFromTheMorningRunsRaceOneAndMovesThePostTime) {
     GameDir dir;
     raceMorning(dir);
-    auto r = dir.run(kToTheRacecourse + "key Down 2\nkey Enter\nidle 3000\nkey Esc\nidle 50\n" + kLeave);
+    auto r = dir.run(kToTheRacecourse + "key Down 2\nkey Enter\nidle 3000\nkey Esc\nidle 50\n" + kClosePayouts + kLeave);
     ASSERT_EQ(r.status, 0) << r.trace;
     EXPECT_NE(r.trace.find(" 競馬場\n"), std::string::npos);
     EXPECT_NE(r.trace.find("天候"), std::string::npos);
@@ -65,7 +67,7 @@ TEST(RacecourseE2E, LeavingAfterAPostTimeWatchesThatRaceFirst) {
     GameDir dir;
     raceMorning(dir);
     clockAt(dir, 14, 10, 1);
-    auto r = dir.run(kToTheRacecourse + "idle 3000\nkey Esc\nidle 50\n" + kLeave);
+    auto r = dir.run(kToTheRacecourse + "idle 3000\nkey Esc\nidle 50\n" + kClosePayouts + kLeave);
     ASSERT_EQ(r.status, 0) << r.trace;
     EXPECT_EQ(count(r.trace, kResultHeading), 2u) << r.trace;
     EXPECT_NE(r.trace.find("第 7ﾚｰｽ 発走15:00", r.trace.find(kResultHeading)), std::string::npos);
@@ -140,22 +142,22 @@ TEST(RacecourseE2E, AWatchedRaceIsRecordedInItsRecordsAndNowhereElse) {
     GameDir dir;
     raceMorning(dir);
     const RaceFiles before(dir);
-    auto r = dir.run(kToTheRacecourse + "key Down 2\nkey Enter\nidle 3000\nkey Esc\nidle 50\n" + kLeave);
+    auto r = dir.run(kToTheRacecourse + "key Down 2\nkey Enter\nidle 3000\nkey Esc\nidle 50\n" + kClosePayouts + kLeave);
     ASSERT_EQ(r.status, 0) << r.trace;
     const RaceFiles after(dir);
 
-    // One results record and one quinella line of one racecourse: race 1
-    // of its first meeting day, with its racecourse, 16 runners and a winner.
-    int watched = -1;
+    // Race 1 of every racecourse of the day, the watched one and the others
+    // settled at the same post time: one results record and one quinella
+    // line each, with its racecourse, 16 runners and a winner; nothing else.
+    int recorded = 0;
     for (int course = 0; course < kRacecourses; ++course) {
         const std::string ssk = courseFileName(course, "ssk"), brn = courseFileName(course, "brn");
         auto results = changedRecords(before.bytes.at(ssk), after.bytes.at(ssk), kResultRecordSize);
         auto lines = changedRecords(before.bytes.at(brn), after.bytes.at(brn), kQuinellaLineSize);
         if (results.empty() && lines.empty()) continue;
-        EXPECT_EQ(watched, -1) << "a second racecourse changed: " << course;
-        watched = course;
-        ASSERT_EQ(results.size(), 1u);
-        ASSERT_EQ(lines.size(), 1u);
+        ++recorded;
+        ASSERT_EQ(results.size(), 1u) << course;
+        ASSERT_EQ(lines.size(), 1u) << course;
         EXPECT_EQ(results[0], lines[0]);
         const char* record = after.bytes.at(ssk).data() + results[0] * kResultRecordSize;
         EXPECT_EQ(record[0], course + 1);
@@ -165,11 +167,12 @@ TEST(RacecourseE2E, AWatchedRaceIsRecordedInItsRecordsAndNowhereElse) {
         EXPECT_EQ(std::string(line + 14, 2), std::string(1, '0' + record[189] / 10) + std::string(1, '0' + record[189] % 10))
             << "the quinella line's winner is the results record's";
     }
+    const int watched = recorded > 0 ? 0 : -1;
     EXPECT_NE(watched, -1) << "no result written";
     // Its register runners carry the race: some, never more than sixteen.
     auto horses = changedRecords(before.bytes.at(kHorseRegisterFile), after.bytes.at(kHorseRegisterFile), kHorseRecordSize);
     EXPECT_GE(horses.size(), 1u);
-    EXPECT_LE(horses.size(), 16u);
+    EXPECT_LE(horses.size(), 16u * static_cast<size_t>(recorded));
 }
 
 TEST(RacecourseE2E, TheRaceListOpensFromTheRacecourseAndChangesNothing) {

@@ -1,7 +1,7 @@
 // The real game, headless, in a temporary game directory.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -131,15 +131,18 @@ TEST(StartupE2E, NoPlaceForTheWorkFile) {
     EXPECT_NE(r.out.find("ﾌｧｲﾙ名=｢TMPFILE｣"), std::string::npos) << r.out;
 }
 
-// The save file is replaced whole, so a new inode says it was written.
-ino_t inodeOf(const fs::path& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+// The save file's time set far back, so that a later time says it was
+// written (a replaced file's inode number may come round again).
+void ageFile(const fs::path& path) {
+    fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(24 * 365));
+}
+bool writtenSinceAged(const fs::path& path) {
+    return fs::last_write_time(path) > fs::file_time_type::clock::now() - std::chrono::hours(1);
 }
 
 TEST(StartupE2E, MissingFontEndsThroughTheFatalPathAndKeepsTheGame) {
     GameDir dir;
-    const ino_t before = inodeOf(dir.file(kSaveFileName));
+    ageFile(dir.file(kSaveFileName));
     auto r = dir.run("idle 10\nquit\n", {}, {{"TURFHOLD_FONTS", "/no/such/fonts"}});
     EXPECT_EQ(r.status, 255);
     EXPECT_NE(r.out.find("フォント読み出し関数がサポートされていません。"), std::string::npos) << r.out;
@@ -150,17 +153,17 @@ TEST(StartupE2E, MissingFontEndsThroughTheFatalPathAndKeepsTheGame) {
     auto end = r.trace.find('\n', fatal);
     EXPECT_NE(r.trace.substr(fatal, end - fatal).find("xfonts-shinonome"), std::string::npos) << r.trace;
     EXPECT_NE(r.trace.find("exit 255"), std::string::npos);
-    EXPECT_NE(inodeOf(dir.file(kSaveFileName)), before);  // written before the message
+    EXPECT_TRUE(writtenSinceAged(dir.file(kSaveFileName)));  // written before the message
     EXPECT_EQ(dir.read(kSaveFileName).size(), kSaveFileSize);
 }
 
 TEST(StartupE2E, SignalEndsThroughTheOrderlyShutdown) {
     GameDir dir;
-    const ino_t before = inodeOf(dir.file(kSaveFileName));
+    ageFile(dir.file(kSaveFileName));
     auto r = e2e::runProgram(std::string(TURF_BIN_DIR) + "/turfhold", {}, dir.path(),
                              {{"TURFHOLD_GLYPHS", (dir.path() / "glyphs.bin").string()}}, "", 30, 300);
     EXPECT_EQ(r.status, 0);
-    EXPECT_NE(inodeOf(dir.file(kSaveFileName)), before);
+    EXPECT_TRUE(writtenSinceAged(dir.file(kSaveFileName)));
     EXPECT_EQ(dir.read(kSaveFileName).size(), kSaveFileSize);
 }
 

@@ -1,17 +1,13 @@
-#include "racing/result_table.h"
+#include "data/result_rows.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "core/frame.h"
-#include "racing/race_view.h"
 #include "data/list_file.h"
-#include "data/list_window.h"
 #include "data/race_codes.h"
 #include "data/race_files.h"
 #include "data/record_layout.h"
-#include "platform/sj_literal.h"
 
 namespace {
 
@@ -72,15 +68,3 @@ void writePayoutFigures(const int32_t payouts[kPayoutFigures]) {
     putFigure(listState.rows[0], result_row::quinella, payouts[5]);
 }
 
-void showResultTable() {
-    drawDateBar();
-    ListWindow window{};
-    std::snprintf(window.title, sizeof window.title, "%s",
-                  "馬 枠    馬    名        ﾀｲﾑ/差  単勝  複勝  枠連  馬連"_sj);
-    window.x = kResultX;
-    window.y = kResultY;
-    window.visible = kResultRows;
-    window.total = kResultRows;
-    window.saveUnder = 1;
-    listWindow(window);
-}
