@@ -52,25 +52,6 @@ void advanceJump(RaceRun& run, int h) {
     if (fallen(r)) placeFaller(run, h);
 }
 
-RaceOutcome outcomeOf(int course, int cardIndex, const std::string& card, const RaceRun& run, const RaceTimes& t) {
-    RaceOutcome o;
-    o.course = course;
-    o.cardIndex = cardIndex;
-    o.card = card;
-    o.fallSlot = run.fallSlot;
-    for (int p = 0; p < kHorses; ++p) {
-        o.finishOrder[p] = run.finishOrder[p];
-        o.margin[p] = static_cast<int16_t>(p < t.finishers ? t.margin[p] : -1);
-        o.time[p] = p < t.finishers ? t.time[p] : 0;
-        o.winOdds[p] = winOdds(p + 1);
-    }
-    o.winnerStretch = t.finishers > 0 ? t.stretch[0] : 0;
-    for (int c = 0; c < kCalls; ++c)
-        for (int h = 0; h < kHorses; ++h) o.callCols[c][h] = run.callCols[c][h];
-    for (int i = 0; i < kBets; ++i) o.payouts[i] = payouts[i];
-    return o;
-}
-
 bool datedToday(const char* card) {
     const GameState& g = game();
     return fieldNumber(card, race_card::month) == g.month && fieldNumber(card, race_card::day) == g.day;
@@ -224,12 +205,7 @@ void settleUnwatchedRaces(int exceptCourse) {
         const RaceRun& run = quickRun();
         if (!settleRace(course, 0, run)) continue;
         payOut(0);
-        const RaceOutcome outcome = outcomeOf(course, cardIndex, card, run, settledTimes());
-        if (processResult(outcome)) {
-            updateRunnerRecords(outcome);
-            updateJockeyRecords(outcome);
-            updateTrainerRecords(outcome);
-        }
+        recordRaceResult(raceOutcome(course, cardIndex, card, run, settledTimes(), payouts));
     }
 
     // 7.-8. The rows back, the window closed, the tickets spent (unless no

@@ -1,5 +1,8 @@
 #include "data/race_result.h"
 
+#include "data/odds.h"
+#include "data/race_model.h"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -12,8 +15,10 @@
 #include "core/game_state.h"
 #include "core/random.h"
 #include "data/horse_register.h"
+#include "data/odds.h"
 #include "data/ordered_action.h"
 #include "data/person_register.h"
+#include "data/race_model.h"
 #include "data/player_files.h"
 #include "data/race_codes.h"
 #include "data/race_files.h"
@@ -722,4 +727,31 @@ void updateTrainerRecords(const RaceOutcome& o) {
                 requestEvent(kEventClearByGradedRaces);
         }
     }
+}
+
+void recordRaceResult(const RaceOutcome& outcome) {
+    if (!processResult(outcome)) return;
+    updateRunnerRecords(outcome);
+    updateJockeyRecords(outcome);
+    updateTrainerRecords(outcome);
+}
+
+RaceOutcome raceOutcome(int course, int cardIndex, const std::string& card, const RaceRun& run,
+                        const RaceTimes& times, const int32_t payouts[kOutcomePayouts]) {
+    RaceOutcome o;
+    o.course = course;
+    o.cardIndex = cardIndex;
+    o.card = card;
+    o.fallSlot = run.fallSlot;
+    for (int p = 0; p < kHorses; ++p) {
+        o.finishOrder[p] = run.finishOrder[p];
+        o.margin[p] = static_cast<int16_t>(p < times.finishers ? times.margin[p] : -1);
+        o.time[p] = p < times.finishers ? times.time[p] : 0;
+        o.winOdds[p] = winOdds(p + 1);
+    }
+    o.winnerStretch = times.finishers > 0 ? times.stretch[0] : 0;
+    for (int c = 0; c < kCalls; ++c)
+        for (int h = 0; h < kHorses; ++h) o.callCols[c][h] = run.callCols[c][h];
+    for (int i = 0; i < kOutcomePayouts; ++i) o.payouts[i] = payouts[i];
+    return o;
 }

@@ -50,6 +50,16 @@ bool processResult(const RaceOutcome& outcome);
 void updateRunnerRecords(const RaceOutcome& outcome);
 void updateJockeyRecords(const RaceOutcome& outcome);
 void updateTrainerRecords(const RaceOutcome& outcome);
+// All of it, in this order: the race's records, then the three registers.
+void recordRaceResult(const RaceOutcome& outcome);
+
+// What a run and its times say about the race, for the records: the
+// finishing order, margins, times, calls, the payouts per 100 yen and the
+// win odds held.
+struct RaceRun;
+struct RaceTimes;
+RaceOutcome raceOutcome(int course, int cardIndex, const std::string& card, const RaceRun& run,
+                        const RaceTimes& times, const int32_t payouts[kOutcomePayouts]);
 
 // The prize a placing counts in the registers (thousands of yen): the
 // winner's prize up to 4000, 4000 up to 10000, half from there; a second

@@ -50,27 +50,6 @@ void fastForwardToPostTime() {
     g.lastSeenSlot = g.nextRaceSlot;
 }
 
-// What the run and its times say about the race, for the records.
-RaceOutcome outcomeOf(int course, int cardIndex, const RaceRun& run, const RaceTimes& times,
-                      const int32_t payouts[kPayouts]) {
-    RaceOutcome o;
-    o.course = course;
-    o.cardIndex = cardIndex;
-    o.card.assign(raceView().card, kRaceCardSize);
-    o.fallSlot = run.fallSlot;
-    for (int p = 0; p < kHorses; ++p) {
-        o.finishOrder[p] = run.finishOrder[p];
-        o.margin[p] = static_cast<int16_t>(p < times.finishers ? times.margin[p] : -1);
-        o.time[p] = p < times.finishers ? times.time[p] : 0;
-        o.winOdds[p] = winOdds(p + 1);
-    }
-    o.winnerStretch = times.finishers > 0 ? times.stretch[0] : 0;
-    for (int c = 0; c < kCalls; ++c)
-        for (int h = 0; h < kHorses; ++h) o.callCols[c][h] = run.callCols[c][h];
-    for (int i = 0; i < kPayouts; ++i) o.payouts[i] = payouts[i];
-    return o;
-}
-
 }  // namespace
 
 void setOddsWindow(CourseScreen screen) { oddsWindow = screen; }
@@ -118,12 +97,7 @@ void watchRace(int course) {
         showResultTable();
         if (ticketPayout) ticketPayout(course);
 
-        const RaceOutcome outcome = outcomeOf(course, cardIndex, run, times, payouts);
-        if (processResult(outcome)) {
-            updateRunnerRecords(outcome);
-            updateJockeyRecords(outcome);
-            updateTrainerRecords(outcome);
-        }
+        recordRaceResult(raceOutcome(course, cardIndex, std::string(card, kRaceCardSize), run, times, payouts));
         showCash();  // the prize money, and the end conditions it may meet
     }
 
