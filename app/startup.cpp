@@ -30,6 +30,7 @@
 #include "platform/files.h"
 #include "platform/session.h"
 #include "platform/sj_literal.h"
+#include "market/market.h"
 #include "programme/race_programme.h"
 #include "ranch/monthly_fees.h"
 #include "ranch/ranch.h"
@@ -64,6 +65,8 @@ void registerPlaces() {
     setEventWork(kEventClearByGradedRaces, clearByGradedRaces);
     setCityMapScreen(runCityMap);
     setFacilityScreen(kPlaceRanch, enterRanch);
+    setFacilityScreen(kPlaceMarket, enterMarket);
+    setFacilityScreen(kPlaceLounge, enterLounge);
     setViewDataScreen(facilityNotBuilt);
     installTimeHooks();
     installWriteFailureNotices();
