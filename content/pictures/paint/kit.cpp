@@ -115,4 +115,23 @@ void kana(Canvas& c, int x, int y, const std::string& word, int colour, int scal
   }
 }
 
+Canvas inPalette(const Canvas& picture, const Palette& target) {
+  // Distances weighted by how bright each component looks.
+  auto distance = [](const Rgb4& a, const Rgb4& b) {
+    const int r = a.r - b.r, g = a.g - b.g, bl = a.b - b.b;
+    return 3 * r * r + 4 * g * g + 2 * bl * bl;
+  };
+  std::array<uint8_t, 16> nearest{};
+  for (size_t i = 0; i < 16; ++i) {
+    int best = 0;
+    for (size_t j = 1; j < 16; ++j)
+      if (distance(picture.pal[i], target[j]) < distance(picture.pal[i], target[size_t(best)])) best = int(j);
+    nearest[i] = uint8_t(best);
+  }
+  Canvas out = picture;
+  out.pal = target;
+  for (uint8_t& p : out.px) p = nearest[p & 15];
+  return out;
+}
+
 }  // namespace paint

@@ -29,4 +29,12 @@ void horseHead(Canvas& c, int x, int y, int coat, int mane, int blaze, int edge)
 // Katakana sign text from the set of the game's signs, cell size s.
 void kana(Canvas& c, int x, int y, const std::string& word, int colour, int scale);
 
+// The palettes of the scenes over which people speak: a portrait shown
+// there is drawn in the scene's colours, so it is painted in them.
+const Palette& marketPalette();
+const Palette& loungePalette();
+// The picture in another palette: each colour number becomes the number of
+// the nearest colour there.
+Canvas inPalette(const Canvas& picture, const Palette& palette);
+
 }  // namespace paint

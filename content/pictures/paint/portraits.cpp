@@ -415,12 +415,13 @@ Canvas covering() {
 }  // namespace
 
 void paintPortraits(Outputs& out) {
-  out.push_back({"hisho", portrait(secretary())});
+  // The secretary speaks at the market, the other owner in the lounge.
+  out.push_back({"hisho", inPalette(portrait(secretary()), marketPalette())});
   out.push_back({"chokyosi", portrait(trainer())});
   out.push_back({"kyumuin", portrait(stableLad())});
   out.push_back({"bokjocho", portrait(ranchManager())});
   out.push_back({"tanetuke", covering()});
-  out.push_back({"tabanus2", portrait(otherOwner())});
+  out.push_back({"tabanus2", inPalette(portrait(otherOwner()), loungePalette())});
   out.push_back({"SENZOKU", portrait(exclusiveJockey())});
   for (int t = 0; t < 6; ++t) out.push_back({"yoso" + std::to_string(t + 1), portrait(tipster(t))});
   for (int j = 0; j < 15; ++j) {
