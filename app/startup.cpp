@@ -32,6 +32,7 @@
 #include "platform/files.h"
 #include "platform/session.h"
 #include "platform/sj_literal.h"
+#include "market/market.h"
 #include "programme/race_programme.h"
 #include "racing/race_run.h"
 #include "racing/racecourse.h"
@@ -78,6 +79,8 @@ void registerPlaces() {
     setOddsWindow(openOddsWindow);
     setTicketPayout(payWatchedRace);
     setOtherRacesSettler(settleUnwatchedRaces);
+    setFacilityScreen(kPlaceMarket, enterMarket);
+    setFacilityScreen(kPlaceLounge, enterLounge);
     setViewDataScreen(facilityNotBuilt);
     installTimeHooks();
     installWriteFailureNotices();

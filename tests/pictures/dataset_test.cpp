@@ -90,16 +90,37 @@ TEST(DatasetPictures, EveryPictureIsThereDecodesAndHasItsSize) {
 TEST(DatasetPictures, PicturesShownTogetherShareTheirPalette) {
   // A two-half scene takes its palette from the upper half; "ken" is drawn
   // over the home picture without a palette of its own; the race view
-  // programs the runner sheet's palette for the backgrounds and items too.
+  // programs the runner sheet's palette for the backgrounds and items too;
+  // a portrait shows in the colours of the scene under it.
   const std::pair<const char*, const char*> pairs[] = {
       {"KEIBA1", "KEIBA2"}, {"ichiba1", "ichiba2"}, {"kyusha1", "kyusha2"}, {"bokujo1", "bokujo2"}, {"HEYA", "ken"},
       {"UMA", "BABA2"},     {"UMA", "ITEM"},        {"NYAKE", "BABA"},      {"KAGENIN", "BABA"},   {"MIIRA", "BABA"},
-      {"MOGURA", "BABA"},   {"YANK", "BABA"},       {"YANK", "ITEM"}};
+      {"MOGURA", "BABA"},   {"YANK", "BABA"},       {"YANK", "ITEM"},
+      // Portraits are drawn in the palette of the scene their person speaks in.
+      {"ichiba1", "hisho"}, {"LOUNGE", "tabanus2"}};
   for (auto [a, b] : pairs) {
     IndexedImage first, second;
     ASSERT_TRUE(load(a, first)) << a;
     ASSERT_TRUE(load(b, second)) << b;
     EXPECT_TRUE(first.palette == second.palette) << a << " and " << b;
+  }
+}
+
+TEST(DatasetPictures, PeopleSpeakOnDarkGroundInWhiteAtTheMarketAndInTheLounge) {
+  // The speaker's text box is ground in two colours of the place (the market
+  // 4 and 11, the lounge 10 and 13) and its lines are drawn in colour 15.
+  const struct {
+    const char* scene;
+    int a, b;
+  } places[] = {{"ichiba1", 4, 11}, {"LOUNGE", 10, 13}};
+  auto brightness = [](const xg4enc::Rgb4& c) { return 3 * c.r + 6 * c.g + c.b; };  // 0..150
+  for (const auto& p : places) {
+    SCOPED_TRACE(p.scene);
+    IndexedImage scene;
+    ASSERT_TRUE(load(p.scene, scene));
+    EXPECT_LE(brightness(scene.palette[p.a]), 60);
+    EXPECT_LE(brightness(scene.palette[p.b]), 60);
+    EXPECT_GE(brightness(scene.palette[15]), 130);
   }
 }
 

@@ -83,9 +83,13 @@ struct Output {
 using Outputs = std::vector<Output>;
 
 void paintScenes(Outputs& out);
-// The stable's palette: the pictures shown over the stable (its people, the
-// jockeys, the training and the jockey's activities) are drawn in it.
+// The palettes of the scenes over which people speak: a picture shown over
+// the stable (its people, the jockeys, the training and the jockey's
+// activities), the market (the secretary) or the lounge (the other owner) is
+// painted in that scene's colours.
 const Palette& stablePalette();
+const Palette& marketPalette();
+const Palette& loungePalette();
 // The picture with every colour replaced by the nearest colour of pal.
 Canvas inPalette(const Canvas& c, const Palette& pal);
 void paintPortraits(Outputs& out);

@@ -415,14 +415,16 @@ Canvas covering() {
 }  // namespace
 
 void paintPortraits(Outputs& out) {
-  out.push_back({"hisho", portrait(secretary())});
-  // The people of the stable are shown over the stable's picture, in its colours.
+  // Each person is painted in the colours of the scene they speak over:
+  // the secretary at the market, the other owner in the lounge, the people
+  // of the stable in the stable.
   const Palette& stable = stablePalette();
+  out.push_back({"hisho", inPalette(portrait(secretary()), marketPalette())});
   out.push_back({"chokyosi", inPalette(portrait(trainer()), stable)});
   out.push_back({"kyumuin", inPalette(portrait(stableLad()), stable)});
   out.push_back({"bokjocho", portrait(ranchManager())});
   out.push_back({"tanetuke", covering()});
-  out.push_back({"tabanus2", portrait(otherOwner())});
+  out.push_back({"tabanus2", inPalette(portrait(otherOwner()), loungePalette())});
   out.push_back({"SENZOKU", inPalette(portrait(exclusiveJockey()), stable)});
   for (int t = 0; t < 6; ++t) out.push_back({"yoso" + std::to_string(t + 1), portrait(tipster(t))});
   for (int j = 0; j < 15; ++j) {

@@ -415,8 +415,10 @@ Canvas inside() {
 // ------------------------------------------------------------------ market
 
 namespace market {
-enum { K, WOOD, LWOOD, SAND, LSAND, WALL, RED, YELLOW, SKIN, BLUE, GREY, DGREY, GREEN, WHITE, BROWN, CREAM };
-const Palette kPal = palette({0x211, 0x643, 0x975, 0xca7, 0xedb, 0xdcb, 0xb33, 0xfc4, 0xfb9, 0x447,
+// The people's text boxes here are ground in colours 4 and 11, lines in 15:
+// those stay dark, dark and white.
+enum { K, WOOD, LWOOD, SAND, BLUE, WALL, RED, YELLOW, SKIN, LSAND, GREY, DGREY, GREEN, WHITE, BROWN, CREAM };
+const Palette kPal = palette({0x211, 0x643, 0x975, 0xca7, 0x447, 0xdcb, 0xb33, 0xfc4, 0xfb9, 0xedb,
                               0x999, 0x555, 0x483, 0xfff, 0x853, 0xffe});
 
 Canvas draw() {
@@ -569,9 +571,11 @@ Canvas draw() {
 // ------------------------------------------------------------------ lounge
 
 namespace lounge {
-enum { K, DRED, RED, GOLD, LGOLD, CREAM, WOOD, DWOOD, SKIN, SUIT, GREY, WHITE, GREEN, SMOKE, CARPET, BLUE };
-const Palette kPal = palette({0x111, 0x612, 0x934, 0xc92, 0xfd6, 0xfeb, 0x853, 0x421, 0xfb9, 0x334,
-                              0x888, 0xfff, 0x354, 0xbbb, 0x723, 0x248});
+// The people's text boxes here are ground in colours 10 and 13, lines in 15:
+// those stay dark, dark and white; the windows' face (7) stays light.
+enum { K, DRED, RED, GOLD, LGOLD, CREAM, WOOD, SMOKE, SKIN, GREY, SUIT, DWOOD, GREEN, BLUE, CARPET, WHITE };
+const Palette kPal = palette({0x111, 0x612, 0x934, 0xc92, 0xfd6, 0xfeb, 0x853, 0xbbb, 0xfb9, 0x888,
+                              0x334, 0x421, 0x354, 0x248, 0x723, 0xfff});
 
 Canvas draw() {
   Canvas c(W, H, kPal, DRED);
@@ -754,6 +758,8 @@ Canvas draw() {
 }  // namespace
 
 const Palette& stablePalette() { return stable::kPal; }
+const Palette& marketPalette() { return market::kPal; }
+const Palette& loungePalette() { return lounge::kPal; }
 
 void paintScenes(Outputs& out) {
   Canvas heya = home::draw(false);

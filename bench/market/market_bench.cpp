@@ -1,0 +1,118 @@
+// The market's waits on the real data set: the day's four offer lists drawn
+// (the stallion and mare registers read once), and a racehorse bought, with
+// the bytes written beside one register record and its two index entries.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "core/game_state.h"
+#include "data/horse_register.h"
+#include "data/offer_families.h"
+#include "data/pedigree.h"
+#include "data/player_files.h"
+#include "display/mouse.h"
+#include "display/screen.h"
+#include "market/market.h"
+#include "platform/session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The process's bytes read and written through the system, from /proc.
+struct Io {
+    long long read = 0, written = 0;
+};
+Io processIo() {
+    Io io;
+    std::ifstream in("/proc/self/io");
+    std::string key;
+    long long value;
+    while (in >> key >> value) {
+        if (key == "rchar:") io.read = value;
+        if (key == "wchar:") io.written = value;
+    }
+    return io;
+}
+
+std::string slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+void put(const std::string& name, const std::string& bytes) { std::ofstream(name, std::ios::binary) << bytes; }
+
+// A scratch copy of the data set as the current directory, headless.
+void inGameDirectory() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    char pattern[] = "/tmp/turfbench-market-XXXXXX";
+    const fs::path dir = ::mkdtemp(pattern);
+    fs::copy(TURF_DATASET_DIR, dir, fs::copy_options::recursive);
+    fs::current_path(dir);
+    ::setenv("TURFHOLD_VIDEO", "headless", 1);
+    plat::startSession();
+    initDisplay();
+    resetMouse();
+    game().idleHookEnabled = '0';
+    game().year = 5, game().month = 3, game().day = 1;
+}
+
+// The four lists of a new day: bytes read beside the two registers' sizes.
+void BM_DrawMarketOffers(benchmark::State& state) {
+    inGameDirectory();
+    const double registers = static_cast<double>(fs::file_size(kSireFile) + fs::file_size(kMareFile));
+    long long readBytes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const Io before = processIo();
+        state.ResumeTiming();
+        drawMarketOffers();
+        state.PauseTiming();
+        readBytes += processIo().read - before.read;
+        state.ResumeTiming();
+    }
+    state.counters["bytesRead"] = static_cast<double>(readBytes) / static_cast<double>(state.iterations());
+    state.counters["registersBytes"] = registers;
+}
+BENCHMARK(BM_DrawMarketOffers)->Unit(benchmark::kMillisecond);
+
+// A local horse bought into training (the proposal accepted): the register
+// appended to, never rewritten whole.
+void BM_BuyRacehorse(benchmark::State& state) {
+    inGameDirectory();
+    drawMarketOffers();
+    const std::string offers = slurp(kOfferLocalHorses.name), index = slurp(kOfferLocalIndex.name);
+    const std::string reg = slurp(kHorseRegisterFile), nam = slurp(kHorseIndexFile), tbl = slurp(kHorseTableFile);
+    const OfferFamily& local = *findOfferFamily("TIHOBA");
+    long long writtenBytes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        put(kOfferLocalHorses.name, offers);
+        put(kOfferLocalIndex.name, index);
+        put(kHorseRegisterFile, reg);
+        put(kHorseIndexFile, nam);
+        put(kHorseTableFile, tbl);
+        for (const PlayerFile* f : {&kTrainingHorses, &kTrainingIndex, &kTrainingDates}) std::remove(f->name);
+        game().money = 1e9;
+        plat::loadScript("key Enter\nkey Enter\n");
+        const Io before = processIo();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(buyOffer(local, 0, Seller::Market));
+        state.PauseTiming();
+        writtenBytes += processIo().written - before.written;
+        state.ResumeTiming();
+    }
+    state.counters["bytesWritten"] = static_cast<double>(writtenBytes) / static_cast<double>(state.iterations());
+    state.counters["recordAndEntries"] = kHorseRecordSize + horse_index::layout.length + horse_table::layout.length;
+    state.counters["registerBytes"] = static_cast<double>(reg.size());
+}
+BENCHMARK(BM_BuyRacehorse)->Unit(benchmark::kMillisecond);
+
+}  // namespace
