@@ -162,3 +162,28 @@ int showSpeakerDialog(const SpeakerDialog& d) {
     showMouse();
     return result;
 }
+
+void padFirstLine(std::string* lines, int count) {
+    size_t longest = 0;
+    for (int i = 1; i < count; ++i) longest = std::max(longest, lines[i].size());
+    if (count > 0 && lines[0].size() < longest) lines[0].resize(longest, ' ');
+}
+
+int speakLines(const char* pictureFile, const char* caption, std::vector<std::string> lines,
+               std::initializer_list<const char*> buttons) {
+    static uint8_t portrait[kPortraitBufferSize];
+    padFirstLine(lines.data(), static_cast<int>(lines.size()));
+    SpeakerDialog d;
+    d.x = 120;
+    d.y = 100;
+    d.lines = static_cast<int16_t>(std::min<size_t>(lines.size(), kSpeakerMaxLines));
+    for (int i = 0; i < d.lines; ++i) d.text[i] = lines[static_cast<size_t>(i)].c_str();
+    d.buttons = static_cast<int16_t>(std::min<size_t>(buttons.size(), kSpeakerMaxLines));
+    int b = 0;
+    for (const char* label : buttons)
+        if (b < d.buttons) d.buttonLabels[b++] = label;
+    d.pictureBuffer = portrait;
+    d.pictureFile = pictureFile;
+    d.caption = caption;
+    return showSpeakerDialog(d);
+}

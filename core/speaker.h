@@ -2,6 +2,9 @@
 // portrait, a caption naming the role, the spoken lines and buttons.
 #pragma once
 #include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
 
 constexpr int kSpeakerMaxLines = 20;
 
@@ -42,3 +45,12 @@ struct SpeakerLayout {
     int buttonLeft, buttonWidth;
 };
 SpeakerLayout speakerLayout(const SpeakerDialog& dialog, int pictureWidth, int pictureHeight);
+
+// A person of a place speaks at (120, 100): the portrait, the caption, the
+// lines and the buttons (none: a click or key closes it). The first line is
+// padded with blanks to the longest, since the text box is as wide as the
+// first line. Returns as showSpeakerDialog.
+int speakLines(const char* pictureFile, const char* caption, std::vector<std::string> lines,
+               std::initializer_list<const char*> buttons = {});
+// Pads lines[0] with blanks to the longest of the count lines.
+void padFirstLine(std::string* lines, int count);

@@ -27,16 +27,6 @@ namespace {
 
 constexpr int kNameBytes = 18;
 
-// Reads a whole player's file; false when it does not exist.
-bool readWhole(const PlayerFile& file, std::string& bytes) {
-    FILE* f = openFile(file.name, "rb");
-    if (!f) return false;
-    bytes.assign(static_cast<size_t>(lastFileSize), '\0');
-    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
-    std::fclose(f);
-    return true;
-}
-
 int countIn(const PlayerFile& file, size_t size) {
     if (size < static_cast<size_t>(file.headerLength)) return 0;
     return static_cast<int>((size - file.headerLength) / file.layout->length);
@@ -74,14 +64,14 @@ bool readPlayerRecord(const PlayerFile& file, int k, char* out) {
     const int length = file.layout->length;
     std::memset(out, 0, length);
     std::string bytes;
-    if (k < 0 || !readWhole(file, bytes) || k >= countIn(file, bytes.size())) return false;
+    if (k < 0 || !readPlayerFile(file, bytes) || k >= countIn(file, bytes.size())) return false;
     std::memcpy(out, bytes.data() + file.headerLength + static_cast<size_t>(k) * length, length);
     return true;
 }
 
 bool appendRecord(const PlayerFile& file, const char* record) {
     std::string bytes;
-    if (!readWhole(file, bytes)) bytes.clear();
+    if (!readPlayerFile(file, bytes)) bytes.clear();
     bytes = bytesAfterAppend(file, bytes, record);
     return plat::replaceGameFile(file.name, bytes.data(), bytes.size());
 }
@@ -106,7 +96,7 @@ bool appendTrainingHorse(const char* line, const char* indexLine) {
 bool removeRecord(const PlayerFile& file, int k, char* removed) {
     std::string bytes;
     bool removeFile = false;
-    if (!readWhole(file, bytes) || !bytesAfterRemoval(file, bytes, k, removeFile, removed)) return false;
+    if (!readPlayerFile(file, bytes) || !bytesAfterRemoval(file, bytes, k, removeFile, removed)) return false;
     if (removeFile) return plat::removeGameFile(file.name);
     return plat::replaceGameFile(file.name, bytes.data(), bytes.size());
 }
@@ -122,7 +112,7 @@ int findByName(const PlayerFile& file, std::string_view name) {
     std::string wanted(name.substr(0, kNameBytes));
     wanted.resize(kNameBytes, ' ');
     std::string bytes;
-    if (!readWhole(file, bytes)) return -1;
+    if (!readPlayerFile(file, bytes)) return -1;
     int count = countIn(file, bytes.size());
     for (int k = 0; k < count; ++k)
         if (std::memcmp(bytes.data() + file.headerLength + static_cast<size_t>(k) * file.layout->length,
@@ -160,7 +150,7 @@ int ageRecords(const PlayerFile& file) {
     if (file.layout == &racehorse_line::layout) ageField = &racehorse_line::age;
     if (!ageField) return 0;
     std::string bytes;
-    if (!readWhole(file, bytes)) return 0;
+    if (!readPlayerFile(file, bytes)) return 0;
     int count = countIn(file, bytes.size());
     if (count == 0) return 0;
     for (int k = 0; k < count; ++k)
@@ -175,7 +165,7 @@ bool mareBusy(std::string_view mareName) {
     std::string wanted(mareName.substr(0, kNameBytes));
     wanted.resize(kNameBytes, ' ');
     std::string bytes;
-    if (!readWhole(kCoverings, bytes)) return false;
+    if (!readPlayerFile(kCoverings, bytes)) return false;
     int count = countIn(kCoverings, bytes.size());
     for (int k = 0; k < count; ++k) {
         const char* r = bytes.data() + static_cast<size_t>(k) * covering_record::layout.length;

@@ -31,10 +31,6 @@ bool inCoveringSeason(int month);
 // most, blank-padded to 18 bytes.
 std::string proposeFoalName(const char* sire18, const char* dam18);
 
-// A message of the ranch's people: the first line padded with blanks to the
-// longest line, so that every line stands inside the text box.
-void padFirstLine(std::string* lines, int count);
-
 // ---- foals ----
 
 // The menu item "入厩": the foals listed; one of three or older goes into

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/speaker.h"
 #include "core/game_state.h"
 #include "core/random.h"
 #include "data/player_file_edits.h"
