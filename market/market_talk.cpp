@@ -1,7 +1,5 @@
 #include "market/market_talk.h"
 
-#include <algorithm>
-
 #include "core/speaker.h"
 #include "platform/sj_literal.h"
 
