@@ -84,7 +84,24 @@ void writeRun(int y, int x1, int x2, int colour, uint8_t bits) {
         return;
     }
     writeByte(base + first, static_cast<uint8_t>(leftMask(dx1) & bits), colour);
-    for (int b = first + 1; b < last; ++b) writeByte(base + b, bits, colour);
+    // The whole bytes between, a plane at a time.
+    if (const int n = last - first - 1; n > 0) {
+        auto& vm = plat::video();
+        for (int p = 0; p < 4; ++p) {
+            uint8_t* q = vm.plane[p] + base + first + 1;
+            const bool on = (colour >> p) & 1;
+            if (colour < 0) {
+                if (on)
+                    for (int i = 0; i < n; ++i) q[i] ^= bits;
+            } else if (bits == 0xFF) {
+                std::memset(q, on ? 0xFF : 0, static_cast<size_t>(n));
+            } else if (on) {
+                for (int i = 0; i < n; ++i) q[i] |= bits;
+            } else {
+                for (int i = 0; i < n; ++i) q[i] &= static_cast<uint8_t>(~bits);
+            }
+        }
+    }
     writeByte(base + last, static_cast<uint8_t>(rightMask(dx2) & bits), colour);
 }
 

@@ -14,9 +14,12 @@ constexpr int kGrid = 94;
 constexpr uint8_t kNotLoaded = 0xFF;
 
 uint8_t status = kNotLoaded;
-// Every glyph of the 94 x 94 grid, loaded once: the font file is compressed,
-// and reading single glyphs out of it on demand would decompress it anew.
+// The font, opened once (and held uncompressed), and the glyphs of the
+// 94 x 94 grid drawn out of it so far: each glyph is drawn the first time it
+// is read, so a start-up that shows a few dozen characters draws no more.
+BitmapFont font;
 std::vector<uint8_t> grid;
+std::vector<bool> drawn;
 
 // The sign 0xEBD7: a small "万" on the left half and "下" on the right.
 const uint8_t kManShitaGlyph[32] = {
@@ -41,11 +44,14 @@ const uint8_t kManShitaGlyph[32] = {
 // Cell i of the grid: row i / 94, cell i % 94, each from 0x21.
 uint32_t jisOfCell(int i) { return static_cast<uint32_t>((0x21 + i / kGrid) << 8 | (0x21 + i % kGrid)); }
 
-bool loadGrid(const std::string& path) {
+bool openFont(const std::string& path) {
+    if (!font.open(path.c_str()) || !font.hasAnyOf(kGrid * kGrid, jisOfCell)) {
+        font.close();
+        return false;
+    }
     grid.assign(static_cast<size_t>(kGrid) * kGrid * 32, 0);
-    if (drawBitmapFont(path.c_str(), 16, kGrid * kGrid, jisOfCell, grid.data()) > 0) return true;
-    grid.clear();
-    return false;
+    drawn.assign(static_cast<size_t>(kGrid) * kGrid, false);
+    return true;
 }
 
 }  // namespace
@@ -58,14 +64,17 @@ std::string fontDirectory() {
 std::string fullWidthFontPath() { return fontDirectory() + "/" + kFullWidthFontFile; }
 
 uint8_t openFontService() {
-    if (status == kNotLoaded) status = loadGrid(fullWidthFontPath()) ? 0 : 0x86;
+    if (status == kNotLoaded) status = openFont(fullWidthFontPath()) ? 0 : 0x86;
     return status;
 }
 
 void closeFontService() {
     status = kNotLoaded;
+    font.close();
     grid.clear();
     grid.shrink_to_fit();
+    drawn.clear();
+    drawn.shrink_to_fit();
 }
 
 uint16_t sjisToJis(uint16_t code) {
@@ -99,6 +108,10 @@ bool readFontGlyph(uint16_t code, uint8_t glyph[32]) {
         return true;
     }
     size_t index = static_cast<size_t>((jis >> 8) - 0x21) * kGrid + ((jis & 0xFF) - 0x21);
+    if (!drawn[index]) {
+        font.draw(jis, 16, &grid[index * 32]);  // a code the font lacks stays blank
+        drawn[index] = true;
+    }
     std::memcpy(glyph, &grid[index * 32], 32);
     return true;
 }
