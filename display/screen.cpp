@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/video.h"
 #include "display/text.h"
@@ -84,7 +85,24 @@ void writeRun(int y, int x1, int x2, int colour, uint8_t bits) {
         return;
     }
     writeByte(base + first, static_cast<uint8_t>(leftMask(dx1) & bits), colour);
-    for (int b = first + 1; b < last; ++b) writeByte(base + b, bits, colour);
+    // The whole bytes between, a plane at a time.
+    if (const int n = last - first - 1; n > 0) {
+        auto& vm = plat::video();
+        for (int p = 0; p < 4; ++p) {
+            uint8_t* q = vm.plane[p] + base + first + 1;
+            const bool on = (colour >> p) & 1;
+            if (colour < 0) {
+                if (on)
+                    for (int i = 0; i < n; ++i) q[i] ^= bits;
+            } else if (bits == 0xFF) {
+                std::memset(q, on ? 0xFF : 0, static_cast<size_t>(n));
+            } else if (on) {
+                for (int i = 0; i < n; ++i) q[i] |= bits;
+            } else {
+                for (int i = 0; i < n; ++i) q[i] &= static_cast<uint8_t>(~bits);
+            }
+        }
+    }
     writeByte(base + last, static_cast<uint8_t>(rightMask(dx2) & bits), colour);
 }
 
@@ -211,9 +229,29 @@ void fillGradient(int x1, int y1, int x2, int y2, int base, int shade, int direc
     int32_t to = direction == 1 ? x2 : y2;
     int32_t half = (to - from + 1) / 2;
     int32_t middle = from + half;
+    // Bands across (direction 1) in a plain colour are gathered into one
+    // mask a byte column for each of the pattern's eight rows and written a
+    // row at a time: the same pixels as band after band, since every band
+    // sets its pixels to the same colour. Exclusive-or bands, which may
+    // overlap, are drawn one by one.
+    const DisplayState& d = display();
+    const bool gathered = direction == 1 && shade >= 0;
+    std::vector<uint8_t> masks(gathered ? 8 * static_cast<size_t>(d.pitch) : 0, 0);
     auto band = [&](int32_t lo, int32_t hi, int n) {
-        if (direction == 1) fillPattern(lo, y1, hi, y2, static_cast<ColourIndex>(shade), ditherPattern(n));
-        else fillPattern(x1, lo, x2, hi, static_cast<ColourIndex>(shade), ditherPattern(n));
+        if (gathered) {
+            const Pattern8& pattern = ditherPattern(n);
+            for (int32_t x = lo; x <= hi; ++x) {
+                int dx = x + d.originColumn * 8;
+                if (dx < 0 || dx > d.displayRight) continue;
+                const uint8_t bit = static_cast<uint8_t>(0x80 >> (dx & 7));
+                for (int r = 0; r < 8; ++r)
+                    if (pattern.row[r] & bit) masks[static_cast<size_t>(r) * d.pitch + (dx >> 3)] |= bit;
+            }
+        } else if (direction == 1) {
+            fillPattern(lo, y1, hi, y2, static_cast<ColourIndex>(shade), ditherPattern(n));
+        } else {
+            fillPattern(x1, lo, x2, hi, static_cast<ColourIndex>(shade), ditherPattern(n));
+        }
     };
     for (int32_t i = 0; i < 64; ++i) {
         int32_t left = from + ((i + 1) * half) / 64;
@@ -228,6 +266,14 @@ void fillGradient(int x1, int y1, int x2, int y2, int base, int shade, int direc
         if (right <= left) right = left + 1;
         if (right > to) break;
         band(left, right, static_cast<int>(63 - k));
+    }
+    if (!gathered) return;
+    for (int y = y1; y <= y2; ++y) {
+        int row = y + d.originRow;
+        if (row < 0 || row > d.displayBottom) continue;
+        const uint8_t* mask = &masks[static_cast<size_t>(y & 7) * d.pitch];
+        for (int column = 0; column < d.pitch; ++column)
+            if (mask[column]) writeByte(row * d.pitch + column, mask[column], shade);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "display/xg4.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -28,11 +29,105 @@ void writePictureHeader(const PictureHeader& header, uint8_t out[kPictureHeaderS
     out[57] = header.shortCopyMarker;
 }
 
+namespace {
+
+// Copies and fills of the few bytes most tokens produce, in whole words:
+// every load comes before the stores, so a source ahead of the
+// destination is read as it was.
+inline void copyBytes(uint8_t* dst, const uint8_t* src, long n) {
+    if (n >= 8 && n <= 16) {
+        uint64_t head, tail;
+        std::memcpy(&head, src, 8);
+        std::memcpy(&tail, src + n - 8, 8);
+        std::memcpy(dst, &head, 8);
+        std::memcpy(dst + n - 8, &tail, 8);
+    } else if (n >= 4 && n < 8) {
+        uint32_t head, tail;
+        std::memcpy(&head, src, 4);
+        std::memcpy(&tail, src + n - 4, 4);
+        std::memcpy(dst, &head, 4);
+        std::memcpy(dst + n - 4, &tail, 4);
+    } else if (n < 4) {
+        for (long i = 0; i < n; ++i) dst[i] = src[i];
+    } else {
+        std::memmove(dst, src, static_cast<size_t>(n));
+    }
+}
+
+inline void fillBytes(uint8_t* dst, uint8_t value, long n) {
+    if (n < 8) {
+        for (long i = 0; i < n; ++i) dst[i] = value;
+        return;
+    }
+    const uint64_t word = value * 0x0101010101010101ull;
+    long i = 0;
+    for (; i + 8 <= n; i += 8) std::memcpy(dst + i, &word, 8);
+    std::memcpy(dst + n - 8, &word, 8);
+}
+
+// Output of one plane row: out is the display byte the next output byte
+// goes to; the bytes before rowEnd may be written, those after it are
+// counted only (a copy may count past the picture's width or the plane).
+struct PlaneRow {
+    uint8_t* plane;
+    long planeBytes;
+    long out;
+    long rowEnd;
+
+    // How many of the next count output bytes are written.
+    long written(long count) const {
+        long room = rowEnd - out;
+        return room <= 0 ? 0 : room < count ? room : count;
+    }
+
+    void literals(const uint8_t* from, long count) {
+        if (long w = written(count)) copyBytes(plane + out, from, w);
+        out += count;
+    }
+
+    // Forward copy from source: where the source overlaps the output ahead
+    // of it, the bytes just written repeat.
+    void copy(long source, long count) {
+        if (long w = written(count)) {
+            uint8_t* dst = plane + out;
+            long distance = out - source;
+            if (source >= 0 && source + w <= planeBytes) {
+                const uint8_t* src = plane + source;
+                if (distance <= 0 || distance >= w) {
+                    // A source ahead of the output is read before it is
+                    // overwritten, as a forward copy reads it.
+                    copyBytes(dst, src, w);
+                } else if (distance == 1) {
+                    fillBytes(dst, *src, w);
+                } else {
+                    // A repeating pattern of distance bytes: every copy
+                    // doubles what can be copied without overlap.
+                    for (long done = 0; done < w;) {
+                        long n = std::min(done + distance, w - done);
+                        copyBytes(dst + done, src, n);
+                        done += n;
+                    }
+                }
+            } else {
+                // Partly before or after the plane: those bytes read as 0.
+                for (long i = 0; i < w; ++i) {
+                    long s = source + i;
+                    dst[i] = s >= 0 && s < planeBytes ? plane[s] : 0;
+                }
+            }
+        }
+        out += count;
+    }
+};
+
+}  // namespace
+
 DecodeResult decodeXg4(const uint8_t* bytes, size_t length, const PlaneTarget& target) {
     PictureHeader header;
     if (!readPictureHeader(bytes, length, header)) return kDecodeNoHeader;
-    const size_t end = length;
-    size_t in = kPictureHeaderSize;
+    const uint8_t* in = bytes + kPictureHeaderSize;
+    const uint8_t* const end = bytes + length;
+    const uint8_t longMarker = header.longCopyMarker, shortMarker = header.shortCopyMarker;
     const long pitch = target.pitch;
     const long planeBytes = static_cast<long>(target.planeBytes);
     // The picture's columns within a plane row: from its left byte column to
@@ -40,6 +135,8 @@ DecodeResult decodeXg4(const uint8_t* bytes, size_t length, const PlaneTarget& t
     const long leftColumn = pitch > 0 ? static_cast<long>(target.destination % pitch) : 0;
     long rowLimit = pitch - leftColumn;
     if (rowLimit > header.width) rowLimit = header.width;
+    // How far back the short copy's selectors 0 to 5 read.
+    const long back[6] = {1, 2, 3, pitch, 2 * pitch, 3 * pitch};
     // The byte after the last one read by the previous copy; before any copy
     // a "continue" selector reads the byte just before the output, as
     // selector 0 does.
@@ -49,66 +146,54 @@ DecodeResult decodeXg4(const uint8_t* bytes, size_t length, const PlaneTarget& t
 
     for (long row = 0; row < header.rows; ++row, destination += pitch) {
         if (destination >= planeBytes) return kDecodeTruncated;  // nothing more can be shown
+        const long rowEnd = destination + std::min(rowLimit, planeBytes - destination);
         for (int p = 0; p < 4; ++p) {
-            uint8_t* plane = target.plane[p];
-            long out = destination;
-            long produced = 0;  // bytes of this plane row so far
-            long remaining = header.width;
-            auto emit = [&](uint8_t value) {
-                if (produced < rowLimit && out >= 0 && out < planeBytes) plane[out] = value;
-                ++produced;
-                ++out;
-            };
-            auto copy = [&](long source, long count) {
-                for (long i = 0; i < count; ++i) {
-                    long s = source + i;
-                    emit(s >= 0 && s < planeBytes ? plane[s] : 0);
-                }
-                lastRead = source + count - 1;
-                haveLastRead = true;
-            };
+            PlaneRow r{target.plane[p], planeBytes, destination, rowEnd};
+            const long stop = destination + header.width;  // the plane row is done here
             do {
                 if (in >= end) return kDecodeTruncated;
-                uint8_t b = bytes[in++];
-                if (b == header.longCopyMarker) {
+                const uint8_t b = *in;
+                if (b == shortMarker && b != longMarker) {
                     if (end - in < 2) return kDecodeTruncated;
-                    uint16_t distance = get16(bytes + in);
+                    const uint8_t m = in[1];
                     in += 2;
-                    if (distance == 0xFFFF) {
-                        emit(b);
-                        remaining -= 1;
-                    } else {
-                        if (in >= end) return kDecodeTruncated;
-                        long count = bytes[in++];
-                        if (count > 0) copy(out - distance, count);
-                        remaining -= count;
-                    }
-                } else if (b == header.shortCopyMarker) {
-                    if (in >= end) return kDecodeTruncated;
-                    uint8_t m = bytes[in++];
                     if (m == 0xFF) {
-                        emit(b);
-                        remaining -= 1;
+                        r.literals(&b, 1);
+                    } else if (long count = m & 15) {
+                        const int selector = m >> 4;
+                        const long source = selector < 6 ? r.out - back[selector]
+                                            : haveLastRead ? lastRead + 1 : r.out - 1;
+                        r.copy(source, count);
+                        lastRead = source + count - 1;
+                        haveLastRead = true;
+                    }
+                } else if (b == longMarker) {
+                    if (end - in < 3) return kDecodeTruncated;
+                    const uint16_t distance = get16(in + 1);
+                    if (distance == 0xFFFF) {
+                        in += 3;
+                        r.literals(&b, 1);
                     } else {
-                        long count = m % 16;
-                        long source;
-                        switch (m / 16) {
-                            case 0: source = out - 1; break;
-                            case 1: source = out - 2; break;
-                            case 2: source = out - 3; break;
-                            case 3: source = out - pitch; break;
-                            case 4: source = out - 2 * pitch; break;
-                            case 5: source = out - 3 * pitch; break;
-                            default: source = haveLastRead ? lastRead + 1 : out - 1; break;
+                        if (end - in < 4) return kDecodeTruncated;
+                        const long count = in[3];
+                        in += 4;
+                        if (count > 0) {
+                            const long source = r.out - distance;
+                            r.copy(source, count);
+                            lastRead = source + count - 1;
+                            haveLastRead = true;
                         }
-                        if (count > 0) copy(source, count);
-                        remaining -= count;
                     }
                 } else {
-                    emit(b);
-                    remaining -= 1;
+                    // A run of literals, as far as the next marker, the
+                    // stream's end or the plane row's end.
+                    const long most = std::min(stop - r.out, static_cast<long>(end - in));
+                    long n = 1;
+                    while (n < most && in[n] != longMarker && in[n] != shortMarker) ++n;
+                    r.literals(in, n);
+                    in += n;
                 }
-            } while (remaining > 0);
+            } while (r.out < stop);
         }
     }
     return kDecodeComplete;

@@ -1,47 +1,128 @@
 #include "platform/bitmap_font.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_GZIP_H
+#include FT_SYSTEM_H
 
 namespace plat {
 
-int drawBitmapFont(const char* path, int cellWidth, int count, uint32_t (*codeOf)(int index), uint8_t* cells) {
-    FT_Library library;
-    if (FT_Init_FreeType(&library)) return -1;
-    FT_Face face;
-    if (FT_New_Face(library, path, 0, &face)) {
-        FT_Done_FreeType(library);
-        return -1;
+struct BitmapFont::Face {
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    std::vector<uint8_t> bytes;  // the font file, uncompressed; the face reads from it
+    int ascent = 0;
+
+    ~Face() {
+        if (face) FT_Done_Face(face);
+        if (library) FT_Done_FreeType(library);
     }
+};
+
+namespace {
+
+bool readWhole(const char* path, std::vector<uint8_t>& bytes) {
+    FILE* f = std::fopen(path, "rb");
+    if (!f) return false;
+    uint8_t chunk[1 << 16];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
+    bool ok = !std::ferror(f);
+    std::fclose(f);
+    return ok;
+}
+
+// The plain allocator FreeType's inflate asks for its buffers.
+void* allocate(FT_Memory, long size) { return std::malloc(static_cast<size_t>(size)); }
+void release(FT_Memory, void* block) { std::free(block); }
+void* reallocate(FT_Memory, long, long size, void* block) { return std::realloc(block, static_cast<size_t>(size)); }
+
+// A gzip file's bytes inflated; the trailer's last four bytes give the
+// uncompressed length (modulo 4 GB, plenty for a font).
+bool gunzip(std::vector<uint8_t>& bytes) {
+    if (bytes.size() < 18 || bytes[0] != 0x1F || bytes[1] != 0x8B) return true;  // not compressed
+    const uint8_t* t = &bytes[bytes.size() - 4];
+    FT_ULong length = t[0] | t[1] << 8 | t[2] << 16 | static_cast<FT_ULong>(t[3]) << 24;
+    if (length == 0 || length > (64u << 20)) return false;
+    std::vector<uint8_t> out(length);
+    FT_ULong got = length;
+    FT_MemoryRec_ memory{nullptr, allocate, release, reallocate};
+    if (FT_Gzip_Uncompress(&memory, out.data(), &got, bytes.data(), bytes.size()) != 0 || got != length)
+        return false;
+    bytes.swap(out);
+    return true;
+}
+
+}  // namespace
+
+BitmapFont::BitmapFont() = default;
+BitmapFont::~BitmapFont() = default;
+
+bool BitmapFont::open(const char* path) {
+    close();
+    auto f = std::make_unique<Face>();
+    if (!readWhole(path, f->bytes) || FT_Init_FreeType(&f->library)) return false;
+    if (!gunzip(f->bytes)) return false;
+    if (FT_New_Memory_Face(f->library, f->bytes.data(), static_cast<FT_Long>(f->bytes.size()), 0, &f->face)) {
+        f->face = nullptr;
+        return false;
+    }
+    FT_Face face = f->face;
     // Charmap 0 of a bitmap font carries its native codes.
-    bool ok = face->num_charmaps > 0 && FT_Set_Charmap(face, face->charmaps[0]) == 0 &&
-              face->num_fixed_sizes > 0 && FT_Select_Size(face, 0) == 0;
-    int found = ok ? 0 : -1;
+    if (face->num_charmaps <= 0 || FT_Set_Charmap(face, face->charmaps[0]) != 0 || face->num_fixed_sizes <= 0 ||
+        FT_Select_Size(face, 0) != 0)
+        return false;
+    f->ascent = static_cast<int>(face->size->metrics.ascender >> 6);
+    face_ = std::move(f);
+    return true;
+}
+
+void BitmapFont::close() { face_.reset(); }
+
+bool BitmapFont::isOpen() const { return face_ != nullptr; }
+
+bool BitmapFont::draw(uint32_t code, int cellWidth, uint8_t* cell) const {
+    if (!face_) return false;
+    FT_Face face = face_->face;
+    FT_UInt index = FT_Get_Char_Index(face, code);
+    if (index == 0) return false;
+    if (FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO)) return false;
+    const FT_GlyphSlot slot = face->glyph;
+    const FT_Bitmap& bm = slot->bitmap;
+    if (bm.pixel_mode != FT_PIXEL_MODE_MONO) return false;
     const int rowBytes = cellWidth / 8;
-    const int ascent = ok ? static_cast<int>(face->size->metrics.ascender >> 6) : 0;
-    for (int i = 0; ok && i < count; ++i) {
-        FT_UInt index = FT_Get_Char_Index(face, codeOf(i));
-        if (index == 0) continue;
-        if (FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO)) continue;
-        const FT_GlyphSlot slot = face->glyph;
-        const FT_Bitmap& bm = slot->bitmap;
-        if (bm.pixel_mode != FT_PIXEL_MODE_MONO) continue;
-        uint8_t* out = cells + static_cast<size_t>(i) * rowBytes * 16;
-        int top = ascent - slot->bitmap_top;
-        for (unsigned r = 0; r < bm.rows; ++r) {
-            int y = top + static_cast<int>(r);
-            if (y < 0 || y >= 16) continue;
-            for (unsigned c = 0; c < bm.width; ++c) {
-                int x = slot->bitmap_left + static_cast<int>(c);
-                if (x < 0 || x >= cellWidth) continue;
-                if ((bm.buffer[r * bm.pitch + c / 8] >> (7 - c % 8)) & 1)
-                    out[y * rowBytes + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
-            }
+    int top = face_->ascent - slot->bitmap_top;
+    for (unsigned r = 0; r < bm.rows; ++r) {
+        int y = top + static_cast<int>(r);
+        if (y < 0 || y >= 16) continue;
+        for (unsigned c = 0; c < bm.width; ++c) {
+            int x = slot->bitmap_left + static_cast<int>(c);
+            if (x < 0 || x >= cellWidth) continue;
+            if ((bm.buffer[r * bm.pitch + c / 8] >> (7 - c % 8)) & 1)
+                cell[y * rowBytes + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
         }
-        ++found;
     }
-    FT_Done_Face(face);
-    FT_Done_FreeType(library);
+    return true;
+}
+
+bool BitmapFont::hasAnyOf(int count, uint32_t (*codeOf)(int index)) const {
+    uint8_t scratch[32];
+    for (int i = 0; i < count; ++i)
+        if (FT_Get_Char_Index(face_->face, codeOf(i)) != 0 && draw(codeOf(i), 16, scratch)) return true;
+    return false;
+}
+
+int drawBitmapFont(const char* path, int cellWidth, int count, uint32_t (*codeOf)(int index), uint8_t* cells) {
+    BitmapFont font;
+    if (!font.open(path)) return -1;
+    int found = 0;
+    const size_t cellBytes = static_cast<size_t>(cellWidth / 8) * 16;
+    for (int i = 0; i < count; ++i)
+        if (font.draw(codeOf(i), cellWidth, cells + i * cellBytes)) ++found;
     return found;
 }
 

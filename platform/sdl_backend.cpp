@@ -29,12 +29,13 @@ using Clock = std::chrono::steady_clock;
 const Clock::time_point sessionStart = Clock::now();
 
 // The game's busy polling loops are paced: after every slice of
-// kPollsPerSlice polls the game sleeps until the slice's 4 ms are over. That
-// keeps a game waiting in a menu to a few percent of one core (the wake-ups,
-// not the polls, are what costs) and gives a steady 10,000 polls per second,
-// on which the clock speed is calibrated.
-constexpr int kPollsPerSlice = 40;
-constexpr int kSlicesPerSecond = 250;
+// kPollsPerSlice polls the game sleeps until the slice's 16 ms are over, one
+// wake-up per screen refresh. That keeps a game waiting in a menu to a few
+// percent of one core (the wake-ups, not the polls, are what costs) and
+// gives a steady 10,000 polls per second, on which the clock speed is
+// calibrated.
+constexpr int kPollsPerSlice = 160;
+constexpr int kPollsPerSecond = 10000;
 int pollsInSlice = 0;
 Clock::time_point sliceStart = Clock::now();
 
@@ -48,7 +49,7 @@ uint32_t systemSeconds() { return static_cast<uint32_t>(std::time(nullptr)); }
 void paceOnePoll() {
     if (++pollsInSlice < kPollsPerSlice) return;
     pollsInSlice = 0;
-    auto next = sliceStart + std::chrono::microseconds(1000000 / kSlicesPerSecond);
+    auto next = sliceStart + std::chrono::microseconds(1000000LL * kPollsPerSlice / kPollsPerSecond);
     auto now = Clock::now();
     if (next > now) {
         std::this_thread::sleep_until(next);
@@ -162,6 +163,19 @@ void pushKeyDown(const SDL_KeyboardEvent& key, std::deque<uint8_t>& keys) {
     }
 }
 
+// True when the renderer's OpenGL driver draws on the processor (Mesa's
+// llvmpipe or softpipe, as on a display without a graphics card).
+bool rendersInSoftware(SDL_Renderer* r) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(r, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString ? getString(0x1F01 /* GL_RENDERER */) : nullptr;
+    if (!name) return false;
+    const char* text = reinterpret_cast<const char*>(name);
+    return std::strstr(text, "llvmpipe") || std::strstr(text, "softpipe") || std::strstr(text, "Software Rasterizer");
+}
+
 bool init() {
     if (videoUp) return true;
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -183,6 +197,16 @@ void openWindow() {
         std::exit(1);
     }
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (renderer && rendersInSoftware(renderer) && !SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
+        // A graphics driver that rasterises on the processor (with a pool
+        // of threads) costs more for one 640 x 400 picture than SDL's own
+        // software renderer; SDL_RENDER_DRIVER chooses otherwise.
+        SDL_DestroyRenderer(renderer);
+        renderer = nullptr;
+        // Its frames go to the window as they are, not through the same
+        // driver again.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) {
         std::fprintf(stderr, "turfhold: cannot draw into the window: %s\n", SDL_GetError());
@@ -264,14 +288,21 @@ void takeEvents(bool takeInput) {
     }
 }
 
+// Whether the window shows something else than the game's screen now: the
+// display memory, the palette or the pointer changed since the last present,
+// or the window needs drawing anew.
+bool frameChanged() {
+    const auto& in = input();
+    bool pointerMoved = in.pointerShown != shownPointer ||
+                        (in.pointerShown && (in.pointerX != shownPointerX || in.pointerY != shownPointerY));
+    return !everPresented || pointerMoved || std::memcmp(&shown, &video(), sizeof shown) != 0;
+}
+
 void presentIfDue() {
     if (!window) return;
     uint64_t now = milliseconds();
     if (everPresented && now - lastPresentMs < kPresentEveryMs) return;
-    const auto& in = input();
-    bool pointerMoved = in.pointerShown != shownPointer ||
-                        (in.pointerShown && (in.pointerX != shownPointerX || in.pointerY != shownPointerY));
-    if (everPresented && !pointerMoved && std::memcmp(&shown, &video(), sizeof shown) == 0) {
+    if (!frameChanged()) {
         lastPresentMs = now;
         return;
     }
@@ -289,7 +320,7 @@ void poll(bool takeInput) {
 // not poll (the race's frames): the window's events (F12, closing) are taken.
 void pause(uint32_t ms) {
     takeEvents(!detail::scripted());
-    if (window) present();
+    if (window && frameChanged()) present();
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
@@ -308,7 +339,7 @@ bool showMessage(const std::string& utf8) {
 
 const Backend sdl = {
     "sdl", "sdl", init, shutdown, openWindow, poll, warpPointer, showMessage,
-    milliseconds, systemSeconds, pause, kPollsPerSlice * kSlicesPerSecond,
+    milliseconds, systemSeconds, pause, kPollsPerSecond,
 };
 
 }  // namespace

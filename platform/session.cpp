@@ -23,6 +23,27 @@ volatile std::sig_atomic_t signalled = 0;
 
 void onSignal(int) { signalled = 1; }
 
+// The game offered a window but found no display, and nothing chose
+// headless or gave a script: a run that would wait for keys nobody can
+// press. It says so when the game first goes to its screen (so that "/?"
+// still prints its text) and ends there.
+void noDisplayAtScreen() {
+    std::fprintf(stderr,
+                 "turfhold: no display was found (DISPLAY and WAYLAND_DISPLAY name none that opens).\n"
+                 "Play it in a desktop session: ./play.sh there. Or run it headless with an input\n"
+                 "script, as the README shows: TURFHOLD_VIDEO=headless TURFHOLD_SCRIPT=FILE turfhold\n");
+    quit(2);
+}
+
+const Backend& noDisplayBackend() {
+    static const Backend noDisplay = [] {
+        Backend b = detail::headlessBackend();
+        b.openWindow = noDisplayAtScreen;
+        return b;
+    }();
+    return noDisplay;
+}
+
 // TURFHOLD_VIDEO: headless, sdl (a window, or the end), or unset: the window
 // when a display is named and it opens, else headless.
 const Backend* chooseBackend() {
@@ -44,8 +65,12 @@ const Backend* chooseBackend() {
         std::exit(2);
     }
     // No display named: headless, without asking the window (which would
-    // complain on the terminal about what it cannot find).
-    return displayNamed && offeredWindow && offeredWindow->init() ? offeredWindow : headless;
+    // complain on the terminal about what it cannot find). The game, which
+    // offers a window, runs headless that way only with a script.
+    if (displayNamed && offeredWindow && offeredWindow->init()) return offeredWindow;
+    const char* script = std::getenv("TURFHOLD_SCRIPT");
+    if (offeredWindow && !(script && *script)) return &noDisplayBackend();
+    return headless;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "bench/scratch_dir.h"
 #include "core/game_state.h"
 
 namespace {
@@ -15,8 +16,8 @@ void inScratchDirectory() {
     static bool done = false;
     if (done) return;
     done = true;
-    char pattern[] = "/tmp/turfbench-save-XXXXXX";
-    std::filesystem::current_path(::mkdtemp(pattern));
+    static const bench::ScratchDir scratch("turfbench-save");
+    std::filesystem::current_path(scratch.path());
     game().month = 1, game().day = 1, game().money = 1e8;
 }
 

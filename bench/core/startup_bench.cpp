@@ -1,8 +1,19 @@
 // What a player waits for at start-up: the display with its fonts, the saved
-// game, and the home scene with its frame and picture, on the real data set.
+// game, and the home scene with its frame and picture, on the real data set;
+// and the whole program, headless from its start to the home menu and its
+// end, beside one read of every file of the data set.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench/scratch_dir.h"
 
 #include "core/frame.h"
 #include "core/game_state.h"
@@ -49,5 +60,86 @@ void BM_HomeSceneWithDateBar(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_HomeSceneWithDateBar)->Unit(benchmark::kMicrosecond);
+
+namespace fs = std::filesystem;
+
+extern "C" char** environ;
+
+// Runs a program to its end with the environment given (on top of this
+// one's); its exit status, -1 when it did not end by itself.
+int runProgram(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+    std::vector<std::string> all(env);
+    for (char** e = environ; *e; ++e) all.emplace_back(*e);  // the first of a name wins
+    std::vector<char*> argv, envp;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    for (const auto& e : all) envp.push_back(const_cast<char*>(e.c_str()));
+    argv.push_back(nullptr);
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid;
+    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A game directory, a copy of the data set with the game's characters
+// installed, as the play command leaves it.
+struct GameDirectory {
+    bench::ScratchDir dir{"turfbench-start", TURF_DATASET_DIR};
+    std::vector<std::string> env;
+    bool ready = false;
+
+    GameDirectory() {
+        fs::path script = dir.path() / "quit.script";
+        std::ofstream(script) << "quit\n";
+        env = {"TURFHOLD_VIDEO=headless", "TURFHOLD_SEED=1", "TURFHOLD_SCRIPT=" + script.string(),
+               "TURFHOLD_GLYPHS=" + (dir.path() / "glyphs.bin").string()};
+        ready = runProgram({std::string(TURF_BIN_DIR) + "/glyphseed", (dir.path() / "GAIJI.FNT").string()}, env) == 0;
+    }
+};
+
+void BM_HeadlessStartToHomeAndEnd(benchmark::State& state) {
+    static GameDirectory game;
+    if (!game.ready) {
+        state.SkipWithError("glyphseed did not install the game's characters");
+        return;
+    }
+    fs::current_path(game.dir.path());
+    for (auto _ : state)
+        if (runProgram({std::string(TURF_BIN_DIR) + "/turfhold"}, game.env) != 0) {
+            state.SkipWithError("turfhold did not end with status 0");
+            break;
+        }
+}
+BENCHMARK(BM_HeadlessStartToHomeAndEnd)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What the start-up is held against: every file of the data set read once,
+// as cat reads them.
+void BM_ReadEveryFileOfTheDataSet(benchmark::State& state) {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(TURF_DATASET_DIR))
+        if (entry.is_regular_file()) files.push_back(entry.path());
+    std::vector<char> buffer(1 << 17);
+    size_t bytes = 0;
+    for (auto _ : state) {
+        bytes = 0;
+        for (const auto& f : files) {
+            FILE* in = std::fopen(f.c_str(), "rb");
+            if (!in) continue;
+            size_t n;
+            while ((n = std::fread(buffer.data(), 1, buffer.size(), in)) > 0) bytes += n;
+            std::fclose(in);
+        }
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+    state.counters["files"] = static_cast<double>(files.size());
+}
+BENCHMARK(BM_ReadEveryFileOfTheDataSet)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

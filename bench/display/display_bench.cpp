@@ -10,6 +10,7 @@
 #include "display/screen.h"
 #include "display/text.h"
 #include "display/xg4.h"
+#include "platform/video.h"
 
 namespace {
 
@@ -87,6 +88,35 @@ void BM_DecodeScenePicture(benchmark::State& state) {
     state.counters["file_bytes"] = static_cast<double>(file.size());
 }
 BENCHMARK(BM_DecodeScenePicture);
+
+// What the decode is held against: a copy of the same display-plane bytes
+// (one plane row after another, as the decoder writes them).
+void BM_CopySceneBytes(benchmark::State& state) {
+    setUp();
+    const size_t rowBytes = kScenePictureBytes;
+    std::vector<uint8_t> source(rowBytes * kScenePictureRows * 4, 0x5A);
+    for (auto _ : state) {
+        const uint8_t* from = source.data();
+        for (int row = 0; row < kScenePictureRows; ++row)
+            for (int p = 0; p < 4; ++p, from += rowBytes)
+                std::memcpy(plat::video().plane[p] + (plat::kLogicalTop + kSceneTopRow + row) * plat::kPitch + kSceneByteColumn, from, rowBytes);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kScenePictureBytes * kScenePictureRows * 4);
+}
+BENCHMARK(BM_CopySceneBytes);
+
+// The same bytes in one block: the memory system's own speed.
+void BM_MemcpySceneBytes(benchmark::State& state) {
+    const size_t bytes = static_cast<size_t>(kScenePictureBytes) * kScenePictureRows * 4;
+    std::vector<uint8_t> source(bytes, 0x5A), target(bytes);
+    for (auto _ : state) {
+        std::memcpy(target.data(), source.data(), bytes);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
+}
+BENCHMARK(BM_MemcpySceneBytes);
 
 void BM_FillGradientFullScreen(benchmark::State& state) {
     setUp();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/scratch_dir.h"
 #include "data/odds.h"
 #include "core/calendar.h"
 #include "core/events.h"
@@ -39,11 +40,10 @@ struct BenchDay {
 };
 
 const BenchDay& benchDay() {
+    static const bench::ScratchDir scratch("turfbench", TURF_DATASET_DIR);
     static BenchDay b = [] {
         BenchDay d;
-        char pattern[] = "/tmp/turfbench-XXXXXX";
-        d.dir = ::mkdtemp(pattern);
-        fs::copy(TURF_DATASET_DIR, d.dir, fs::copy_options::recursive);
+        d.dir = scratch.path();
         fs::current_path(d.dir);
         plat::startSession();
         initDisplay();

@@ -67,6 +67,7 @@ TEST(HomeE2E, EndConfirmation) {
         "idle 100\n");
     EXPECT_EQ(r.status, 0) << r.trace;  // ended by the game, not by the script running out
     EXPECT_NE(r.trace.find("ｹﾞｰﾑ終了"), std::string::npos);
+    EXPECT_NE(r.trace.find("\nexit 0\n"), std::string::npos) << r.trace;
 }
 
 TEST(HomeE2E, HiddenWordMoney) {

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 
 #include "core/game_state.h"
@@ -83,6 +84,30 @@ TEST(StartupE2E, ScriptEndings) {
             EXPECT_EQ(dir.read(kSaveFileName).size(), kSaveFileSize);
         }
     }
+}
+
+TEST(StartupE2E, WithoutADisplayOrAScriptTheGameSaysHowToRunIt) {
+    // As over SSH: no display named, nothing chose headless, no script.
+    const std::map<std::string, std::string> noDisplay = {
+        {"TURFHOLD_VIDEO", "<unset>"}, {"DISPLAY", "<unset>"}, {"WAYLAND_DISPLAY", "<unset>"}};
+    GameDir dir;
+    auto before = dir.read(kSaveFileName);
+    auto env = noDisplay;
+    env.emplace("TURFHOLD_TRACE", (dir.path() / "trace.txt").string());
+    auto r = e2e::runProgram(std::string(TURF_BIN_DIR) + "/turfhold", {}, dir.path(), env, "", 20);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("TURFHOLD_VIDEO=headless TURFHOLD_SCRIPT="), std::string::npos) << r.err;
+    EXPECT_EQ(dir.read(kSaveFileName), before);
+    EXPECT_NE(dir.read("trace.txt").size(), 0u);
+    // The information text needs no display.
+    r = e2e::runProgram(std::string(TURF_BIN_DIR) + "/turfhold", {"/?"}, dir.path(), noDisplay, "", 20);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("競馬の心得"), std::string::npos);
+    // With a script it runs headless, as before.
+    auto scripted = dir.run("quit\n", {}, noDisplay);
+    EXPECT_EQ(scripted.status, 0);
+    EXPECT_NE(scripted.trace.find("exit 0"), std::string::npos);
 }
 
 TEST(StartupE2E, CommandLineArguments) {

@@ -6,7 +6,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/glyph_store.h"
 
@@ -26,14 +29,22 @@ TEST(FontService, ShiftJisCodesBecomeJisRowAndCell) {
 
 class FontServiceTest : public ::testing::Test {
 protected:
+    std::filesystem::path dir;
     std::string store;
     void SetUp() override {
-        store = ::testing::TempDir() + "turf_glyphs_" + std::to_string(::getpid()) + ".bin";
+        dir = std::filesystem::path(::testing::TempDir()) / ("turf_fonts_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        store = (dir / "glyphs.bin").string();
         ::setenv("TURFHOLD_GLYPHS", store.c_str(), 1);
         plat::reloadGlyphStore();
+        plat::closeFontService();
         ASSERT_EQ(plat::openFontService(), 0) << plat::fullWidthFontPath() << " is needed";
     }
-    void TearDown() override { std::remove(store.c_str()); }
+    void TearDown() override {
+        plat::closeFontService();
+        ::unsetenv("TURFHOLD_FONTS");
+        std::filesystem::remove_all(dir);
+    }
 };
 
 int bits(const uint8_t g[32]) {
@@ -68,6 +79,47 @@ TEST_F(FontServiceTest, GlyphsComeFromTheFontTheStoreAndOurOwnSign) {
     plat::reloadGlyphStore();
     ASSERT_TRUE(plat::readFontGlyph(0xF0B1, a));
     EXPECT_EQ(std::memcmp(a, mark, 32), 0);
+}
+
+TEST_F(FontServiceTest, TheDrawnGridIsKeptBesideTheStoreUntilTheFontChanges) {
+    // A font of our own, so that it can change.
+    std::filesystem::create_directories(dir / "fonts");
+    std::filesystem::copy_file(plat::fullWidthFontPath(), dir / "fonts" / plat::kFullWidthFontFile);
+    ::setenv("TURFHOLD_FONTS", (dir / "fonts").c_str(), 1);
+    plat::closeFontService();
+    ASSERT_EQ(plat::openFontService(), 0);
+    uint8_t drawn[32], glyph[32];
+    ASSERT_TRUE(plat::readFontGlyph(0x889F, drawn));  // 亜
+    const std::filesystem::path kept = dir / "fullwidth16.cache";
+    ASSERT_TRUE(std::filesystem::exists(kept));
+
+    // The next start reads the kept grid, not the font: marked glyphs show.
+    const size_t gridBytes = 94 * 94 * 32;
+    const auto size = std::filesystem::file_size(kept);
+    ASSERT_GT(size, gridBytes);
+    {
+        std::fstream f(kept, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(static_cast<std::streamoff>(size - gridBytes));
+        std::vector<char> marks(gridBytes, static_cast<char>(0xFF));
+        f.write(marks.data(), static_cast<std::streamsize>(marks.size()));
+    }
+    plat::closeFontService();
+    ASSERT_EQ(plat::openFontService(), 0);
+    ASSERT_TRUE(plat::readFontGlyph(0x889F, glyph));
+    EXPECT_EQ(bits(glyph), 256);
+
+    // A font file changed since (here only its time) is drawn anew.
+    std::filesystem::last_write_time(dir / "fonts" / plat::kFullWidthFontFile,
+                                     std::filesystem::file_time_type::clock::now() + std::chrono::hours(1));
+    plat::closeFontService();
+    ASSERT_EQ(plat::openFontService(), 0);
+    ASSERT_TRUE(plat::readFontGlyph(0x889F, glyph));
+    EXPECT_EQ(std::memcmp(glyph, drawn, 32), 0);
+
+    // A missing font is still missing, whatever was kept.
+    std::filesystem::remove(dir / "fonts" / plat::kFullWidthFontFile);
+    plat::closeFontService();
+    EXPECT_EQ(plat::openFontService(), 0x86);
 }
 
 }  // namespace
