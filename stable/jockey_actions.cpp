@@ -6,7 +6,7 @@
 #include "data/condition_bonus.h"
 #include "platform/files.h"
 #include "platform/sj_literal.h"
-#include "stable/conversation.h"
+#include "data/conversation.h"
 #include "stable/stable_talk.h"
 
 namespace {

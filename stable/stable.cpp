@@ -12,7 +12,7 @@
 #include "data/player_files.h"
 #include "display/mouse.h"
 #include "platform/sj_literal.h"
-#include "stable/conversation.h"
+#include "data/conversation.h"
 #include "stable/jockey_actions.h"
 #include "stable/registration.h"
 #include "stable/retirement.h"

@@ -1,5 +1,5 @@
-// Conversations: people speak random lines of their group from KAIWA.DTA,
-// wrapped into the lines of a dialog.
+// Conversations: the people of the game speak random lines of their group
+// from KAIWA.DTA, wrapped into the lines of a dialog.
 #pragma once
 
 constexpr int kConversationGroups = 15;

@@ -1,5 +1,5 @@
-// The stable's conversations: wrapping, the speakers' groups, missing files.
-#include "stable/conversation.h"
+// Conversations: wrapping, the speakers' groups, missing files.
+#include "data/conversation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "stable/conversation.h"
+#include "data/conversation.h"
 
 #include <cstdio>
 #include <cstring>
