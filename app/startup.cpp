@@ -25,6 +25,7 @@
 #include "display/screen.h"
 #include "display/text.h"
 #include "music/music.h"
+#include "offtrack/offtrack_hall.h"
 #include "platform/console.h"
 #include "platform/exit.h"
 #include "platform/files.h"
@@ -67,6 +68,7 @@ void registerPlaces() {
     setCityMapScreen(runCityMap);
     setFacilityScreen(kPlaceRanch, enterRanch);
     setFacilityScreen(kPlaceStable, runStable);
+    setFacilityScreen(kPlaceOffTrackHall, visitOffTrackHall);
     setRacecourseScreen(visitRacecourse);
     setViewDataScreen(facilityNotBuilt);
     installTimeHooks();
