@@ -35,6 +35,7 @@
 #include "racing/racecourse.h"
 #include "ranch/monthly_fees.h"
 #include "ranch/ranch.h"
+#include "reference/reference_desk.h"
 #include "stable/stable.h"
 #include "town/city_map.h"
 
@@ -44,12 +45,6 @@ FILE* marker = nullptr;
 
 // ---- places and work not built yet ----
 
-// The view-data menu: until it is built, the home menu says so instead of
-// opening it.
-void facilityNotBuilt() {
-    const char* lines[2] = {"          Message           ", "この施設はまだ準備中です。  "_sj};
-    showNotice(2, lines);
-}
 // The New-Year processing: until it is built, the year turns without it.
 void newYearNotBuilt() {}
 // The results of races the player does not watch: until they are built, the
@@ -70,7 +65,8 @@ void registerPlaces() {
     setFacilityScreen(kPlaceStable, runStable);
     setFacilityScreen(kPlaceOffTrackHall, visitOffTrackHall);
     setRacecourseScreen(visitRacecourse);
-    setViewDataScreen(facilityNotBuilt);
+    setViewDataScreen(runViewData);
+    setProgrammeViewScreen(showProgrammeView);
     installTimeHooks();
     installWriteFailureNotices();
 }
