@@ -27,6 +27,7 @@
 #include "display/screen.h"
 #include "display/text.h"
 #include "music/music.h"
+#include "offtrack/offtrack_hall.h"
 #include "platform/console.h"
 #include "platform/exit.h"
 #include "platform/files.h"
@@ -38,6 +39,7 @@
 #include "racing/racecourse.h"
 #include "ranch/monthly_fees.h"
 #include "ranch/ranch.h"
+#include "reference/reference_desk.h"
 #include "stable/stable.h"
 #include "town/city_map.h"
 
@@ -47,12 +49,6 @@ FILE* marker = nullptr;
 
 // ---- places and work not built yet ----
 
-// The view-data menu: until it is built, the home menu says so instead of
-// opening it.
-void facilityNotBuilt() {
-    const char* lines[2] = {"          Message           ", "この施設はまだ準備中です。  "_sj};
-    showNotice(2, lines);
-}
 // The New-Year processing: until it is built, the year turns without it.
 void newYearNotBuilt() {}
 // The results of the races that started while the player was elsewhere.
@@ -75,13 +71,17 @@ void registerPlaces() {
     setCityMapScreen(runCityMap);
     setFacilityScreen(kPlaceRanch, enterRanch);
     setFacilityScreen(kPlaceStable, runStable);
+    setFacilityScreen(kPlaceOffTrackHall, visitOffTrackHall);
     setRacecourseScreen(visitRacecourse);
     setOddsWindow(openOddsWindow);
     setTicketPayout(payWatchedRace);
     setOtherRacesSettler(settleUnwatchedRaces);
     setFacilityScreen(kPlaceMarket, enterMarket);
     setFacilityScreen(kPlaceLounge, enterLounge);
-    setViewDataScreen(facilityNotBuilt);
+    setViewDataScreen(runViewData);
+    setProgrammeViewScreen(showProgrammeView);
+    setHallOddsWindow(openOddsWindow);
+    setHoldingsScreen(showHoldings);
     installTimeHooks();
     installWriteFailureNotices();
 }

@@ -98,8 +98,11 @@ void tradeMenu(const char* family, const char* saleFile) {
     showMouse();
 }
 
+
+}  // namespace
+
 // "持馬表": the player's files to look at, each row's pedigree on a pick.
-void holdings() {
+void showHoldings() {
     struct Holding {
         const PlayerFile* file;
         const PlayerFile* index;
@@ -133,8 +136,6 @@ void holdings() {
     showMouse();
 }
 
-}  // namespace
-
 bool youngHorsesInSeason(int month) { return month >= 1 && month <= 6; }
 
 void buyFrom(const OfferFamily& family, Seller seller) {
@@ -163,7 +164,7 @@ void enterMarket() {
     for (;;) {
         const int chosen = runMenu(kMenuX, kMenuY, 6, items, nullptr);
         if (chosen == 0) {
-            holdings();
+            showHoldings();
         } else if (chosen == 1) {
             tradeMenu("KOUMA", kFoals.name);
         } else if (chosen == 2) {

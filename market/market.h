@@ -11,6 +11,9 @@
 void enterMarket();
 // From the city map: the lounge and its menu until "外へ出る".
 void enterLounge();
+// "持馬表": the player's horses, foals, mares and shares, each row's
+// pedigree on a pick; the market's menu and the reference desk open it.
+void showHoldings();
 
 // ---- the day's offers ----
 

@@ -60,16 +60,17 @@ TEST(TownE2E, OpeningHoursOfTheRaceDay) {
         SCOPED_TRACE(c.hour * 100 + c.minute);
         GameDir dir;
         dayAndTime(dir, 2, 6, c.hour, c.minute);
-        // Closed: the notice takes the key. Open: the off-track hall is not
-        // built yet and says so, and the racecourse menu takes Esc.
-        auto r = dir.run(kOut + kOffTrackButton + "key Enter\nidle 5\n" + kRacecourseButton + (c.told ? "key Enter\n" : "key Esc\n") + "idle 5\n" + kHome);
+        // Closed: the notice takes the key. Open: the off-track hall's
+        // entrance and the racecourse menu take Esc.
+        const std::string answer = c.told ? "key Enter\n" : "key Esc\n";
+        auto r = dir.run(kOut + kOffTrackButton + answer + "idle 5\n" + kRacecourseButton + answer + "idle 5\n" + kHome);
         ASSERT_EQ(r.status, 0) << r.trace;
         if (c.told) {
             EXPECT_EQ(count(r.trace, c.told), 4u) << r.trace;
         } else {
             EXPECT_EQ(r.trace.find("開場は"), std::string::npos);
             EXPECT_EQ(r.trace.find("全て終了"), std::string::npos);
-            EXPECT_NE(r.trace.find("この施設はまだ準備中です。"), std::string::npos) << r.trace;
+            EXPECT_NE(r.trace.find("ウインズ（場外馬券売場）"), std::string::npos) << r.trace;
         }
     }
 }

@@ -1108,7 +1108,10 @@ bool World::write(const std::string& dir, std::string& error) {
     }
     // Every graded race of the season with last season's winner.
     {
-        std::string jusho = sj(" 月 日 ,競馬場,  レ  ー  ス  名          ,格  ,距離 ,前年の勝ち馬") + "\r\n";
+        // The list's title line, then the column line whose commas mark the
+        // columns, then a line for every race.
+        std::string jusho = sj("重  賞  レ  ー  ス  一  覧") + "\r\n" +
+                            sj(" 月 日 ,競馬場,  レ  ー  ス  名          ,格  ,距離 ,前年の勝ち馬") + "\r\n";
         std::vector<int> graded;
         for (size_t i = 0; i < prog.races.size(); ++i)
             if (gradedRace(prog.races[i].grade)) graded.push_back(static_cast<int>(i));
@@ -1117,14 +1120,12 @@ bool World::write(const std::string& dir, std::string& error) {
             const WorldRace& y = prog.races[b];
             return x.dayOfYear != y.dayOfYear ? x.dayOfYear < y.dayOfYear : x.course < y.course;
         });
-        bool first = true;
         for (int i : graded) {
             const WorldRace& r = prog.races[i];
             char date[8], dist[8];
             std::snprintf(date, sizeof date, "%2d/%2d", r.month, r.day);
             std::snprintf(dist, sizeof dist, "%4dm", r.distance);
-            std::string sep = first ? "," : " ";
-            first = false;
+            std::string sep = " ";
             std::string line = std::string(date) + " " + sep + std::string(courseName(r.course)) + "  " + sep +
                                padTo(r.name, 24) + sep + padTo(gradeLabel(r.grade), 4) + sep + dist + sep +
                                padTo(lastWinner[i], 18) + "\r\n";
