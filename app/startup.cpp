@@ -25,6 +25,7 @@
 #include "display/screen.h"
 #include "display/text.h"
 #include "music/music.h"
+#include "newyear/new_year.h"
 #include "platform/console.h"
 #include "platform/exit.h"
 #include "platform/files.h"
@@ -49,15 +50,13 @@ void facilityNotBuilt() {
     const char* lines[2] = {"          Message           ", "この施設はまだ準備中です。  "_sj};
     showNotice(2, lines);
 }
-// The New-Year processing: until it is built, the year turns without it.
-void newYearNotBuilt() {}
 // The results of races the player does not watch: until they are built, the
 // unwatched races of the day keep their cards.
 void unwatchedResultsNotBuilt() {}
 
 void registerPlaces() {
     setEventWork(kEventRaceProgramme, raceProgrammeWork);
-    setEventWork(kEventNewYear, newYearNotBuilt);
+    setEventWork(kEventNewYear, newYear);
     setEventWork(kEventUnwatchedResults, unwatchedResultsNotBuilt);
     setEventWork(kEventGameOver, gameOver);
     setEventWork(kEventClearByMoney, clearByMoney);
