@@ -32,7 +32,7 @@ void rowsTerminated() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    enterFuzzDirectory();
+    InFuzzDirectory inScratch;
     for (const char* name : {"TOKYO.dta", "TOKYO.ssk", "TOKYO.gnr", "TOKYO.brn", "KYOSOBA.TBL", "KISHU.TBL",
                              "CHOKYOSI.TBL", "KYOSOBA.DTA", "kyosoba.frm", "seiseki.frm"})
         writeInput(name, data, size);
