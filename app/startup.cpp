@@ -28,6 +28,7 @@
 #include "display/text.h"
 #include "music/music.h"
 #include "offtrack/offtrack_hall.h"
+#include "newyear/new_year.h"
 #include "platform/console.h"
 #include "platform/exit.h"
 #include "platform/files.h"
@@ -47,10 +48,8 @@ namespace {
 
 FILE* marker = nullptr;
 
-// ---- places and work not built yet ----
+// ---- the work of the pending events that places do ----
 
-// The New-Year processing: until it is built, the year turns without it.
-void newYearNotBuilt() {}
 // The results of the races that started while the player was elsewhere.
 void unwatchedResults() { settleUnwatchedRaces(-1); }
 // After a watched race: the payouts of the player's tickets on it.
@@ -61,7 +60,7 @@ void payWatchedRace(int course) {
 
 void registerPlaces() {
     setEventWork(kEventRaceProgramme, raceProgrammeWork);
-    setEventWork(kEventNewYear, newYearNotBuilt);
+    setEventWork(kEventNewYear, newYear);
     setEventWork(kEventUnwatchedResults, unwatchedResults);
     setEventWork(kEventGameOver, gameOver);
     setEventWork(kEventClearByMoney, clearByMoney);

@@ -37,6 +37,9 @@ TEST_F(MonthlyFees, CountsTheHerdFromThePlayersFiles) {
     HerdCount herd = countHerd();
     EXPECT_EQ(herd.inTraining, 3);
     EXPECT_EQ(herd.atRanch, 5);
+    // Foals are counted by their own record length: fourteen are fourteen.
+    writeRecords(kFoals, 14);
+    EXPECT_EQ(countHerd().atRanch, 18);
 }
 
 TEST_F(MonthlyFees, SheetShowsCountsAmountsAndTotal) {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "data/earnings_tables.h"
 #include "data/horse_register.h"
 #include "data/pedigree.h"
 #include "data/person_register.h"
@@ -995,35 +996,12 @@ bool World::write(const std::string& dir, std::string& error) {
             !writeBytes(path(kAncestorFile), anc, error))
             return false;
     }
-    // The yearly earnings tables, as the New Year computes them from the register.
+    // The yearly earnings tables, summed as the New Year sums them.
     {
-        std::vector<std::pair<std::string, double>> bySire, byDam;
-        auto addTo = [](std::vector<std::pair<std::string, double>>& table, const std::string& name, double e,
-                        size_t capacity) {
-            for (auto& entry : table)
-                if (entry.first == name) {
-                    entry.second += e;
-                    return;
-                }
-            if (table.size() < capacity) table.push_back({name, e});
-        };
-        for (const Horse& h : horses) {
-            double e = fieldNumber(h.rec.data(), horse_record::countedPrize) * 1000.0;
-            addTo(bySire, std::string(pedigreeSlotName(h.rec.data(), 0)), e, kSireEarningsCapacity);
-            addTo(byDam, std::string(pedigreeSlotName(h.rec.data(), 1)), e, kDamEarningsCapacity);
-        }
-        auto table = [](const std::vector<std::pair<std::string, double>>& t) {
-            std::string out;
-            for (const auto& [name, e] : t) {
-                char rec[kEarningsRecordSize];
-                setText(rec, earnings_record::name, name);
-                setReal(rec, earnings_record::earnings, e);
-                out.append(rec, sizeof rec);
-            }
-            return out;
-        };
-        if (!writeBytes(path(kSireEarningsFile), table(bySire), error) ||
-            !writeBytes(path(kDamEarningsFile), table(byDam), error))
+        EarningsTables tables;
+        for (const Horse& h : horses) tables.addHorse(h.rec.data());
+        if (!writeBytes(path(kSireEarningsFile), tables.sireBytes(), error) ||
+            !writeBytes(path(kDamEarningsFile), tables.damBytes(), error))
             return false;
     }
     // The race files of every racecourse.

@@ -1,0 +1,289 @@
+// The turn of the year: the names of successors, the people's registers
+// closing the year, and the retirement of horses of ten with their files
+// written before the secretary speaks.
+#include "newyear/new_year.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/game_state.h"
+#include "core/random.h"
+#include "data/horse_register.h"
+#include "data/pedigree.h"
+#include "data/person_register.h"
+#include "data/player_files.h"
+#include "data/record_file.h"
+#include "tests/data/game_dir.h"
+#include "tests/stable/stable_fixture.h"
+
+namespace {
+
+using stablefix::sj;
+
+std::string name18(const char* utf8) {
+    std::string s = sj(utf8);
+    s.resize(kHorseNameBytes, ' ');
+    return s;
+}
+
+TEST(SuccessorName, TurnsTheCharactersAndMendsTheFirst) {
+    struct Case {
+        const char* old;
+        int f;
+        int kana;  // what a draw gives
+        const char* successor;
+    } cases[] = {
+        {"サクラミチ", 1, 0, "クラミチサ"},
+        {"サクラミチ", 4, 0, "チサクラミ"},
+        {"ラーメン", 1, 0x8341, "アメンラ"},    // a first "ー" becomes the drawn katakana
+        {"メンタ", 1, 0x834A, "カタメ"},        // so does a first "ン"
+        {"ロッテ", 1, 0, "ツテロ"},             // a first small kana is made large
+        {"ラーメン", 1, 0x8362, "ツメンラ"},    // a drawn small kana too: that rule comes last
+        {"ア", 0, 0, "ア"},                    // one character: nothing to turn
+    };
+    for (const Case& c : cases) {
+        int draws = 0;
+        const std::string got = successorName(name18(c.old), c.f, [&] {
+            ++draws;
+            return c.kana;
+        });
+        EXPECT_EQ(got, name18(c.successor)) << c.old << " " << c.f;
+        EXPECT_EQ(draws, c.kana ? 1 : 0) << c.old;
+    }
+    EXPECT_EQ(nameCharacters(name18("サクラミチ")), 5);
+    EXPECT_EQ(nameCharacters(name18("ア")), 1);
+}
+
+TEST(SuccessorName, DrawnKatakanaCoverTheRangeWithoutTheGap) {
+    seedRandom(7);
+    std::set<int> seen;
+    for (int i = 0; i < 20000; ++i) seen.insert(drawKatakana());
+    EXPECT_EQ(*seen.begin(), 0x8341);
+    EXPECT_EQ(*seen.rbegin(), 0x838D);
+    EXPECT_EQ(seen.count(0x837F), 0u);
+    EXPECT_EQ(seen.size(), size_t(0x838D - 0x8341));  // every code of the range but one
+}
+
+class PeopleYear : public ::testing::Test {
+protected:
+    void SetUp() override {
+        game() = GameState{};
+        game().year = 96, game().month = 1, game().day = 1;
+    }
+};
+
+TEST_F(PeopleYear, AJockeysYearBecomesLastYearWithItsTotalsCapped) {
+    namespace jr = jockey_record;
+    std::string r(kJockeyRecordSize, '7');
+    char* c = r.data();
+    for (int row = 0; row < kCourseRows; ++row)
+        for (int j = 0; j < 6; ++j)
+            setNumber(fieldAt(fieldAt(c, jr::thisYearCourses), course_table::row, row), place_row::counter,
+                      row * 10 + j, j);
+    // Column 0 of the flat rows (0, 1, 2, 4, ..., 16) sums to 820; column 5
+    // of a busy year is pushed past three digits.
+    setNumber(fieldAt(fieldAt(c, jr::thisYearCourses), course_table::row, 16), place_row::counter, 999, 5);
+    for (int i = 0; i < 6; ++i) setNumber(fieldAt(c, jr::thisYearDistances, i), place_row::counter, 5, 0);
+    const std::string thisYear = r.substr(jr::thisYearCourses.offset, 324);
+    closeJockeyYear(c);
+
+    EXPECT_EQ(r.substr(jr::lastYearCourses.offset, 324), thisYear);
+    EXPECT_EQ(r.substr(jr::thisYearCourses.offset, 324), std::string(324, '0'));
+    EXPECT_EQ(r.substr(jr::thisYearDistances.offset, 108), std::string(108, '0'));
+    EXPECT_EQ(fieldNumber(fieldAt(c, jr::lastYearDistances, 3), place_row::counter, 0), 5);
+    EXPECT_EQ(fieldNumber(c, jr::lastYearFlatTotals, 0), 0 + 10 + 20 + 40 + 60 + 80 + 100 + 120 + 140 + 160);
+    EXPECT_EQ(fieldBytes(c, jr::lastYearFlatTotals, 5), "999");
+    // The cap keeps the next counter (the first jump total) and the bytes
+    // after the totals intact.
+    EXPECT_EQ(fieldNumber(c, jr::lastYearJumpTotals, 0), 30 + 50 + 70 + 90 + 110 + 130 + 150 + 170);
+    EXPECT_EQ(fieldBytes(c, jr::careerFlatPlaces, 0), "7777");
+    EXPECT_EQ(r.substr(jr::changeYear.offset, 6), "96 1 1");
+    EXPECT_EQ(r[jr::unused1298.offset], '7');
+}
+
+TEST_F(PeopleYear, ATrainersYearBecomesLastYear) {
+    namespace tr = trainer_record;
+    std::string r(kTrainerRecordSize, '0');
+    char* c = r.data();
+    std::memset(fieldAt(c, tr::thisYearCourses), '3', 324);
+    setNumber(fieldAt(c, tr::thisYearFlat), place_row::counter, 12, 0);
+    setNumber(fieldAt(c, tr::thisYearJump), place_row::counter, 4, 5);
+    game().year = 5, game().month = 12, game().day = 31;
+    closeTrainerYear(c);
+    EXPECT_EQ(r.substr(tr::lastYearCourses.offset, 324), std::string(324, '3'));
+    EXPECT_EQ(r.substr(tr::thisYearCourses.offset, 324), std::string(324, '0'));
+    EXPECT_EQ(fieldNumber(fieldAt(c, tr::lastYearFlat), place_row::counter, 0), 12);
+    EXPECT_EQ(fieldNumber(fieldAt(c, tr::lastYearJump), place_row::counter, 5), 4);
+    EXPECT_EQ(fieldNumber(fieldAt(c, tr::thisYearFlat), place_row::counter, 0), 0);
+    EXPECT_EQ(fieldNumber(fieldAt(c, tr::thisYearJump), place_row::counter, 5), 0);
+    EXPECT_EQ(r.substr(tr::changeYear.offset, 6), " 51231");
+}
+
+class Retirements : public GameDirTest {
+protected:
+    void SetUp() override {
+        GameDirTest::SetUp();
+        game() = GameState{};
+        game().year = 96, game().month = 1, game().day = 1;
+        game().money = 1000000.0;
+        game().nextHorseSerial = 5000;
+    }
+    static std::string horse(const char* name, const char* owner, char sex, int born, long prizeTenThousands) {
+        stablefix::Horse h;
+        h.name = sj(name);
+        h.sex = sex;
+        h.birthYear = born;
+        h.starts = 20;
+        h.wins = 6;
+        h.countedPrize = prizeTenThousands * 10;
+        h.pedigree[0] = sj("チチウマ");
+        h.pedigree[1] = sj("ハハウマ");
+        h.pedigree[2] = sj("ソフウマ");
+        h.pedigree[3] = sj("ソボウマ");
+        std::string r = stablefix::horseRecord(h);
+        setText(r.data(), horse_record::owner, owner);
+        return r;
+    }
+    static std::string trainingFile(const std::vector<std::string>& names) {
+        std::string bytes = headerBytes(kTrainingHorses);
+        for (size_t k = 0; k < names.size(); ++k) bytes += stablefix::racehorseLine(names[k], k == 0);
+        return bytes;
+    }
+    static std::string indexFile(int lines) {
+        std::string bytes;
+        for (int k = 0; k < lines; ++k) {
+            std::string line(kIndexLineSize, ' ');
+            markRecord(line.data(), index_line::layout, false);
+            setNumber(line.data(), index_line::sire, k);
+            setNumber(line.data(), index_line::dam, k);
+            bytes += line;
+        }
+        return bytes;
+    }
+};
+
+TEST_F(Retirements, AnotherOwnersHorseIsFollowedInItsSlotByAThreeYearOld) {
+    const std::string old = horse("サクラミチ", "0123", '3', 86, 50000);   // a gelding: a riding horse
+    const std::string young = horse("ワカバ", "0123", '1', 88, 0);          // nine
+    writeFile(kHorseRegisterFile, std::string(kHorseRecordSize, ' ') + old + young);
+    writeFile(kHorseIndexFile, std::string(28 * 3, 'x'));
+    writeFile(kHorseTableFile, std::string(22 * 3, 'x'));
+    seedRandom(3);
+    std::vector<RetirementNews> heard;
+    EXPECT_EQ(retireHorses([&](const RetirementNews& n) { heard.push_back(n); }), 1);
+
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].name, old.substr(7, 18));
+    EXPECT_EQ(heard[0].outcome, Retirement::RidingHorse);
+    EXPECT_FALSE(heard[0].players);
+    EXPECT_EQ(game().money, 1000000.0);  // another owner's sale is not the player's
+
+    const std::string reg = readFile(kHorseRegisterFile);
+    ASSERT_EQ(reg.size(), 3u * kHorseRecordSize);
+    const char* now = reg.data() + kHorseRecordSize;
+    EXPECT_EQ(fieldNumber(now, horse_record::serial), 5000);
+    EXPECT_EQ(game().nextHorseSerial, 5001);
+    EXPECT_EQ(fieldNumber(now, horse_record::birthYear), 94);
+    EXPECT_EQ(fieldBytes(now, horse_record::birthMonth), fieldBytes(old.data(), horse_record::birthMonth));
+    const std::string successor(fieldBytes(now, horse_record::name));
+    EXPECT_NE(successor, old.substr(7, 18));
+    EXPECT_EQ(nameCharacters(successor), 5);
+    // Racing record started over; owner, sex, colour and pedigree stay.
+    EXPECT_EQ(reg.substr(kHorseRecordSize + 289, 1038), std::string(1038, '0'));
+    EXPECT_EQ(std::string(now + 25, 289 - 25 - 6 - 189), old.substr(25, 289 - 25 - 6 - 189));
+    EXPECT_EQ(std::string(now + 100, 183), old.substr(100, 183));
+    EXPECT_EQ(std::string(now + 1327, 6), "960101");
+    EXPECT_EQ(reg.substr(2 * kHorseRecordSize), young);
+
+    const std::string index = readFile(kHorseIndexFile), table = readFile(kHorseTableFile);
+    ASSERT_EQ(index.size(), 28u * 4);
+    ASSERT_EQ(table.size(), 22u * 4);
+    EXPECT_EQ(fieldNumber(index.data() + 84, horse_index::serial), 5000);
+    EXPECT_EQ(std::string(fieldBytes(index.data() + 84, horse_index::name)), successor);
+    EXPECT_EQ(fieldNumber(index.data() + 84, horse_index::offset), kHorseRecordSize);
+    EXPECT_EQ(table.substr(66), index.substr(84, 22));
+    EXPECT_FALSE(exists(kSireFile));  // a riding horse leaves no stud record
+}
+
+TEST_F(Retirements, ThePlayersRidingHorseLeavesHisFilesAndPaysBeforeTheMessage) {
+    const std::string mine = horse("ロートル", "0000", '1', 86, 10000);  // 10,000: still a riding horse
+    writeFile(kHorseRegisterFile, stablefix::registerWith(mine));
+    writeFile(kTrainingHorses.name, trainingFile({sj("ワカバ"), sj("ロートル"), sj("アオバ")}));
+    writeFile(kTrainingIndex.name, indexFile(3));
+    writeFile(kTrainingDates.name, headerBytes(kTrainingDates) + std::string(57 * 3, ' '));
+    writeFile(kFoals.name, "");
+    bool heard = false;
+    turnTheYear([&](const RetirementNews& n) {
+        heard = true;
+        EXPECT_EQ(n.outcome, Retirement::RidingHorse);
+        EXPECT_TRUE(n.players);
+        // Everything is on the disk before the secretary speaks: an end
+        // during the message neither loses the money nor retires the horse
+        // again.
+        const std::string reg = readFile(kHorseRegisterFile);
+        EXPECT_EQ(reg.substr(size_t(kFirstPlayerSlot) * kHorseRecordSize), std::string(kHorseRecordSize, ' '));
+        EXPECT_EQ(recordCount(kTrainingHorses), 2);
+        GameState saved;
+        EXPECT_TRUE(std::filesystem::exists(kSaveFileName));
+        const std::string save = readFile(kSaveFileName);
+        ASSERT_GE(save.size(), kBlockASize);
+        decodeBlockA(saved, reinterpret_cast<const uint8_t*>(save.data()));
+        EXPECT_EQ(saved.money, 1800000.0);
+    });
+    EXPECT_TRUE(heard);
+    EXPECT_EQ(game().money, 1800000.0);
+    EXPECT_EQ(game().ledger[kLedgerHorseTrade][kIncome], 800000.0);
+    EXPECT_EQ(game().nextHorseSerial, 5000);  // the player's slot is freed, not refilled
+
+    // Three lines out of his three files; the others aged and in order.
+    const std::string horses = readFile(kTrainingHorses.name);
+    ASSERT_EQ(horses.size(), size_t(kTrainingHorses.headerLength) + 2 * 69);
+    const char* first = horses.data() + kTrainingHorses.headerLength;
+    EXPECT_EQ(fieldText(first, racehorse_line::name), sj("ワカバ"));
+    EXPECT_EQ(fieldBytes(first, racehorse_line::age), sj("４歳"));
+    EXPECT_EQ(first[18], ',');  // the first record keeps the commas
+    EXPECT_EQ(fieldText(first + 69, racehorse_line::name), sj("アオバ"));
+    EXPECT_EQ(readFile(kTrainingIndex.name).size(), 2u * kIndexLineSize);
+    EXPECT_EQ(fieldNumber(readFile(kTrainingIndex.name).data() + kIndexLineSize, index_line::sire), 2);
+    EXPECT_EQ(readFile(kTrainingDates.name).size(), size_t(kTrainingDates.headerLength) + 2 * 57);
+}
+
+TEST_F(Retirements, ThePlayersColtWithMorePrizeMoneyGoesToStud) {
+    const std::string mine = horse("ツヨイウマ", "0000", '1', 85, 10001);
+    writeFile(kHorseRegisterFile, stablefix::registerWith(mine));
+    writeFile(kTrainingHorses.name, trainingFile({sj("ツヨイウマ")}));
+    writeFile(kTrainingIndex.name, indexFile(1));
+    writeFile(kTrainingDates.name, headerBytes(kTrainingDates) + std::string(57, ' '));
+    writeFile(kSireFile, std::string(kStudRecordSize * 2, ' '));
+    std::vector<RetirementNews> heard;
+    EXPECT_EQ(retireHorses([&](const RetirementNews& n) { heard.push_back(n); }), 1);
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].outcome, Retirement::Stallion);
+    EXPECT_EQ(game().money, 1000000.0);
+    EXPECT_EQ(readFile(kSireFile).size(), 3u * kStudRecordSize);
+    EXPECT_EQ(recordCount(kStallions), 1);
+    std::string line(55, ' ');
+    ASSERT_TRUE(readPlayerRecord(kStallions, 0, line.data()));
+    EXPECT_EQ(fieldNumber(line.data(), stud_line::price), 2000);
+    EXPECT_EQ(readFile(kSireEarningsFile).size(), size_t(kEarningsRecordSize));
+    // His only horse gone: the three files go with him.
+    EXPECT_FALSE(exists(kTrainingHorses.name));
+    EXPECT_FALSE(exists(kTrainingIndex.name));
+    EXPECT_FALSE(exists(kTrainingDates.name));
+    const std::string reg = readFile(kHorseRegisterFile);
+    EXPECT_EQ(reg.substr(size_t(kFirstPlayerSlot) * kHorseRecordSize), std::string(kHorseRecordSize, ' '));
+}
+
+TEST_F(Retirements, RegistersThatDoNotOpenAreSkipped) {
+    turnTheYear(nullptr);
+    EXPECT_FALSE(exists(kJockeyRegisterFile));
+    EXPECT_FALSE(exists(kTrainerRegisterFile));
+    EXPECT_FALSE(exists(kHorseRegisterFile));
+    EXPECT_FALSE(exists(kSireEarningsFile));
+}
+
+}  // namespace
