@@ -1,10 +1,10 @@
 #include "app/startup.h"
 
+#include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 
 #include "betting/tickets.h"
 #include "betting/unwatched.h"
@@ -21,20 +21,20 @@
 #include "core/work_file.h"
 #include "core/write_failures.h"
 #include "data/ordered_action.h"
-#include "data/record_file.h"
 #include "data/race_files.h"
+#include "data/record_file.h"
 #include "display/mouse.h"
 #include "display/screen.h"
 #include "display/text.h"
+#include "market/market.h"
 #include "music/music.h"
-#include "offtrack/offtrack_hall.h"
 #include "newyear/new_year.h"
+#include "offtrack/offtrack_hall.h"
 #include "platform/console.h"
 #include "platform/exit.h"
 #include "platform/files.h"
 #include "platform/session.h"
 #include "platform/sj_literal.h"
-#include "market/market.h"
 #include "programme/race_programme.h"
 #include "racing/race_run.h"
 #include "racing/racecourse.h"
@@ -131,9 +131,7 @@ void saveAtExit() {
 
 }  // namespace
 
-std::string markerFileName(const std::string& argument) {
-    return argument.substr(0, argument.find('.')) + ".DBG";
-}
+std::string markerFileName(const std::string& argument) { return argument.substr(0, argument.find('.')) + ".DBG"; }
 
 int turfholdMain(int argc, char** argv) {
     plat::startSession();
@@ -141,8 +139,7 @@ int turfholdMain(int argc, char** argv) {
     registerPlaces();
 
     // 1. Debug mode.
-    if (const char* user = std::getenv("USER"); user && std::strcmp(user, "avl_qo") == 0)
-        g.debugMode = 'K';
+    if (const char* user = std::getenv("USER"); user && std::strcmp(user, "avl_qo") == 0) g.debugMode = 'K';
 
     // 2. The work file, at the "TMP" place or else in the current directory.
     std::string path = workFilePath(std::getenv("TMP"));
@@ -151,8 +148,8 @@ int turfholdMain(int argc, char** argv) {
         openWorkFile(path);
     }
     if (!workFile()) {
-        std::string error = std::string("作業ファイルがオープンできません"_sj) + ": " +
-                            plat::utf8ToSjis(std::strerror(errno)) + "\n";
+        std::string error =
+            std::string("作業ファイルがオープンできません"_sj) + ": " + plat::utf8ToSjis(std::strerror(errno)) + "\n";
         plat::consoleWrite(stderr, error);
         char name[512];
         std::snprintf(name, sizeof name, "ﾌｧｲﾙ名=｢%s｣\n"_sj, path.c_str());

@@ -160,13 +160,9 @@ struct Window {
     bool stakes = false;
 };
 
-int32_t stakeOf(const Window& w, int page, int cell) {
-    return w.block >= 0 ? game().tickets[w.block][page][cell] : 0;
-}
+int32_t stakeOf(const Window& w, int page, int cell) { return w.block >= 0 ? game().tickets[w.block][page][cell] : 0; }
 
-void setFieldText(int field, const char* text) {
-    std::snprintf(listState.rows[field], kListRowBytes, "%s", text);
-}
+void setFieldText(int field, const char* text) { std::snprintf(listState.rows[field], kListRowBytes, "%s", text); }
 
 void drawDoubleFrame(const FieldRect& r) {
     drawFrame(false, r.x0 - 2, r.y0 - 2, r.x1 + 2, r.y1 + 2);
@@ -205,7 +201,8 @@ int drawPage(const Window& w) {
     fieldRects[pageSwitch] = FieldRect{kA + 16, kB + 56, kA + 79, kB + 71};
     fieldRects[modeSwitch] = FieldRect{kA + 92, kB + 56, kA + 139, kB + 71};
     fieldRects[close] = FieldRect{kA + 8, kB + 6, kA + 24, kB + 18};
-    setFieldText(pageSwitch, glyphs({static_cast<uint16_t>(w.page == 0 ? 0xF09B : 0xF09F), 0xF09C, 0xF09D, 0xF09E}).c_str());
+    setFieldText(pageSwitch,
+                 glyphs({static_cast<uint16_t>(w.page == 0 ? 0xF09B : 0xF09F), 0xF09C, 0xF09D, 0xF09E}).c_str());
     setFieldText(modeSwitch, (w.stakes ? glyphs({0xF0AA, 0xF0AB, 0xF0AC}) : glyphs({0xF0A7, 0xF0A8, 0xF0A9})).c_str());
     drawDoubleFrame(fieldRects[pageSwitch]);
     drawDoubleFrame(fieldRects[modeSwitch]);

@@ -76,7 +76,8 @@ int quickRace(int course) {
     computeRunnerBonuses(run, card.data());
     run.distance100 = static_cast<int>(fieldNumber(card.data(), race_card::distance) / 100);
     const int track = static_cast<int>(fieldNumber(card.data(), race_card::track));
-    run.jumpRace = jumpTrack(track) || jumpRaceType(static_cast<int>(fieldNumber(card.data(), race_card::raceType))) ? 1 : 0;
+    run.jumpRace =
+        jumpTrack(track) || jumpRaceType(static_cast<int>(fieldNumber(card.data(), race_card::raceType))) ? 1 : 0;
     run.geometry = runGeometry(run.distance100);
     for (Runner& r : run.horse) {
         r.col = kStartColumn;

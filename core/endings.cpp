@@ -25,8 +25,7 @@ void gameClear(int kind) {
     } else {
         // "Ｇ" and the grade numeral 1, a user-defined character.
         static const std::string won = std::string("Ｇ"_sj) + "\xF0\xB1" + "レースの全てに勝利しました。"_sj;
-        const char* lines[3] = {"             Message            ", "     おめでとうございます。     "_sj,
-                                won.c_str()};
+        const char* lines[3] = {"             Message            ", "     おめでとうございます。     "_sj, won.c_str()};
         showNotice(3, lines);
     }
     finishGame();

@@ -9,19 +9,19 @@
 #include "core/calendar.h"
 #include "core/game_state.h"
 #include "core/keypad.h"
-#include "core/window_stack.h"
-#include "core/work_file.h"
 #include "core/menu.h"
 #include "core/random.h"
-#include "platform/exit.h"
+#include "core/window_stack.h"
+#include "core/work_file.h"
 #include "display/mouse.h"
 #include "display/picture.h"
-#include "platform/sj_literal.h"
-#include "platform/files.h"
-#include "platform/video.h"
 #include "display/screen.h"
 #include "display/text.h"
 #include "music/music.h"
+#include "platform/exit.h"
+#include "platform/files.h"
+#include "platform/sj_literal.h"
+#include "platform/video.h"
 
 const char kEmblem[13] = {'\xF0', '\xA1', '\xF0', '\xA2', '\xF0', '\xA3', '\xF0',
                           '\xA4', '\xF0', '\xA5', '\xF0', '\xA6', '\0'};
@@ -145,8 +145,8 @@ void showCash() {
 void drawDateText() {
     const GameState& g = game();
     char text[64];
-    std::snprintf(text, sizeof text, "'%2d%s%2d%s%2d%s(%s)%2d:%02d", g.year, "年"_sj, g.month, "月"_sj,
-                  g.day, "日"_sj, weekdayName(g.weekday), g.hour, g.minute);
+    std::snprintf(text, sizeof text, "'%2d%s%2d%s%2d%s(%s)%2d:%02d", g.year, "年"_sj, g.month, "月"_sj, g.day, "日"_sj,
+                  weekdayName(g.weekday), g.hour, g.minute);
     drawText(457, 8, text, kBlack, kFace);
 }
 
@@ -162,8 +162,7 @@ void updatePostTime() {
     PostTime post = advancePostTime();
     if (post.slot != 0) {
         char text[32];
-        std::snprintf(text, sizeof text, "%s%2d%s%2d:%02d", "第"_sj, post.slot, "ﾚｰｽ 発走"_sj,
-                      post.hour, post.minute);
+        std::snprintf(text, sizeof text, "%s%2d%s%2d:%02d", "第"_sj, post.slot, "ﾚｰｽ 発走"_sj, post.hour, post.minute);
         drawPostTimeBox(text);
     } else {
         clearPostTimeBox();

@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-constexpr int kSystemButtonRight = 8 * 12 + 12;    // R of the date bar layout
+constexpr int kSystemButtonRight = 8 * 12 + 12;          // R of the date bar layout
 constexpr int kPostTimeLeft = kSystemButtonRight + 169;  // P
 
 // The six user-defined characters of the emblem, F0A1h..F0A6h.

@@ -11,15 +11,15 @@ GameState& game() {
     return state;
 }
 
-#define TURF_SAVE_FIELD(name, offset, width) \
-    {#name, offset, width, [](GameState& g) -> void* { return &g.name; }}
+#define TURF_SAVE_FIELD(name, offset, width)                                 \
+    {                                                                        \
+#name, offset, width, [](GameState & g) -> void* { return &g.name; } \
+    }
 const SaveField kBlockAFields[12] = {
-    TURF_SAVE_FIELD(musicFlag, 0, 1),   TURF_SAVE_FIELD(paletteMode, 1, 1),
-    TURF_SAVE_FIELD(waitCount, 2, 2),   TURF_SAVE_FIELD(year, 4, 2),
-    TURF_SAVE_FIELD(month, 6, 2),       TURF_SAVE_FIELD(day, 8, 2),
-    TURF_SAVE_FIELD(weekday, 10, 2),    TURF_SAVE_FIELD(hour, 12, 2),
-    TURF_SAVE_FIELD(minute, 14, 2),     TURF_SAVE_FIELD(reserved, 16, 2),
-    TURF_SAVE_FIELD(money, 18, 8),      TURF_SAVE_FIELD(nextHorseSerial, 26, 4),
+    TURF_SAVE_FIELD(musicFlag, 0, 1), TURF_SAVE_FIELD(paletteMode, 1, 1), TURF_SAVE_FIELD(waitCount, 2, 2),
+    TURF_SAVE_FIELD(year, 4, 2),      TURF_SAVE_FIELD(month, 6, 2),       TURF_SAVE_FIELD(day, 8, 2),
+    TURF_SAVE_FIELD(weekday, 10, 2),  TURF_SAVE_FIELD(hour, 12, 2),       TURF_SAVE_FIELD(minute, 14, 2),
+    TURF_SAVE_FIELD(reserved, 16, 2), TURF_SAVE_FIELD(money, 18, 8),      TURF_SAVE_FIELD(nextHorseSerial, 26, 4),
 };
 #undef TURF_SAVE_FIELD
 

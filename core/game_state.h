@@ -12,15 +12,15 @@ constexpr int kLedgerColumns = 3;
 
 // Ledger rows and columns, as the secretary's account sheet labels them.
 enum LedgerRow {
-    kLedgerOpeningCash = 0,  // 前日現金残
-    kLedgerTickets = 1,      // 馬券
-    kLedgerTipsters = 2,     // 予想代
-    kLedgerRanchFees = 3,    // 牧場費
-    kLedgerPrizes = 4,       // 賞金
-    kLedgerTrainingFees = 5, // 預託料
-    kLedgerHorseTrade = 6,   // 馬売買
-    kLedgerShares = 7,       // 種付権
-    kLedgerTotal = 8,        // 合計
+    kLedgerOpeningCash = 0,   // 前日現金残
+    kLedgerTickets = 1,       // 馬券
+    kLedgerTipsters = 2,      // 予想代
+    kLedgerRanchFees = 3,     // 牧場費
+    kLedgerPrizes = 4,        // 賞金
+    kLedgerTrainingFees = 5,  // 預託料
+    kLedgerHorseTrade = 6,    // 馬売買
+    kLedgerShares = 7,        // 種付権
+    kLedgerTotal = 8,         // 合計
 };
 enum LedgerColumn { kIncome = 0, kExpense = 1, kBalance = 2 };
 
@@ -82,7 +82,7 @@ struct GameState {
     // last; the position in it is the first index of the tickets.
     int16_t activeCourses[kCourseCount];
     int16_t chosenCourse = -1;  // the racecourse picked last
-    bool clockFrozen = false;  // the off-track hall stops the clock while it shows live odds
+    bool clockFrozen = false;   // the off-track hall stops the clock while it shows live odds
 
     GameState() {
         for (int i = 0; i < kCourseCount; ++i) weather[i] = turfGoing[i] = dirtGoing[i] = activeCourses[i] = -1;

@@ -1,8 +1,8 @@
 #include "core/home.h"
 
-#include "core/idle.h"
 #include "core/frame.h"
 #include "core/game_state.h"
+#include "core/idle.h"
 #include "core/menu.h"
 #include "display/mouse.h"
 #include "display/picture.h"

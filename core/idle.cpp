@@ -87,8 +87,7 @@ int idleHook(int key, int mouseX, int mouseY) {
         if (g.currentPlace == kPlaceRacecourse || g.currentPlace == kPlaceWatchingRace) {
             if (g.hour == 18 && !g.racesOverNoticeShown) {
                 g.racesOverNoticeShown = 1;
-                const char* lines[] = {"             Message              ",
-                                       " 本日のレースは全て終了しました。 "_sj,
+                const char* lines[] = {"             Message              ", " 本日のレースは全て終了しました。 "_sj,
                                        "またのご来場をお待ちしております。"_sj};
                 showNotice(3, lines);
                 hookRunning = false;

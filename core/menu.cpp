@@ -242,8 +242,8 @@ int runSelectionFrom(int count, const char* const* texts, const ItemRect* rects,
             else if (m.right) key = kKeyCancel;
         }
         if (!liveMode()) key = runIdleHook(key, m.x, m.y);
-        if (liveMode() && key == kKeyNone && beforeRacesEnd() &&
-            plat::systemSeconds() - lastRefresh > 6 && liveRefresh) {
+        if (liveMode() && key == kKeyNone && beforeRacesEnd() && plat::systemSeconds() - lastRefresh > 6 &&
+            liveRefresh) {
             if (liveClose) liveClose();
             key = liveRefresh();
             lastRefresh = plat::systemSeconds();
@@ -295,8 +295,8 @@ int runMenu(int x, int y, int count, const char* const* texts, const char* title
     ItemRect rects[kMaxMenuItems];
     for (int i = 0; i < count; ++i) {
         int yi = y + 20 * i + top;
-        rects[i] = ItemRect{static_cast<int16_t>(x + 8), static_cast<int16_t>(yi),
-                            static_cast<int16_t>(x1 - 8), static_cast<int16_t>(yi + 20)};
+        rects[i] = ItemRect{static_cast<int16_t>(x + 8), static_cast<int16_t>(yi), static_cast<int16_t>(x1 - 8),
+                            static_cast<int16_t>(yi + 20)};
     }
     return runSelection(count, texts, rects, 2);
 }
@@ -362,4 +362,3 @@ void closeWaitWindow(int count, const char* const* lines) {
     restoreRect(b.left, b.top, b.right + 8, b.bottom + 8);
     showMouse();
 }
-

@@ -28,6 +28,7 @@ int randomRange(int lo, int hi) {
     // Rejection keeps every value equally likely.
     uint64_t limit = (uint64_t{1} << 32) - ((uint64_t{1} << 32) % span);
     uint64_t r;
-    do r = next(); while (r >= limit);
+    do r = next();
+    while (r >= limit);
     return static_cast<int>(lo + static_cast<int64_t>(r % span));
 }

@@ -10,9 +10,9 @@
 #include "core/window_stack.h"
 #include "display/mouse.h"
 #include "display/picture.h"
-#include "platform/files.h"
 #include "display/screen.h"
 #include "display/text.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -132,8 +132,7 @@ int showSpeakerDialog(const SpeakerDialog& d) {
     if (d.lines > 0) {
         const int tx0 = l.x + std::max(pw, len(d.caption)) + 16;
         const int tx1 = tx0 + l.textWidth + 7;
-        fillTextBackground(randomRange(0, 3), tx0 - 4, l.y + 4, tx1, l.bottom - 5,
-                           speakerColours(game().currentPlace));
+        fillTextBackground(randomRange(0, 3), tx0 - 4, l.y + 4, tx1, l.bottom - 5, speakerColours(game().currentPlace));
         drawFrame(true, tx0 - 5, l.y + 3, tx1 + 1, l.bottom - 4);
         for (int i = 0; i < d.lines && i < kSpeakerMaxLines; ++i)
             drawText(tx0, l.y + 8 + 16 * i, d.text[i], kWhite, -1);

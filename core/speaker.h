@@ -9,9 +9,9 @@
 constexpr int kSpeakerMaxLines = 20;
 
 struct SpeakerDialog {
-    int16_t x = 0, y = 0;      // top-left; x is rounded up to a multiple of 8
-    int16_t lines = 0;         // text lines (0 for none)
-    int16_t buttons = 0;       // buttons (0: wait for a click or key)
+    int16_t x = 0, y = 0;               // top-left; x is rounded up to a multiple of 8
+    int16_t lines = 0;                  // text lines (0 for none)
+    int16_t buttons = 0;                // buttons (0: wait for a click or key)
     uint8_t* pictureBuffer = nullptr;   // where the portrait is loaded
     const char* pictureFile = nullptr;  // portrait; none when this or the buffer is null
     const char* caption = nullptr;

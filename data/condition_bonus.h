@@ -14,7 +14,9 @@ constexpr const char* kJockeyActivityFile = kJockeyDiaryFile;
 constexpr int kJockeyActivityBytes = kJockeyDiaryHeaderLength + jockey_diary::layout.length;  // 86
 constexpr int kJockeyActivities = kJockeyDiaryFields;
 // Activity a's date field within the whole file's bytes.
-inline char* activityAt(char* file, int a) { return fieldAt(file + kJockeyDiaryHeaderLength, jockey_diary::activity, a); }
+inline char* activityAt(char* file, int a) {
+    return fieldAt(file + kJockeyDiaryHeaderLength, jockey_diary::activity, a);
+}
 inline const char* activityAt(const char* file, int a) {
     return fieldAt(file + kJockeyDiaryHeaderLength, jockey_diary::activity, a);
 }

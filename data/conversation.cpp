@@ -13,7 +13,7 @@ namespace {
 // another owner in the lounge, the secretary after a purchase, the trainer,
 // and the six tipsters.
 const ConversationGroup kGroups[kConversationGroups] = {
-    {2, 6},   {8, 12},  {14, 18}, {20, 23}, {25, 29}, {31, 34}, {36, 49}, {51, 60},
+    {2, 6},   {8, 12},  {14, 18}, {20, 23}, {25, 29}, {31, 34}, {36, 49},   {51, 60},
     {62, 67}, {69, 73}, {75, 79}, {81, 86}, {88, 92}, {94, 98}, {100, 104},
 };
 

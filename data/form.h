@@ -4,7 +4,7 @@
 #pragma once
 #include <string>
 
-constexpr int kFormLineLimit = 84;  // characters read of one template line
+constexpr int kFormLineLimit = 84;    // characters read of one template line
 constexpr int kHorseFormWidth = 74;   // "kyosoba.frm"
 constexpr int kPersonFormWidth = 70;  // "kishu.frm", "chokyosi.frm"
 

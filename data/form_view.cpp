@@ -42,8 +42,8 @@ void showForm(const char* title, int x, int y, int visible, int total) {
     fillGradient(x + 8, y + 24, right - 32, panelBottom, colours.a, colours.b, 1);
     // The strip under the first text line: the panel's pattern repeats every
     // 8 rows, so the strip put at any line's top and 8 rows lower erases it.
-    const bool stripFits = imageSize(x + 8, y + 26, right - 32, y + 33) <= static_cast<long>(sizeof strip) &&
-                           right - 32 >= x + 8;
+    const bool stripFits =
+        imageSize(x + 8, y + 26, right - 32, y + 33) <= static_cast<long>(sizeof strip) && right - 32 >= x + 8;
     if (stripFits) getImage(x + 8, y + 26, right - 32, y + 33, strip);
     drawFrame(true, x + 7, y + 23, right - 31, panelBottom + 1);
     const int shadowRight = right + 8 > 639 ? 639 : right + 8;

@@ -98,8 +98,7 @@ int forEachHorse(const std::function<bool(const char* record, int number)>& visi
     while (going) {
         size_t got = std::fread(chunk, 1, sizeof chunk, file);
         int records = static_cast<int>(got / kHorseRecordSize);
-        for (int i = 0; i < records && going; ++i, ++number)
-            going = visit(chunk + i * kHorseRecordSize, number);
+        for (int i = 0; i < records && going; ++i, ++number) going = visit(chunk + i * kHorseRecordSize, number);
         if (got < sizeof chunk) break;
     }
     std::fclose(file);

@@ -41,9 +41,9 @@ inline constexpr Field grade{"grade", 46, 1, FieldKind::Code};
 inline constexpr Field track{"track", 47, 2, FieldKind::Digits, "%02d"};
 inline constexpr Field bodyWeight{"bodyWeight", 49, 3, FieldKind::Digits, "%03d"};
 inline constexpr Field carriedWeight{"carriedWeight", 52, 3, FieldKind::Digits, "%03d"};
-inline constexpr Field fields[] = {course, year, meetingNo, meetingDay, raceNo, horseNo, bracket,
-                                   place, raceTime, jockeyName, runners, popularity, monthDay,
-                                   distance, weather, going, grade, track, bodyWeight, carriedWeight};
+inline constexpr Field fields[] = {course,  year,     meetingNo,  meetingDay, raceNo,     horseNo,      bracket,
+                                   place,   raceTime, jockeyName, runners,    popularity, monthDay,     distance,
+                                   weather, going,    grade,      track,      bodyWeight, carriedWeight};
 inline constexpr RecordLayout layout{"RaceHistoryEntry", 55, fields};
 }  // namespace race_history
 
@@ -97,10 +97,10 @@ inline constexpr Field changeMonth{"changeMonth", 1329, 2, FieldKind::Digits, "%
 inline constexpr Field changeDay{"changeDay", 1331, 2, FieldKind::Digits, "%02d"};
 inline constexpr Field unused1333{"unused1333", 1333, 1, FieldKind::Raw};
 inline constexpr Field fields[] = {
-    serial, name, owner, formText29, stable, formText48, unused68, ownerName, unused89, breed, sex,
-    coat, birthYear, birthMonth, birthDay, formText100, unused116, pedigree, pedigree5Name,
-    pedigree5Extra, lastRaceYear, lastRaceMonth, lastRaceDay, results, countedPrize, earnings,
-    history, changeYear, changeMonth, changeDay, unused1333};
+    serial,       name,     owner,         formText29,     stable,       formText48,    unused68,    ownerName,
+    unused89,     breed,    sex,           coat,           birthYear,    birthMonth,    birthDay,    formText100,
+    unused116,    pedigree, pedigree5Name, pedigree5Extra, lastRaceYear, lastRaceMonth, lastRaceDay, results,
+    countedPrize, earnings, history,       changeYear,     changeMonth,  changeDay,     unused1333};
 inline constexpr RecordLayout layout{"RacehorseRecord", kHorseRecordSize, fields};
 }  // namespace horse_record
 

@@ -40,8 +40,7 @@ bool readListLine(FILE* stream, char* line) {
     size_t n = std::strlen(line);
     if (n > 0 && line[n - 1] != '\n' && static_cast<int>(n) == kListLineLimit) {
         int c;
-        while ((c = std::fgetc(stream)) != EOF && c != '\n') {
-        }
+        while ((c = std::fgetc(stream)) != EOF && c != '\n') {}
     }
     return true;
 }

@@ -10,8 +10,8 @@
 
 constexpr int kListRows = 572;
 constexpr int kListRowBytes = 85;
-constexpr int kListRecordsRead = 571;   // records read from a list file, row 0 included
-constexpr int kListLineLimit = 80;      // characters of a line, its line end included
+constexpr int kListRecordsRead = 571;  // records read from a list file, row 0 included
+constexpr int kListLineLimit = 80;     // characters of a line, its line end included
 constexpr int kColumnWidthSlots = 30;
 constexpr int kHitItems = 123;
 constexpr int kListStateBytes = 49670;

@@ -8,12 +8,12 @@
 #include "core/work_file.h"
 #include "data/record_file.h"
 #include "display/mouse.h"
-#include "platform/clock.h"
-#include "platform/sj_literal.h"
-#include "platform/input.h"
 #include "display/screen.h"
 #include "display/text.h"
 #include "music/music.h"
+#include "platform/clock.h"
+#include "platform/input.h"
+#include "platform/sj_literal.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include "data/horse_register.h"
 #include "data/pedigree.h"
 #include "data/person_register.h"
-#include "data/record_file.h"
 #include "data/race_codes.h"
 #include "data/race_files.h"
+#include "data/record_file.h"
 
 float Odds[kOddsPages][kOddsCells];
 int16_t darkHorse = 0;

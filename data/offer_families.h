@@ -8,15 +8,15 @@
 #include "data/player_files.h"
 
 // The offer files, in the player's files' conventions.
-extern const PlayerFile kOfferLocalHorses;    // TIHOBA.DTA
-extern const PlayerFile kOfferLocalIndex;     // TIHOBA.IDX
-extern const PlayerFile kOfferShares;         // TANEUMA.DTA
+extern const PlayerFile kOfferLocalHorses;  // TIHOBA.DTA
+extern const PlayerFile kOfferLocalIndex;   // TIHOBA.IDX
+extern const PlayerFile kOfferShares;       // TANEUMA.DTA
 extern const PlayerFile kOfferSharesIndex;
-extern const PlayerFile kOfferMares;          // HADAUMA.DTA
+extern const PlayerFile kOfferMares;  // HADAUMA.DTA
 extern const PlayerFile kOfferMaresIndex;
-extern const PlayerFile kOfferYoungHorses;    // KOUMA.DTA
+extern const PlayerFile kOfferYoungHorses;  // KOUMA.DTA
 extern const PlayerFile kOfferYoungIndex;
-extern const PlayerFile kOfferOwnersHorses;   // TABA.DTA, the other owners' offers
+extern const PlayerFile kOfferOwnersHorses;  // TABA.DTA, the other owners' offers
 extern const PlayerFile kOfferOwnersIndex;
 
 enum class OfferTarget { Training, Shares, Mares };
@@ -27,7 +27,7 @@ struct OfferFamily {
     const PlayerFile* offerIndex;  // its ".IDX"
     int headerLength;              // of the offer file
     int recordLength;
-    int priceOffset;               // five characters, 10,000 yen
+    int priceOffset;  // five characters, 10,000 yen
     OfferTarget target;
     const PlayerFile* targetFile;  // its header is the target's header text
     const PlayerFile* targetIndex;

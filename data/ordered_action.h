@@ -21,7 +21,7 @@ constexpr const char* kActionJournal = "ACTION.JNL";
 struct OrderedAction {
     struct Write {
         std::string file;
-        bool whole;    // the file replaced whole; otherwise bytes at offset
+        bool whole;  // the file replaced whole; otherwise bytes at offset
         int64_t offset;
         std::string bytes;
         bool removal = false;  // the file deleted (a file left without records)

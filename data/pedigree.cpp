@@ -15,8 +15,7 @@ bool leadByte(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <=
 // the record blank) when the file does not hold it.
 bool readAncestor(FILE* chain, int32_t chainSize, long number, char* record) {
     long offset = number * kAncestorRecordSize;
-    bool ok = number >= 0 && offset + kAncestorRecordSize <= chainSize &&
-              std::fseek(chain, offset, SEEK_SET) == 0 &&
+    bool ok = number >= 0 && offset + kAncestorRecordSize <= chainSize && std::fseek(chain, offset, SEEK_SET) == 0 &&
               std::fread(record, 1, kAncestorRecordSize, chain) == kAncestorRecordSize;
     if (!ok) {
         std::memset(record, ' ', kAncestorRecordSize);
@@ -76,8 +75,8 @@ void readPedigree(const char* indexLine, PedigreeChart& chart) {
     int32_t chainSize = lastFileSize;
     chart.ancestorsRead = true;
     char record[kAncestorRecordSize];
-    char (*generations[3])[kPedigreeNameBytes] = {chart.grandparents, chart.greatGrandparents,
-                                                  chart.greatGreatGrandparents};
+    char(*generations[3])[kPedigreeNameBytes] = {chart.grandparents, chart.greatGrandparents,
+                                                 chart.greatGreatGrandparents};
     int count = 4;
     for (int g = 0; g < 3; ++g, count *= 2) {
         long next[16] = {};

@@ -13,7 +13,7 @@ constexpr int kStudRecordSize = 200;
 constexpr int kStudShownBytes = 180;  // lines 0 to 7
 constexpr int kAncestorRecordSize = 37;
 constexpr int kAncestorShownBytes = 14;
-constexpr int kNoParent = 999;        // dam number of a stallion's own index line
+constexpr int kNoParent = 999;  // dam number of a stallion's own index line
 constexpr int kPedigreeNameBytes = 18;
 
 // A card of ten lines of 18 bytes and CR LF. Lines shared by stallions and
@@ -34,7 +34,7 @@ inline constexpr Field line4Rest{"line4Rest", 83, 15, FieldKind::Text};  // "勝
 inline constexpr Field end4{"end4", 98, 2, FieldKind::Fixed, "\r\n"};
 inline constexpr Field end5{"end5", 118, 2, FieldKind::Fixed, "\r\n"};
 inline constexpr Field price{"price", 120, 5, FieldKind::Digits, "%5ld"};  // 10,000 yen
-inline constexpr Field line6Rest{"line6Rest", 125, 13, FieldKind::Text};  // "万"
+inline constexpr Field line6Rest{"line6Rest", 125, 13, FieldKind::Text};   // "万"
 inline constexpr Field end6{"end6", 138, 2, FieldKind::Fixed, "\r\n"};
 inline constexpr Field line7{"line7", 140, 18, FieldKind::Text};
 inline constexpr Field end7{"end7", 158, 2, FieldKind::Fixed, "\r\n"};
@@ -55,13 +55,13 @@ inline constexpr Field offspring{"offspring", 105, 10, FieldKind::Text};
 inline constexpr Field mareLine5Rest{"line5Rest", 115, 3, FieldKind::Text};
 
 inline constexpr Field sireFields[] = {
-    name, end0, line1, end1, coat, line2Rest, end2, birthYear, line3Rest, end3, wins, line4Rest, end4,
-    aptitudeLabel, aptitude, sireLine5Rest, end5, price, line6Rest, end6, line7, end7, parentsLabel,
-    sireAncestor, line8Gap, damAncestor, end8, line9, end9};
+    name,  end0,      line1,        end1,          coat,     line2Rest,     end2, birthYear, line3Rest, end3,
+    wins,  line4Rest, end4,         aptitudeLabel, aptitude, sireLine5Rest, end5, price,     line6Rest, end6,
+    line7, end7,      parentsLabel, sireAncestor,  line8Gap, damAncestor,   end8, line9,     end9};
 inline constexpr Field mareFields[] = {
-    name, end0, line1, end1, coat, line2Rest, end2, birthYear, line3Rest, end3, wins, line4Rest, end4,
-    offspringLabel, offspring, mareLine5Rest, end5, price, line6Rest, end6, line7, end7, parentsLabel,
-    sireAncestor, line8Gap, damAncestor, end8, line9, end9};
+    name,  end0,      line1,        end1,           coat,      line2Rest,     end2, birthYear, line3Rest, end3,
+    wins,  line4Rest, end4,         offspringLabel, offspring, mareLine5Rest, end5, price,     line6Rest, end6,
+    line7, end7,      parentsLabel, sireAncestor,   line8Gap,  damAncestor,   end8, line9,     end9};
 inline constexpr RecordLayout sireLayout{"SireRecord", kStudRecordSize, sireFields};
 inline constexpr RecordLayout mareLayout{"MareRecord", kStudRecordSize, mareFields};
 }  // namespace stud_record
@@ -119,12 +119,12 @@ extern char PedigreeNames[6][kPedigreeNameBytes];
 // A pedigree of five generations as the pedigree window draws it.
 struct PedigreeChart {
     char horseName[kPedigreeNameBytes];
-    char sire[kStudRecordSize];      // the parents' cards (zero when absent)
+    char sire[kStudRecordSize];  // the parents' cards (zero when absent)
     char dam[kStudRecordSize];
-    char grandparents[4][kPedigreeNameBytes];        // sire's sire, sire's dam, dam's sire, dam's dam
+    char grandparents[4][kPedigreeNameBytes];  // sire's sire, sire's dam, dam's sire, dam's dam
     char greatGrandparents[8][kPedigreeNameBytes];
     char greatGreatGrandparents[16][kPedigreeNameBytes];
-    bool ancestorsRead;              // false when "NAME.DTA" did not open
+    bool ancestorsRead;  // false when "NAME.DTA" did not open
 };
 
 // The sire and dam numbers of a 32-byte pedigree index line.

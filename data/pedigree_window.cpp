@@ -7,9 +7,9 @@
 #include "data/list_window.h"
 #include "data/record_file.h"
 #include "display/mouse.h"
-#include "platform/sj_literal.h"
 #include "display/screen.h"
 #include "display/text.h"
+#include "platform/sj_literal.h"
 
 char pedigreeIndexBuffer[kIndexLineSize];
 
@@ -36,8 +36,7 @@ void drawBytes(int x, int y, const char* bytes, size_t n) {
 }
 
 void drawCard(int x, int y, const char* card) {
-    for (int j = 0; j < kCardLinesShown; ++j)
-        drawBytes(x, y + 20 * j, card + kCardLineBytes * j, kCardTextBytes);
+    for (int j = 0; j < kCardLinesShown; ++j) drawBytes(x, y + 20 * j, card + kCardLineBytes * j, kCardTextBytes);
 }
 
 void drawAncestor(int x, int y, const char* name) {

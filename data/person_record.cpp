@@ -375,12 +375,13 @@ void showTrainerRecord(int n) {
 }
 
 void showJockeyList() {
-    runPersonList(PersonList{" 騎    手      1着  2着  3着 着外"_sj, {16, 4, 4, 4}, 36, fillJockeyList, showJockeyRecord});
+    runPersonList(
+        PersonList{" 騎    手      1着  2着  3着 着外"_sj, {16, 4, 4, 4}, 36, fillJockeyList, showJockeyRecord});
 }
 
 void showTrainerList() {
-    runPersonList(
-        PersonList{" 調 教 師       1着    2着    3着   着外"_sj, {16, 6, 6, 6}, 44, fillTrainerList, showTrainerRecord});
+    runPersonList(PersonList{
+        " 調 教 師       1着    2着    3着   着外"_sj, {16, 6, 6, 6}, 44, fillTrainerList, showTrainerRecord});
 }
 
 void showJockeyByName(std::string_view name) { showByName(name, forEachJockey, showJockeyRecord); }

@@ -4,8 +4,7 @@
 
 namespace {
 
-int forEachRecord(const char* path, int size, int perChunk,
-                  const std::function<bool(const char*, int)>& visit) {
+int forEachRecord(const char* path, int size, int perChunk, const std::function<bool(const char*, int)>& visit) {
     FILE* file = openFile(path, "rb");
     if (!file) return 0;
     std::string chunk(static_cast<size_t>(size) * perChunk, '\0');

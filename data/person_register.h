@@ -61,9 +61,16 @@ inline constexpr RecordLayout layout{"FirstWin", 33, fields};
 namespace first_ride {
 inline constexpr Field place{"place", 32, 2, FieldKind::Digits, "%02d"};
 inline constexpr Field jump{"jump", 34, 1, FieldKind::Code};
-inline constexpr Field fields[] = {first_win::year, first_win::monthDay, first_win::course,
-                                   first_win::meetingNo, first_win::meetingDay, first_win::raceNo,
-                                   first_win::horseName, first_win::runners, place, jump};
+inline constexpr Field fields[] = {first_win::year,
+                                   first_win::monthDay,
+                                   first_win::course,
+                                   first_win::meetingNo,
+                                   first_win::meetingDay,
+                                   first_win::raceNo,
+                                   first_win::horseName,
+                                   first_win::runners,
+                                   place,
+                                   jump};
 inline constexpr RecordLayout layout{"FirstRide", 35, fields};
 }  // namespace first_ride
 
@@ -71,8 +78,14 @@ namespace jockey_graded_win {
 inline constexpr Field raceName{"raceName", 8, 22, FieldKind::Text};
 inline constexpr Field horseName{"horseName", 30, 18, FieldKind::Text};
 inline constexpr Field grade{"grade", 48, 1, FieldKind::Code};
-inline constexpr Field fields[] = {race_place::course, race_place::year, race_place::meetingNo,
-                                   race_place::meetingDay, race_place::raceNo, raceName, horseName, grade};
+inline constexpr Field fields[] = {race_place::course,
+                                   race_place::year,
+                                   race_place::meetingNo,
+                                   race_place::meetingDay,
+                                   race_place::raceNo,
+                                   raceName,
+                                   horseName,
+                                   grade};
 inline constexpr RecordLayout layout{"JockeyGradedWin", 49, fields};
 }  // namespace jockey_graded_win
 
@@ -80,8 +93,14 @@ namespace trainer_graded_win {
 inline constexpr Field raceName{"raceName", 8, 40, FieldKind::Text};  // last byte NUL
 inline constexpr Field horseName{"horseName", 48, 18, FieldKind::Text};
 inline constexpr Field grade{"grade", 66, 1, FieldKind::Code};
-inline constexpr Field fields[] = {race_place::course, race_place::year, race_place::meetingNo,
-                                   race_place::meetingDay, race_place::raceNo, raceName, horseName, grade};
+inline constexpr Field fields[] = {race_place::course,
+                                   race_place::year,
+                                   race_place::meetingNo,
+                                   race_place::meetingDay,
+                                   race_place::raceNo,
+                                   raceName,
+                                   horseName,
+                                   grade};
 inline constexpr RecordLayout layout{"TrainerGradedWin", 67, fields};
 }  // namespace trainer_graded_win
 
@@ -97,10 +116,14 @@ inline constexpr Field unused115{"unused115", 115, 24, FieldKind::Raw};
 inline constexpr Field formText139{"formText139", 139, 20, FieldKind::Text};
 inline constexpr Field licence{"licence", 159, 1, FieldKind::Code};
 inline constexpr Field unused160{"unused160", 160, 1, FieldKind::Raw};
-inline constexpr Field thisYearCourses{"thisYearCourses", 161, 324, FieldKind::Group, nullptr, 1, &course_table::layout};
-inline constexpr Field lastYearCourses{"lastYearCourses", 485, 324, FieldKind::Group, nullptr, 1, &course_table::layout};
-inline constexpr Field thisYearDistances{"thisYearDistances", 809, 18, FieldKind::Group, nullptr, 6, &place_row::layout};
-inline constexpr Field lastYearDistances{"lastYearDistances", 917, 18, FieldKind::Group, nullptr, 6, &place_row::layout};
+inline constexpr Field thisYearCourses{"thisYearCourses",    161, 324, FieldKind::Group, nullptr, 1,
+                                       &course_table::layout};
+inline constexpr Field lastYearCourses{"lastYearCourses",    485, 324, FieldKind::Group, nullptr, 1,
+                                       &course_table::layout};
+inline constexpr Field thisYearDistances{"thisYearDistances", 809, 18, FieldKind::Group, nullptr, 6,
+                                         &place_row::layout};
+inline constexpr Field lastYearDistances{"lastYearDistances", 917, 18, FieldKind::Group, nullptr, 6,
+                                         &place_row::layout};
 inline constexpr Field lastYearFlatTotals{"lastYearFlatTotals", 1025, 3, FieldKind::Digits, "%3d", 6};
 inline constexpr Field lastYearJumpTotals{"lastYearJumpTotals", 1043, 3, FieldKind::Digits, "%3d", 6};
 inline constexpr Field careerFlatPlaces{"careerFlatPlaces", 1061, 4, FieldKind::Digits, "%04d", 6};
@@ -114,12 +137,34 @@ inline constexpr Field changeYear{"changeYear", 1292, 2, FieldKind::Digits, "%02
 inline constexpr Field changeMonth{"changeMonth", 1294, 2, FieldKind::Digits, "%02d"};
 inline constexpr Field changeDay{"changeDay", 1296, 2, FieldKind::Digits, "%02d"};
 inline constexpr Field unused1298{"unused1298", 1298, 1, FieldKind::Raw};
-inline constexpr Field fields[] = {
-    number, name, unused20, formCode44, firstWin, firstRide, stable, unused115, formText139, licence,
-    unused160, thisYearCourses, lastYearCourses, thisYearDistances, lastYearDistances,
-    lastYearFlatTotals, lastYearJumpTotals, careerFlatPlaces, careerJumpPlaces, careerFlatPrize,
-    careerFlatExtra, careerJumpPrize, careerJumpExtra, gradedWins, changeYear, changeMonth, changeDay,
-    unused1298};
+inline constexpr Field fields[] = {number,
+                                   name,
+                                   unused20,
+                                   formCode44,
+                                   firstWin,
+                                   firstRide,
+                                   stable,
+                                   unused115,
+                                   formText139,
+                                   licence,
+                                   unused160,
+                                   thisYearCourses,
+                                   lastYearCourses,
+                                   thisYearDistances,
+                                   lastYearDistances,
+                                   lastYearFlatTotals,
+                                   lastYearJumpTotals,
+                                   careerFlatPlaces,
+                                   careerJumpPlaces,
+                                   careerFlatPrize,
+                                   careerFlatExtra,
+                                   careerJumpPrize,
+                                   careerJumpExtra,
+                                   gradedWins,
+                                   changeYear,
+                                   changeMonth,
+                                   changeDay,
+                                   unused1298};
 inline constexpr RecordLayout layout{"JockeyRecord", kJockeyRecordSize, fields};
 }  // namespace jockey_record
 
@@ -134,7 +179,8 @@ inline constexpr Field formCode67{"formCode67", 67, 2, FieldKind::Text};
 inline constexpr Field unused69{"unused69", 69, 4, FieldKind::Raw};
 inline constexpr Field formCode73{"formCode73", 73, 2, FieldKind::Text};
 inline constexpr Field thisYearCourses{"thisYearCourses", 75, 324, FieldKind::Group, nullptr, 1, &course_table::layout};
-inline constexpr Field lastYearCourses{"lastYearCourses", 399, 324, FieldKind::Group, nullptr, 1, &course_table::layout};
+inline constexpr Field lastYearCourses{"lastYearCourses",    399, 324, FieldKind::Group, nullptr, 1,
+                                       &course_table::layout};
 inline constexpr Field thisYearFlat{"thisYearFlat", 723, 18, FieldKind::Group, nullptr, 1, &place_row::layout};
 inline constexpr Field thisYearJump{"thisYearJump", 741, 18, FieldKind::Group, nullptr, 1, &place_row::layout};
 inline constexpr Field lastYearFlat{"lastYearFlat", 759, 18, FieldKind::Group, nullptr, 1, &place_row::layout};
@@ -150,11 +196,19 @@ inline constexpr Field changeYear{"changeYear", 1104, 2, FieldKind::Digits, "%02
 inline constexpr Field changeMonth{"changeMonth", 1106, 2, FieldKind::Digits, "%02d"};
 inline constexpr Field changeDay{"changeDay", 1108, 2, FieldKind::Digits, "%02d"};
 inline constexpr Field unused1110{"unused1110", 1110, 1, FieldKind::Raw};
-inline constexpr Field fields[] = {
-    number, name, unused20, formCode44, stable, formText47, formCode67, unused69, formCode73,
-    thisYearCourses, lastYearCourses, thisYearFlat, thisYearJump, lastYearFlat, lastYearJump,
-    careerFlatPlaces, careerJumpPlaces, careerFlatPrize, careerFlatExtra, careerJumpPrize,
-    careerJumpExtra, gradedWins, changeYear, changeMonth, changeDay, unused1110};
+inline constexpr Field fields[] = {number,           name,
+                                   unused20,         formCode44,
+                                   stable,           formText47,
+                                   formCode67,       unused69,
+                                   formCode73,       thisYearCourses,
+                                   lastYearCourses,  thisYearFlat,
+                                   thisYearJump,     lastYearFlat,
+                                   lastYearJump,     careerFlatPlaces,
+                                   careerJumpPlaces, careerFlatPrize,
+                                   careerFlatExtra,  careerJumpPrize,
+                                   careerJumpExtra,  gradedWins,
+                                   changeYear,       changeMonth,
+                                   changeDay,        unused1110};
 inline constexpr RecordLayout layout{"TrainerRecord", kTrainerRecordSize, fields};
 }  // namespace trainer_record
 

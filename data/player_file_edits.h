@@ -22,8 +22,7 @@ std::string bytesAfterAppend(const PlayerFile& file, const std::string& current,
 // is set when no record is left and the file goes (an empty file stays for
 // a file kept when empty). The removed record is copied to removed (when
 // given). False when there is no record k.
-bool bytesAfterRemoval(const PlayerFile& file, std::string& bytes, int k, bool& removeFile,
-                       char* removed = nullptr);
+bool bytesAfterRemoval(const PlayerFile& file, std::string& bytes, int k, bool& removeFile, char* removed = nullptr);
 
 // The same, staged into an action from the file as it stands now.
 void stageAppend(OrderedAction& action, const PlayerFile& file, const char* record);

@@ -14,7 +14,8 @@ const PlayerFile kTrainingDates{"USERHORS.URA", "休  養,レース,ダート,�
                                 &training_dates::layout};
 const PlayerFile kShares{"USERSIRE.DTA", " 種  付  権      毛色  年齢 勝数  適 距 離  価  格", 52, &stud_line::layout};
 const PlayerFile kSharesIndex{"USERSIRE.IDX", nullptr, 0, &index_line::layout};
-const PlayerFile kStallions{"USERTANE.DTA", "    種   馬      毛色  年齢 勝数  適 距 離  価  格", 52, &stud_line::layout};
+const PlayerFile kStallions{"USERTANE.DTA", "    種   馬      毛色  年齢 勝数  適 距 離  価  格", 52,
+                            &stud_line::layout};
 const PlayerFile kStallionsIndex{"USERTANE.IDX", nullptr, 0, &index_line::layout};
 const PlayerFile kMares{"USERMARE.DTA", "    肌   馬      毛色  年齢 勝数  代表産駒  価  格", 52, &stud_line::layout};
 const PlayerFile kMaresIndex{"USERMARE.IDX", nullptr, 0, &index_line::layout};
@@ -37,9 +38,9 @@ std::string sjisOf(const char* utf8) { return plat::utf8ToSjis(utf8); }
 }  // namespace
 
 std::span<const PlayerFile* const> playerFiles() {
-    static const PlayerFile* const files[] = {&kTrainingHorses, &kTrainingIndex, &kTrainingDates, &kShares,
+    static const PlayerFile* const files[] = {&kTrainingHorses, &kTrainingIndex, &kTrainingDates,  &kShares,
                                               &kSharesIndex,    &kStallions,     &kStallionsIndex, &kMares,
-                                              &kMaresIndex,     &kFoals,         &kFoalsIndex,    &kCoverings};
+                                              &kMaresIndex,     &kFoals,         &kFoalsIndex,     &kCoverings};
     return files;
 }
 
@@ -115,8 +116,8 @@ int findByName(const PlayerFile& file, std::string_view name) {
     if (!readPlayerFile(file, bytes)) return -1;
     int count = countIn(file, bytes.size());
     for (int k = 0; k < count; ++k)
-        if (std::memcmp(bytes.data() + file.headerLength + static_cast<size_t>(k) * file.layout->length,
-                        wanted.data(), kNameBytes) == 0)
+        if (std::memcmp(bytes.data() + file.headerLength + static_cast<size_t>(k) * file.layout->length, wanted.data(),
+                        kNameBytes) == 0)
             return k;
     return -1;
 }
@@ -154,8 +155,7 @@ int ageRecords(const PlayerFile& file) {
     int count = countIn(file, bytes.size());
     if (count == 0) return 0;
     for (int k = 0; k < count; ++k)
-        ageOneYear(fieldAt(bytes.data() + file.headerLength + static_cast<size_t>(k) * file.layout->length,
-                           *ageField));
+        ageOneYear(fieldAt(bytes.data() + file.headerLength + static_cast<size_t>(k) * file.layout->length, *ageField));
     if (!plat::replaceGameFile(file.name, bytes.data(), bytes.size())) return 0;
     return count;
 }

@@ -32,8 +32,8 @@ inline constexpr Field plannedRace{"plannedRace", 40, 16, FieldKind::Text};  // 
 inline constexpr Field b56{"b56", 56, 1, FieldKind::Boundary};
 inline constexpr Field jockey{"jockey", 57, 10, FieldKind::Text};
 inline constexpr Field lineEnd{"lineEnd", 67, 2, FieldKind::Fixed, "\r\n"};
-inline constexpr Field fields[] = {name, b18, sex, b21, age, b26, bodyWeight, kg, b32, training, b39,
-                                   plannedRace, b56, jockey, lineEnd};
+inline constexpr Field fields[] = {name, b18,      sex, b21,         age, b26,    bodyWeight, kg,
+                                   b32,  training, b39, plannedRace, b56, jockey, lineEnd};
 inline constexpr RecordLayout layout{"RacehorseLine", 69, fields};
 }  // namespace racehorse_line
 
@@ -71,8 +71,8 @@ inline constexpr Field b46{"b46", 46, 1, FieldKind::Boundary};
 inline constexpr Field price{"price", 47, 5, FieldKind::Digits, "%5ld"};
 inline constexpr Field escape{"escape", 52, 1, FieldKind::Fixed, "\x1b"};
 inline constexpr Field lineEnd{"lineEnd", 53, 2, FieldKind::Fixed, "\r\n"};
-inline constexpr Field fields[] = {name, b18, coat, b25, age, ageUnit, b30, wins, blank34, b35, column,
-                                   b46, price, escape, lineEnd};
+inline constexpr Field fields[] = {name,    b18, coat,   b25, age,   ageUnit, b30,    wins,
+                                   blank34, b35, column, b46, price, escape,  lineEnd};
 inline constexpr RecordLayout layout{"StudLine", 55, fields};
 }  // namespace stud_line
 
@@ -93,8 +93,8 @@ inline constexpr Field wood{"wood", 42, 6, FieldKind::Code};
 inline constexpr Field s48{"s48", 48, 1, FieldKind::Fixed, " "};
 inline constexpr Field leftToTrainer{"leftToTrainer", 49, 6, FieldKind::Code};
 inline constexpr Field lineEnd{"lineEnd", 55, 2, FieldKind::Fixed, "\r\n"};
-inline constexpr Field fields[] = {restEnds, s6, racesSinceRest, s13, dirt, s20, mainTrack, s27,
-                                   slope, s34, pool, s41, wood, s48, leftToTrainer, lineEnd};
+inline constexpr Field fields[] = {restEnds, s6,  racesSinceRest, s13, dirt, s20, mainTrack,     s27,
+                                   slope,    s34, pool,           s41, wood, s48, leftToTrainer, lineEnd};
 inline constexpr RecordLayout layout{"TrainingDatesLine", 57, fields};
 }  // namespace training_dates
 
@@ -111,8 +111,8 @@ inline constexpr Field date{"date", 50, 6, FieldKind::Code};
 inline constexpr Field c56{"c56", 56, 1, FieldKind::Fixed, ","};
 inline constexpr Field status{"status", 57, 4, FieldKind::Text};  // "済み", "受胎" or blanks
 inline constexpr Field lineEnd{"lineEnd", 61, 2, FieldKind::Fixed, "\r\n"};
-inline constexpr Field fields[] = {mareName, c18, mareNo, c24, stallionName, c43, stallionNo, c49,
-                                   date, c56, status, lineEnd};
+inline constexpr Field fields[] = {mareName,   c18, mareNo, c24, stallionName, c43,
+                                   stallionNo, c49, date,   c56, status,       lineEnd};
 inline constexpr RecordLayout layout{"CoveringRecord", 63, fields};
 }  // namespace covering_record
 
@@ -131,13 +131,13 @@ extern const PlayerFile kTrainingIndex;   // USERHORS.IDX
 extern const PlayerFile kTrainingDates;   // USERHORS.URA
 extern const PlayerFile kShares;          // USERSIRE.DTA
 extern const PlayerFile kSharesIndex;
-extern const PlayerFile kStallions;       // USERTANE.DTA
+extern const PlayerFile kStallions;  // USERTANE.DTA
 extern const PlayerFile kStallionsIndex;
-extern const PlayerFile kMares;           // USERMARE.DTA
+extern const PlayerFile kMares;  // USERMARE.DTA
 extern const PlayerFile kMaresIndex;
-extern const PlayerFile kFoals;           // USERCHLD.DTA
+extern const PlayerFile kFoals;  // USERCHLD.DTA
 extern const PlayerFile kFoalsIndex;
-extern const PlayerFile kCoverings;       // USERMARE.CND
+extern const PlayerFile kCoverings;  // USERMARE.CND
 
 // Every player's file, for the tools.
 std::span<const PlayerFile* const> playerFiles();

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <iterator>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -94,7 +94,9 @@ void putJockey(std::string& text, size_t at, const char* entry) {
     }
 }
 
-bool bracketBlank(const char* entry) { return *fieldAt(entry, re::bracket) == ' ' || *fieldAt(entry, re::bracket) == '\0'; }
+bool bracketBlank(const char* entry) {
+    return *fieldAt(entry, re::bracket) == ' ' || *fieldAt(entry, re::bracket) == '\0';
+}
 
 bool textBlank(const char* text) {
     for (; *text; ++text)

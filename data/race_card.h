@@ -6,12 +6,12 @@
 
 #include "data/list_file.h"
 
-constexpr int kCardModeCard = 0;       // the race card
-constexpr int kCardModeNewspaper = 1;  // one field per runner
-constexpr int kCardModeRepeat = 2;     // the choice again on the card already drawn
-constexpr int kCardCloseField = 48;            // the closing button in modes 0 and 2
-constexpr int kNewspaperCloseField = 16;       // in mode 1
-constexpr int kSerialFirstRegistered = 1000;   // serials below are made-up horses
+constexpr int kCardModeCard = 0;              // the race card
+constexpr int kCardModeNewspaper = 1;         // one field per runner
+constexpr int kCardModeRepeat = 2;            // the choice again on the card already drawn
+constexpr int kCardCloseField = 48;           // the closing button in modes 0 and 2
+constexpr int kNewspaperCloseField = 16;      // in mode 1
+constexpr int kSerialFirstRegistered = 1000;  // serials below are made-up horses
 constexpr int kRaceListVisible = 12;
 constexpr int kRaceListRowBytes = 64;
 

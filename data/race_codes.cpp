@@ -24,19 +24,18 @@ std::string lookup(const Coded* table, size_t n, int code, size_t width) {
     return std::string(width, ' ');
 }
 
-constexpr Coded kTracks[] = {
-    {11, "芝・左    "}, {12, "芝・左  外"}, {13, "芝左内→外"}, {14, "芝左外→内"}, {15, "芝左内２周"},
-    {16, "芝左外２周"}, {17, "芝・右    "}, {18, "芝・右  外"}, {19, "芝右内→外"}, {20, "芝右外→内"},
-    {21, "芝右内２周"}, {22, "芝右外２周"}, {23, "ダート・左"}, {24, "ダート・右"}, {25, "ダート左内"},
-    {26, "ダート右外"}, {27, "サンド・左"}, {28, "サンド・右"}, {51, "芝  襷    "}, {52, "芝→ダート"},
-    {53, "芝・左    "}, {54, "芝        "}, {55, "芝・外    "}, {56, "芝・外→内"}, {57, "芝・内→外"},
-    {58, "芝・内２周"}, {59, "芝・外２周"}};
+constexpr Coded kTracks[] = {{11, "芝・左    "}, {12, "芝・左  外"}, {13, "芝左内→外"},  {14, "芝左外→内"},
+                             {15, "芝左内２周"}, {16, "芝左外２周"}, {17, "芝・右    "}, {18, "芝・右  外"},
+                             {19, "芝右内→外"},  {20, "芝右外→内"},  {21, "芝右内２周"}, {22, "芝右外２周"},
+                             {23, "ダート・左"}, {24, "ダート・右"}, {25, "ダート左内"}, {26, "ダート右外"},
+                             {27, "サンド・左"}, {28, "サンド・右"}, {51, "芝  襷    "}, {52, "芝→ダート"},
+                             {53, "芝・左    "}, {54, "芝        "}, {55, "芝・外    "}, {56, "芝・外→内"},
+                             {57, "芝・内→外"},  {58, "芝・内２周"}, {59, "芝・外２周"}};
 
-constexpr Coded kRaceTypes[] = {
-    {11, "サラブレッド系３歳"}, {12, "サラブレッド系４歳"}, {13, "サラ系    ４歳以上"},
-    {14, "サラ系    ５歳以上"}, {18, "サラ系障害４歳以上"}, {19, "サラ系障害５歳以上"},
-    {21, "アラブ系  ３歳    "}, {22, "アラブ系  ４歳    "}, {23, "アラブ系  ４歳以上"},
-    {24, "アラブ系  ５歳以上"}};
+constexpr Coded kRaceTypes[] = {{11, "サラブレッド系３歳"}, {12, "サラブレッド系４歳"}, {13, "サラ系    ４歳以上"},
+                                {14, "サラ系    ５歳以上"}, {18, "サラ系障害４歳以上"}, {19, "サラ系障害５歳以上"},
+                                {21, "アラブ系  ３歳    "}, {22, "アラブ系  ４歳    "}, {23, "アラブ系  ４歳以上"},
+                                {24, "アラブ系  ５歳以上"}};
 
 constexpr Coded kClasses[] = {{100, "１億下"}, {701, "新  馬"}, {702, "未出走"}, {703, "未勝利"}, {999, "ｵｰﾌﾟﾝ "}};
 constexpr Coded kWeightRules[] = {{1, "ハンデ"}, {2, "別　定"}, {3, "馬  齢"}, {4, "定  量"}};
@@ -52,37 +51,35 @@ std::string firstSymbolLabel(char c) {
                       g82 = glyph(kGlyphSymbol82), g83 = glyph(kGlyphSymbol83), g84 = glyph(kGlyphSymbol84),
                       g85 = glyph(kGlyphSymbol85), gelding = glyph(kGlyphGelding);
     switch (c) {
-    case 'A': return sj("牝");
-    case 'B': return g7e;
-    case 'C': return g80;
-    case 'D': return g82;
-    case 'E': return g83;
-    case 'F': return g81;
-    case 'G': return g84;
-    case 'H': return sj("九州産馬");
-    case 'I': return g82 + sj("  関西配付馬");
-    case 'J': return g82 + sj("  関東配付馬");
-    case 'K': return g81 + sj("  関西配付馬");
-    case 'L': return g81 + sj("  関東配付馬");
-    case 'M': return g82 + g83 + sj("  関西配付馬");
-    case 'N': return g82 + g83 + sj("  関東配付馬");
-    case 'O': return g7e + g84;
-    case 'P': return g82 + g83;
-    case 'Q': return g7e + sj(" 牝");
-    case 'R': return sj("牡");
-    case 'S': return g7e + sj(" 牡");
-    case 'T': return sj("牡・") + gelding;
-    case 'U': return g7e + sj(" 牡・") + gelding;
-    case 'V': return g85;
-    default: return {};  // ' ' and unknown: blank
+        case 'A': return sj("牝");
+        case 'B': return g7e;
+        case 'C': return g80;
+        case 'D': return g82;
+        case 'E': return g83;
+        case 'F': return g81;
+        case 'G': return g84;
+        case 'H': return sj("九州産馬");
+        case 'I': return g82 + sj("  関西配付馬");
+        case 'J': return g82 + sj("  関東配付馬");
+        case 'K': return g81 + sj("  関西配付馬");
+        case 'L': return g81 + sj("  関東配付馬");
+        case 'M': return g82 + g83 + sj("  関西配付馬");
+        case 'N': return g82 + g83 + sj("  関東配付馬");
+        case 'O': return g7e + g84;
+        case 'P': return g82 + g83;
+        case 'Q': return g7e + sj(" 牝");
+        case 'R': return sj("牡");
+        case 'S': return g7e + sj(" 牡");
+        case 'T': return sj("牡・") + gelding;
+        case 'U': return g7e + sj(" 牡・") + gelding;
+        case 'V': return g85;
+        default: return {};  // ' ' and unknown: blank
     }
 }
 
 }  // namespace
 
-std::string glyph(uint16_t code) {
-    return std::string{static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
-}
+std::string glyph(uint16_t code) { return std::string{static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)}; }
 
 std::string trackLabel(int code) { return lookup(kTracks, std::size(kTracks), code, 10); }
 bool dirtTrack(int code) { return code >= 23 && code <= 28; }
@@ -103,12 +100,12 @@ std::string weightRuleLabel(int code) { return lookup(kWeightRules, std::size(kW
 
 std::string gradeLabel(char grade) {
     switch (grade) {
-    case 'A': return sj("Ｇ") + glyph(kGlyphGrade1);
-    case 'B': return sj("Ｇ") + glyph(kGlyphGrade2);
-    case 'C': return sj("Ｇ") + glyph(kGlyphGrade3);
-    case 'D': return sj("重賞");
-    case 'E': return sj("特別");
-    default: return std::string(4, ' ');
+        case 'A': return sj("Ｇ") + glyph(kGlyphGrade1);
+        case 'B': return sj("Ｇ") + glyph(kGlyphGrade2);
+        case 'C': return sj("Ｇ") + glyph(kGlyphGrade3);
+        case 'D': return sj("重賞");
+        case 'E': return sj("特別");
+        default: return std::string(4, ' ');
     }
 }
 
@@ -138,11 +135,11 @@ SymbolLabels symbolLabels(char first, char second) {
     labels.first = padded(firstSymbolLabel(first), kSymbolWidth);
     if (first >= ' ' && first <= 'S') {
         switch (second) {
-        case 'W': labels.second = sj("牡・") + glyph(kGlyphGelding); break;
-        case 'X': labels.second = sj("見習騎手"); break;
-        case 'Y': labels.second = sj("牡・牝"); break;
-        case 'Z': labels.second = sj("見習騎手  牡・牝"); break;
-        default: break;
+            case 'W': labels.second = sj("牡・") + glyph(kGlyphGelding); break;
+            case 'X': labels.second = sj("見習騎手"); break;
+            case 'Y': labels.second = sj("牡・牝"); break;
+            case 'Z': labels.second = sj("見習騎手  牡・牝"); break;
+            default: break;
         }
         if (!labels.second.empty()) labels.second = padded(labels.second, kSymbolWidth);
     }
@@ -157,14 +154,17 @@ struct Margin {
     const char* utf8;
 };
 constexpr Margin kMarginTable[kMargins] = {
-    {"D  ", 0, false, "同着  "}, {"H  ", 0, false, "ハナ　"}, {"A  ", 0, false, "アタマ"},
-    {"K  ", 0, false, "クビ  "}, {" 12", kGlyphHalf, true, "馬身"}, {" 34", kGlyphThreeQuarters, true, "馬身"},
-    {"1  ", 0, false, "１馬身"}, {"114", kGlyphQuarter, false, "１"}, {"112", kGlyphHalf, false, "１"},
-    {"134", kGlyphThreeQuarters, false, "１"}, {"2  ", 0, false, "２馬身"}, {"212", kGlyphHalf, false, "２"},
-    {"3  ", 0, false, "３馬身"}, {"312", kGlyphHalf, false, "３"}, {"4  ", 0, false, "４馬身"},
-    {"5  ", 0, false, "５馬身"}, {"6  ", 0, false, "６馬身"}, {"7  ", 0, false, "７馬身"},
-    {"8  ", 0, false, "８馬身"}, {"9  ", 0, false, "９馬身"}, {"Z  ", 0, false, "10馬身"},
-    {"T  ", 0, false, "大差　"}};
+    {"D  ", 0, false, "同着  "},       {"H  ", 0, false, "ハナ　"},
+    {"A  ", 0, false, "アタマ"},       {"K  ", 0, false, "クビ  "},
+    {" 12", kGlyphHalf, true, "馬身"}, {" 34", kGlyphThreeQuarters, true, "馬身"},
+    {"1  ", 0, false, "１馬身"},       {"114", kGlyphQuarter, false, "１"},
+    {"112", kGlyphHalf, false, "１"},  {"134", kGlyphThreeQuarters, false, "１"},
+    {"2  ", 0, false, "２馬身"},       {"212", kGlyphHalf, false, "２"},
+    {"3  ", 0, false, "３馬身"},       {"312", kGlyphHalf, false, "３"},
+    {"4  ", 0, false, "４馬身"},       {"5  ", 0, false, "５馬身"},
+    {"6  ", 0, false, "６馬身"},       {"7  ", 0, false, "７馬身"},
+    {"8  ", 0, false, "８馬身"},       {"9  ", 0, false, "９馬身"},
+    {"Z  ", 0, false, "10馬身"},       {"T  ", 0, false, "大差　"}};
 }  // namespace
 
 int marginIndex(std::string_view code) {

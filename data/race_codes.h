@@ -6,19 +6,19 @@
 #include <string_view>
 
 // Characters of the game's font used in the labels.
-constexpr uint16_t kGlyphMoneyClass = 0xEBD7;   // after a money class
-constexpr uint16_t kGlyphHalf = 0xF075;         // one half (margins)
+constexpr uint16_t kGlyphMoneyClass = 0xEBD7;  // after a money class
+constexpr uint16_t kGlyphHalf = 0xF075;        // one half (margins)
 constexpr uint16_t kGlyphQuarter = 0xF076;
 constexpr uint16_t kGlyphThreeQuarters = 0xF077;
-constexpr uint16_t kGlyphGelding = 0xF07D;      // the gelding sign
-constexpr uint16_t kGlyphSymbol7E = 0xF07E;     // race-condition symbols
+constexpr uint16_t kGlyphGelding = 0xF07D;   // the gelding sign
+constexpr uint16_t kGlyphSymbol7E = 0xF07E;  // race-condition symbols
 constexpr uint16_t kGlyphSymbol80 = 0xF080;
 constexpr uint16_t kGlyphSymbol81 = 0xF081;
 constexpr uint16_t kGlyphSymbol82 = 0xF082;
 constexpr uint16_t kGlyphSymbol83 = 0xF083;
 constexpr uint16_t kGlyphSymbol84 = 0xF084;
 constexpr uint16_t kGlyphSymbol85 = 0xF085;
-constexpr uint16_t kGlyphGrade1 = 0xF0B1;       // grade numerals
+constexpr uint16_t kGlyphGrade1 = 0xF0B1;  // grade numerals
 constexpr uint16_t kGlyphGrade2 = 0xF0B2;
 constexpr uint16_t kGlyphGrade3 = 0xF0B3;
 

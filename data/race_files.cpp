@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr const char* kStems[kRacecourses] = {"SAPPORO", "HAKODATE", "FUKUSIMA", "NIIGATA", "TOKYO",
-                                              "NAKAYAMA", "CHUKYO", "KYOTO", "HANSHIN", "KOKURA"};
+constexpr const char* kStems[kRacecourses] = {"SAPPORO",  "HAKODATE", "FUKUSIMA", "NIIGATA", "TOKYO",
+                                              "NAKAYAMA", "CHUKYO",   "KYOTO",    "HANSHIN", "KOKURA"};
 constexpr const char* kNamesUtf8[kRacecourses] = {"札幌", "函館", "福島", "新潟", "東京",
                                                   "中山", "中京", "京都", "阪神", "小倉"};
 
@@ -59,15 +59,12 @@ std::string courseFileName(int course, const char* extension) {
     return std::string(courseStem(course)) + "." + extension;
 }
 
-int raceIndex(int meetingNo, int meetingDay, int raceNo) {
-    return meetingNo * 96 + meetingDay * 12 + raceNo - 109;
-}
+int raceIndex(int meetingNo, int meetingDay, int raceNo) { return meetingNo * 96 + meetingDay * 12 + raceNo - 109; }
 
 std::string bookingKey(int course, int month, int day, int raceNo) {
     std::string key = plat::utf8ToSjis("  月  日  Ｒ    ");
     key.resize(16, ' ');
-    std::string m = formatDigits("%2d", 2, month), d = formatDigits("%2d", 2, day),
-                r = formatDigits("%2d", 2, raceNo);
+    std::string m = formatDigits("%2d", 2, month), d = formatDigits("%2d", 2, day), r = formatDigits("%2d", 2, raceNo);
     key.replace(0, 2, m);
     key.replace(4, 2, d);
     key.replace(8, 2, r);
@@ -101,9 +98,7 @@ bool writeResultRecord(int course, int index, const char* record) {
     return writeInPlace(course, "ssk", index, kResultRecordSize, record);
 }
 
-bool readDigest(int course, int index, char* block) {
-    return readAt(course, "gnr", index, kDigestBlockSize, block);
-}
+bool readDigest(int course, int index, char* block) { return readAt(course, "gnr", index, kDigestBlockSize, block); }
 
 long digestDayOffset(int meetingNo, int meetingDay) {
     return (static_cast<long>(meetingNo - 1) * 8 + (meetingDay - 1)) * kDigestDaySize;
@@ -121,7 +116,8 @@ bool readQuinellaResult(int course, int index, char* line) {
 
 bool quinellaIdentityMatches(const char* line, int meetingNo, int meetingDay, int raceNo) {
     char want[12];
-    std::snprintf(want, sizeof want, "%1d%1d%02d", (meetingNo % 10 + 10) % 10, (meetingDay % 10 + 10) % 10, (raceNo % 100 + 100) % 100);
+    std::snprintf(want, sizeof want, "%1d%1d%02d", (meetingNo % 10 + 10) % 10, (meetingDay % 10 + 10) % 10,
+                  (raceNo % 100 + 100) % 100);
     return std::memcmp(line + race_card::meetingNo.offset, want, 4) == 0;
 }
 

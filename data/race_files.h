@@ -46,8 +46,8 @@ inline constexpr Field sep53{"sep53", 53, 1, FieldKind::Raw};
 inline constexpr Field distance{"distance", 54, 4, FieldKind::Digits, "%04d"};
 inline constexpr Field filler58{"filler58", 58, 6, FieldKind::Raw};
 inline constexpr Field lineEnd{"lineEnd", 64, 2, FieldKind::Fixed, "\r\n"};
-inline constexpr Field fields[] = {meetingNo, sep1, meetingDay, sep3, raceNo, sep6, month, sep9, day,
-                                   sep12, raceName, sep53, distance, filler58, lineEnd};
+inline constexpr Field fields[] = {meetingNo, sep1,  meetingDay, sep3,  raceNo,   sep6,     month,  sep9,
+                                   day,       sep12, raceName,   sep53, distance, filler58, lineEnd};
 inline constexpr RecordLayout layout{"RaceListLine", 66, fields};
 }  // namespace race_list_line
 
@@ -66,8 +66,8 @@ inline constexpr Field jockeyNo{"jockeyNo", 35, 4, FieldKind::Digits, "%04d"};
 inline constexpr Field jockeyName{"jockeyName", 39, 16, FieldKind::Text};
 inline constexpr Field trainerNo{"trainerNo", 55, 4, FieldKind::Digits, "%04d"};
 inline constexpr Field trainerName{"trainerName", 59, 16, FieldKind::Text};
-inline constexpr Field fields[] = {bracket, serial, horseName, bodyWeight, carriedWeight, unused32,
-                                   allowance, jockeyNo, jockeyName, trainerNo, trainerName};
+inline constexpr Field fields[] = {bracket,   serial,   horseName,  bodyWeight, carriedWeight, unused32,
+                                   allowance, jockeyNo, jockeyName, trainerNo,  trainerName};
 inline constexpr RecordLayout layout{"RunnerEntry", 75, fields};
 }  // namespace runner_entry
 
@@ -97,10 +97,10 @@ inline constexpr Field extraPrize{"extraPrize", 164, 7, FieldKind::Digits, "%07l
 inline constexpr Field unused185{"unused185", 185, 1, FieldKind::Raw};
 inline constexpr Field runner{"runner", 186, 75, FieldKind::Group, nullptr, kRunners, &runner_entry::layout};
 inline constexpr Field unused1386{"unused1386", 1386, 901, FieldKind::Raw};
-inline constexpr Field fields[] = {course, year, meetingNo, meetingDay, raceNo, month, day, weekday,
-                                   raceName, unused53, raceType, symbol, weightRule, unused98,
-                                   classCode, unused104, distance, track, grade, runners, prize,
-                                   extraPrize, unused185, runner, unused1386};
+inline constexpr Field fields[] = {course,     year,      meetingNo, meetingDay, raceNo, month,      day,
+                                   weekday,    raceName,  unused53,  raceType,   symbol, weightRule, unused98,
+                                   classCode,  unused104, distance,  track,      grade,  runners,    prize,
+                                   extraPrize, unused185, runner,    unused1386};
 inline constexpr RecordLayout layout{"RaceCard", kRaceCardSize, fields};
 }  // namespace race_card
 
@@ -124,9 +124,9 @@ inline constexpr Field jockeyNo{"jockeyNo", 31, 2, FieldKind::Int16};
 inline constexpr Field trainerNo{"trainerNo", 33, 2, FieldKind::Int16};
 inline constexpr Field bettingWeight{"bettingWeight", 35, 4, FieldKind::Int32};
 inline constexpr Field popularity{"popularity", 39, 1, FieldKind::Byte};
-inline constexpr Field fields[] = {horseNo, bracket, place, margin, raceTime, carriedWeight, bodyWeight,
-                                   passing, unused17, lastStretch, serial, sex, age, jockeyNo,
-                                   trainerNo, bettingWeight, popularity};
+inline constexpr Field fields[] = {horseNo,    bracket,  place,     margin,        raceTime,  carriedWeight,
+                                   bodyWeight, passing,  unused17,  lastStretch,   serial,    sex,
+                                   age,        jockeyNo, trainerNo, bettingWeight, popularity};
 inline constexpr RecordLayout layout{"FinisherBlock", 40, fields};
 }  // namespace finisher_block
 
@@ -170,12 +170,12 @@ inline constexpr Field zero117{"zero117", 117, 10, FieldKind::Raw};
 inline constexpr Field carried127{"carried127", 127, 12, FieldKind::Raw};
 inline constexpr Field splitTime{"splitTime", 139, 2, FieldKind::Int16, nullptr, 25};
 inline constexpr Field finisher{"finisher", 189, 40, FieldKind::Group, nullptr, kRunners, &finisher_block::layout};
-inline constexpr Field fields[] = {course, year, meetingNo, meetingDay, raceNo, monthDay, weekday,
-                                   raceType, symbol, classCode, weightRule, distance, track,
-                                   carried17, grade, weather, going, runners, prize, carried44,
-                                   extraPrize, winner, winPayout, zero77, placePayout, zero102,
-                                   bracketQuinella, bracketQuinellaPayout, zero117, carried127,
-                                   splitTime, finisher};
+inline constexpr Field fields[] = {
+    course,   year,       meetingNo, meetingDay,  raceNo,   monthDay,        weekday,
+    raceType, symbol,     classCode, weightRule,  distance, track,           carried17,
+    grade,    weather,    going,     runners,     prize,    carried44,       extraPrize,
+    winner,   winPayout,  zero77,    placePayout, zero102,  bracketQuinella, bracketQuinellaPayout,
+    zero117,  carried127, splitTime, finisher};
 inline constexpr RecordLayout layout{"RaceResultRecord", kResultRecordSize, fields};
 }  // namespace race_result
 
@@ -205,10 +205,19 @@ inline constexpr Field winner{"winner", 14, 2, FieldKind::Digits, "%02d"};
 inline constexpr Field second{"second", 16, 2, FieldKind::Digits, "%02d"};
 inline constexpr Field payout{"payout", 18, 8, FieldKind::Digits, "%08ld"};
 inline constexpr Field zero26{"zero26", 26, 36, FieldKind::Fixed, "000000000000000000000000000000000000"};
-inline constexpr Field fields[] = {race_card::course, race_card::year, race_card::meetingNo,
-                                   race_card::meetingDay, race_card::raceNo, race_card::month,
-                                   race_card::day, race_card::weekday, zero13, winner, second,
-                                   payout, zero26};
+inline constexpr Field fields[] = {race_card::course,
+                                   race_card::year,
+                                   race_card::meetingNo,
+                                   race_card::meetingDay,
+                                   race_card::raceNo,
+                                   race_card::month,
+                                   race_card::day,
+                                   race_card::weekday,
+                                   zero13,
+                                   winner,
+                                   second,
+                                   payout,
+                                   zero26};
 inline constexpr RecordLayout layout{"QuinellaResultLine", kQuinellaLineSize, fields};
 }  // namespace quinella_line
 

@@ -4,9 +4,9 @@
 #include <cstdio>
 
 #include "core/random.h"
+#include "data/condition_bonus.h"
 #include "data/race_files.h"
 #include "data/record_layout.h"
-#include "data/condition_bonus.h"
 
 namespace {
 
@@ -36,9 +36,9 @@ void computeRunnerBonuses(RaceRun& run, const char* card) {
         const char* entry = fieldAt(card, race_card::runner, h);
         Runner& r = run.horse[h];
         if (fieldBytes(entry, runner_entry::trainerNo) == "0000")
-            r.conditionBonus = static_cast<int16_t>(playerRunnerBonus(std::string_view(fieldAt(entry, runner_entry::horseName), runner_entry::horseName.width)));
-        else
-            r.conditionBonus = static_cast<int16_t>(randomRange(-1, 1));
+            r.conditionBonus = static_cast<int16_t>(playerRunnerBonus(
+                std::string_view(fieldAt(entry, runner_entry::horseName), runner_entry::horseName.width)));
+        else r.conditionBonus = static_cast<int16_t>(randomRange(-1, 1));
         r.jockeyBonus = static_cast<int16_t>(fieldBytes(entry, runner_entry::jockeyNo) == "0000" ? jockey : 0);
     }
 }

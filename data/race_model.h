@@ -8,16 +8,16 @@
 constexpr int kHorses = 16;
 constexpr int kCalls = 4;
 constexpr int kQuarters = 4;
-constexpr int kFallen = 4;         // the mishap draw that means the horse fell
+constexpr int kFallen = 4;  // the mishap draw that means the horse fell
 constexpr int16_t kFallenAtCall = 32000;
 constexpr int kStartFrames = 10;
 
 struct Runner {
-    int16_t col = 0;        // screen column; 68 at the start
-    int16_t lane = 0;       // pixel row: 78 + 16 h
+    int16_t col = 0;   // screen column; 68 at the start
+    int16_t lane = 0;  // pixel row: 78 + 16 h
     int16_t jumping = 0;
-    int16_t jumpStep = 0;   // 0..3
-    int16_t mishap = 0;     // the last fall draw; kFallen once fallen
+    int16_t jumpStep = 0;  // 0..3
+    int16_t mishap = 0;    // the last fall draw; kFallen once fallen
     int16_t speedPoints[kQuarters] = {};
     int16_t conditionBonus = 0;
     int16_t jockeyBonus = 0;
@@ -39,11 +39,11 @@ struct RaceRun {
     RunGeometry geometry{};
     int16_t finishOrder[kHorses] = {};  // horse by place, -1 while empty
     int16_t gap[kHorses] = {};          // columns behind the horse placed before
-    int16_t fallSlot = kHorses;    // fallers fill the last places, first faller last
+    int16_t fallSlot = kHorses;         // fallers fill the last places, first faller last
     int16_t placed = 0;
     int16_t callCols[kCalls][kHorses] = {};
-    int surprise = 0;              // the speed points' surprise draw, 1..3
-    int frames = 0;                // frames presented (the start, the run and the run-in)
+    int surprise = 0;  // the speed points' surprise draw, 1..3
+    int frames = 0;    // frames presented (the start, the run and the run-in)
 };
 
 // ---- the field's bonuses ----

@@ -18,10 +18,10 @@
 #include "data/odds.h"
 #include "data/ordered_action.h"
 #include "data/person_register.h"
-#include "data/race_model.h"
 #include "data/player_files.h"
 #include "data/race_codes.h"
 #include "data/race_files.h"
+#include "data/race_model.h"
 #include "data/record_file.h"
 #include "platform/files.h"
 
@@ -162,7 +162,8 @@ void runnersSexAge(const RaceOutcome& o, int index, SexAge out[kFinishers]) {
             const long offset = fieldNumber(e, horse_index::offset);
             char record[kHorseRecordSize];
             if (offset < 0 || offset + kHorseRecordSize > registerSize) continue;
-            if (std::fseek(file, offset, SEEK_SET) != 0 || std::fread(record, 1, kHorseRecordSize, file) != kHorseRecordSize)
+            if (std::fseek(file, offset, SEEK_SET) != 0 ||
+                std::fread(record, 1, kHorseRecordSize, file) != kHorseRecordSize)
                 continue;
             traffic.bytesRead += kHorseRecordSize;
             if (fieldNumber(record, horse_record::serial) != serial || !horseListed(record)) continue;
@@ -267,7 +268,8 @@ void fillResult(const RaceOutcome& o, char* record, double& money) {
         setNumber(block, finisher_block::bettingWeight, weight[p]);
         // Prize money for the first five of the player's horses that finished.
         if (finished && p < 5 && sameBytes(fieldAt(runner, runner_entry::trainerNo), kPlayersNumber, 4))
-            money += fieldNumber(record, race_result::prize, p) * 800.0 + fieldNumber(record, race_result::extraPrize, p) * 100.0;
+            money += fieldNumber(record, race_result::prize, p) * 800.0 +
+                     fieldNumber(record, race_result::extraPrize, p) * 100.0;
     }
 
     // Popularity: the order of the betting weights, largest first.
@@ -345,8 +347,7 @@ std::string quinellaLine(const RaceOutcome& o) {
     std::memcpy(line.data(), o.card.data(), race_card::weekday.offset + 1);
     setNumber(line.data(), quinella_line::winner, o.finishOrder[0] + 1);
     setNumber(line.data(), quinella_line::second, o.finishOrder[1] + 1);
-    setNumber(line.data(), quinella_line::payout,
-              std::clamp<long>(o.payouts[5], 0, fieldLimit(quinella_line::payout)));
+    setNumber(line.data(), quinella_line::payout, std::clamp<long>(o.payouts[5], 0, fieldLimit(quinella_line::payout)));
     return line;
 }
 
@@ -385,8 +386,8 @@ bool processResult(const RaceOutcome& o) {
             break;
         }
 
-    const std::string key = bookingKey(o.course, cardNumber(card, race_card::month), cardNumber(card, race_card::day),
-                                       o.cardIndex + 1);
+    const std::string key =
+        bookingKey(o.course, cardNumber(card, race_card::month), cardNumber(card, race_card::day), o.cardIndex + 1);
 
     // The player's horses that ran: booking used up, race counted.
     OrderedAction action;
@@ -413,8 +414,9 @@ bool processResult(const RaceOutcome& o) {
     }
     // The player's files, the race's records and the money happen together
     // or, after a kill, are finished at the next start.
-    if (usable) stageInPlace(action, courseFileName(o.course, "ssk"), static_cast<int64_t>(index) * kResultRecordSize,
-                             std::string(record, kResultRecordSize));
+    if (usable)
+        stageInPlace(action, courseFileName(o.course, "ssk"), static_cast<int64_t>(index) * kResultRecordSize,
+                     std::string(record, kResultRecordSize));
     stageInPlace(action, courseFileName(o.course, "brn"), static_cast<int64_t>(index) * kQuinellaLineSize, line);
     if (money > 0) {
         game().money += money;
@@ -446,7 +448,8 @@ public:
     explicit operator bool() const { return file_ != nullptr; }
     bool read(long offset, char* record) {
         if (!file_ || offset < 0 || offset + size_ > fileSize_) return false;
-        if (std::fseek(file_, offset, SEEK_SET) != 0 || std::fread(record, 1, size_, file_) != static_cast<size_t>(size_))
+        if (std::fseek(file_, offset, SEEK_SET) != 0 ||
+            std::fread(record, 1, size_, file_) != static_cast<size_t>(size_))
             return false;
         traffic.bytesRead += size_;
         return true;
@@ -495,14 +498,14 @@ struct RegisterIndex {
 
 // What every register update needs of one finisher.
 struct Finisher {
-    int place;        // 0..15
-    bool finished;    // not a faller
-    int horse;        // 0..15
+    int place;      // 0..15
+    bool finished;  // not a faller
+    int horse;      // 0..15
     const char* block;
     const char* runner;
-    int column;       // of a row of six: places 1..5, then all others (a faller there)
-    long counted;     // counted prize, thousands of yen
-    long extra;       // extra prize of places 1..5, thousands of yen
+    int column;    // of a row of six: places 1..5, then all others (a faller there)
+    long counted;  // counted prize, thousands of yen
+    long extra;    // extra prize of places 1..5, thousands of yen
 };
 
 struct Race {
@@ -626,7 +629,8 @@ void updateJockey(char* record, const Race& race, const Finisher& f) {
         setNumber(win, first_win::jump, race.jump ? 1 : 0);
     }
     addToRow(record, jockey_record::thisYearCourses, courseRow(race), f.column);
-    addToRow(record, jockey_record::thisYearDistances, distanceTableRow(race.distance, dirtTrack(race.track)), f.column);
+    addToRow(record, jockey_record::thisYearDistances, distanceTableRow(race.distance, dirtTrack(race.track)),
+             f.column);
     addCapped(record, race.jump ? jockey_record::careerJumpPlaces : jockey_record::careerFlatPlaces, 1, f.column);
     addCapped(record, race.jump ? jockey_record::careerJumpPrize : jockey_record::careerFlatPrize, f.counted * 10);
     addCapped(record, race.jump ? jockey_record::careerJumpExtra : jockey_record::careerFlatExtra, f.extra);
@@ -736,8 +740,8 @@ void recordRaceResult(const RaceOutcome& outcome) {
     updateTrainerRecords(outcome);
 }
 
-RaceOutcome raceOutcome(int course, int cardIndex, const std::string& card, const RaceRun& run,
-                        const RaceTimes& times, const int32_t payouts[kOutcomePayouts]) {
+RaceOutcome raceOutcome(int course, int cardIndex, const std::string& card, const RaceRun& run, const RaceTimes& times,
+                        const int32_t payouts[kOutcomePayouts]) {
     RaceOutcome o;
     o.course = course;
     o.cardIndex = cardIndex;

@@ -18,9 +18,9 @@ constexpr int kOutcomePayouts = 6;
 constexpr int16_t kFellBeforeCall = 32000;
 
 struct RaceOutcome {
-    int course = -1;         // racecourse 0..9
-    int cardIndex = -1;      // the race's card in the day's card file, 0..11
-    std::string card;        // the race card's bytes (a whole card)
+    int course = -1;     // racecourse 0..9
+    int cardIndex = -1;  // the race's card in the day's card file, 0..11
+    std::string card;    // the race card's bytes (a whole card)
     // Horse (0..15) by place; the first fallSlot places finished, the rest fell.
     int16_t finishOrder[kOutcomeHorses] = {};
     int16_t fallSlot = kOutcomeHorses;
@@ -58,8 +58,8 @@ void recordRaceResult(const RaceOutcome& outcome);
 // win odds held.
 struct RaceRun;
 struct RaceTimes;
-RaceOutcome raceOutcome(int course, int cardIndex, const std::string& card, const RaceRun& run,
-                        const RaceTimes& times, const int32_t payouts[kOutcomePayouts]);
+RaceOutcome raceOutcome(int course, int cardIndex, const std::string& card, const RaceRun& run, const RaceTimes& times,
+                        const int32_t payouts[kOutcomePayouts]);
 
 // The prize a placing counts in the registers (thousands of yen): the
 // winner's prize up to 4000, 4000 up to 10000, half from there; a second

@@ -29,8 +29,8 @@ namespace rh = race_history;
 namespace {
 
 // ---- the list's row ----
-constexpr int kListRowText = 52;   // the NUL after the class
-constexpr int kListRowRecord = 53; // the hidden int16 record number
+constexpr int kListRowText = 52;    // the NUL after the class
+constexpr int kListRowRecord = 53;  // the hidden int16 record number
 constexpr int kPrizeColumn = 39;
 constexpr int kPrizeDigits = 6;
 constexpr int kListVisible = 10;
@@ -158,7 +158,8 @@ void fillIdentity(const char* record, int year) {
     placeString(1, 67, stableText(*fieldAt(record, hr::stable)));
     // The pedigree: sire; dam and dam's sire; dam's dam and her sire; her dam.
     static constexpr int at[6][2] = {{2, 3}, {3, 3}, {3, 28}, {4, 28}, {4, 55}, {5, 55}};
-    for (int slot = 0; slot < 6; ++slot) placeString(at[slot][0], at[slot][1], std::string(pedigreeSlotName(record, slot)));
+    for (int slot = 0; slot < 6; ++slot)
+        placeString(at[slot][0], at[slot][1], std::string(pedigreeSlotName(record, slot)));
     placeString(9, 14, bytes(record, hr::formText29));
     placeString(11, 14, bytes(record, hr::ownerName));
     placeString(13, 14, bytes(record, hr::formText48));
@@ -196,8 +197,7 @@ void fillHistory(const char* record) {
         "  .  .    回     日   Ｒ                     .     K",
     };
     std::string lines[3];
-    for (int page = 0; page < 3; ++page)
-        lines[page] = templateLine(plat::utf8ToSjis(templates[page]));
+    for (int page = 0; page < 3; ++page) lines[page] = templateLine(plat::utf8ToSjis(templates[page]));
     ProgrammeLists programme;
     for (int i = 0; i < kHistoryEntries; ++i) {
         const char* entry = fieldAt(record, hr::history, i);
@@ -259,7 +259,8 @@ void fillCharts(const char* record) {
     // Each chart's line template is the form's first line of the chart.
     std::string templates[3];
     for (int c = 0; c < 3; ++c) {
-        templates[c] = std::string(listState.rows[kChartRow[c]], ::strnlen(listState.rows[kChartRow[c]], kHorseFormWidth));
+        templates[c] =
+            std::string(listState.rows[kChartRow[c]], ::strnlen(listState.rows[kChartRow[c]], kHorseFormWidth));
         if (static_cast<int>(templates[c].size()) < kHorseFormWidth)
             templates[c].append(kHorseFormWidth - templates[c].size(), ' ');
     }
@@ -322,7 +323,8 @@ void fillListRow(char* row, const char* record, int number, int year, int month)
     std::memcpy(row, fieldAt(record, hr::name), kHorseNameBytes);
     std::memcpy(row + 19, sexText(*fieldAt(record, hr::sex)).data(), 2);
     const int age = horseAge(static_cast<int>(fieldNumber(record, hr::birthYear)), year);
-    std::string ageText = age >= 0 && age <= 9 ? fullWidthDigit(age) + "歳"_sj : formatted("%02ld", age % 100) + "歳"_sj;
+    std::string ageText =
+        age >= 0 && age <= 9 ? fullWidthDigit(age) + "歳"_sj : formatted("%02ld", age % 100) + "歳"_sj;
     std::memcpy(row + 22, ageText.data(), 4);
     std::string career;
     for (int k = 0; k < 4; ++k) career += formatted("%2ld-", cap(careerCounter(record, k), 99));

@@ -74,10 +74,9 @@ int readRecord(void* buffer, const std::string& path, int size, int index, int* 
     bool ok = false;
     if (file) {
         // The offset is computed in 32 bits, as the file format addresses it.
-        int64_t offset = static_cast<int64_t>(static_cast<int32_t>(
-            static_cast<uint32_t>(index) * static_cast<uint32_t>(size)));
-        ok = offset >= 0 && std::fseek(file, static_cast<long>(offset), SEEK_SET) == 0 &&
-             std::ftell(file) == offset &&
+        int64_t offset =
+            static_cast<int64_t>(static_cast<int32_t>(static_cast<uint32_t>(index) * static_cast<uint32_t>(size)));
+        ok = offset >= 0 && std::fseek(file, static_cast<long>(offset), SEEK_SET) == 0 && std::ftell(file) == offset &&
              std::fread(buffer, 1, static_cast<size_t>(size), file) == static_cast<size_t>(size);
         std::fclose(file);
     }
@@ -107,15 +106,13 @@ bool writeFileAt(const std::string& path, long offset, const void* bytes, size_t
 }
 
 bool writeAt(FILE* file, long offset, const void* bytes, size_t length) {
-    if (!file || offset < 0 || std::fseek(file, offset, SEEK_SET) != 0 || std::ftell(file) != offset)
-        return false;
+    if (!file || offset < 0 || std::fseek(file, offset, SEEK_SET) != 0 || std::ftell(file) != offset) return false;
     return std::fwrite(bytes, 1, length, file) == length;
 }
 
 FILE* openBuffered(const std::string& path, const char* mode) {
     lastBufferedPath = path;
-    if (streamsOpen >= kStreamBuffers)
-        fatalWithPath(" : setbuf用配列への添え字が限界を越えています", path);
+    if (streamsOpen >= kStreamBuffers) fatalWithPath(" : setbuf用配列への添え字が限界を越えています", path);
     // Text mode and binary mode read the same bytes here; "rt" becomes "r".
     std::string hostMode;
     for (const char* m = mode; *m; ++m)

@@ -30,8 +30,7 @@ long decimal(const char* p, int width) {
     return negative ? -v : v;
 }
 
-void walk(const RecordLayout& layout, int base, const std::string& prefix,
-          std::vector<FieldValue>& out) {
+void walk(const RecordLayout& layout, int base, const std::string& prefix, std::vector<FieldValue>& out) {
     for (const Field& f : layout.fields) {
         for (int i = 0; i < f.count; ++i) {
             std::string path = prefix + f.name;
@@ -41,10 +40,8 @@ void walk(const RecordLayout& layout, int base, const std::string& prefix,
                 path += ']';
             }
             int at = base + f.offset + i * f.width;
-            if (f.kind == FieldKind::Group && f.sub)
-                walk(*f.sub, at, path + ".", out);
-            else
-                out.push_back({path, &f, at});
+            if (f.kind == FieldKind::Group && f.sub) walk(*f.sub, at, path + ".", out);
+            else out.push_back({path, &f, at});
         }
     }
 }
@@ -65,11 +62,11 @@ std::string fieldText(const char* record, const Field& f, int i) {
 long fieldNumber(const char* record, const Field& f, int i) {
     const char* p = fieldAt(record, f, i);
     switch (f.kind) {
-    case FieldKind::Byte: return static_cast<uint8_t>(p[0]);
-    case FieldKind::Int16: return static_cast<int16_t>(readLittle(p, 2));
-    case FieldKind::Int32: return static_cast<int32_t>(readLittle(p, 4));
-    case FieldKind::Float64: return static_cast<long>(fieldReal(record, f, i));
-    default: return decimal(p, f.width);
+        case FieldKind::Byte: return static_cast<uint8_t>(p[0]);
+        case FieldKind::Int16: return static_cast<int16_t>(readLittle(p, 2));
+        case FieldKind::Int32: return static_cast<int32_t>(readLittle(p, 4));
+        case FieldKind::Float64: return static_cast<long>(fieldReal(record, f, i));
+        default: return decimal(p, f.width);
     }
 }
 
@@ -96,10 +93,8 @@ void setText(char* record, const Field& f, std::string_view text, int i) {
 std::string formatDigits(const char* format, int width, long value) {
     char buffer[48];
     const char* fmt = format ? format : "%ld";
-    if (std::strchr(fmt, 'l'))
-        std::snprintf(buffer, sizeof buffer, fmt, value);
-    else
-        std::snprintf(buffer, sizeof buffer, fmt, static_cast<int>(value));
+    if (std::strchr(fmt, 'l')) std::snprintf(buffer, sizeof buffer, fmt, value);
+    else std::snprintf(buffer, sizeof buffer, fmt, static_cast<int>(value));
     std::string s = buffer;
     if (static_cast<int>(s.size()) > width) return s.substr(s.size() - width);
     return std::string(width - s.size(), ' ') + s;
@@ -108,14 +103,14 @@ std::string formatDigits(const char* format, int width, long value) {
 void setNumber(char* record, const Field& f, long value, int i) {
     char* p = fieldAt(record, f, i);
     switch (f.kind) {
-    case FieldKind::Byte: p[0] = static_cast<char>(value & 0xFF); return;
-    case FieldKind::Int16: writeLittle(p, 2, static_cast<uint32_t>(value)); return;
-    case FieldKind::Int32: writeLittle(p, 4, static_cast<uint32_t>(value)); return;
-    case FieldKind::Float64: setReal(record, f, static_cast<double>(value), i); return;
-    default: {
-        std::string s = formatDigits(f.format, f.width, value);
-        std::memcpy(p, s.data(), f.width);
-    }
+        case FieldKind::Byte: p[0] = static_cast<char>(value & 0xFF); return;
+        case FieldKind::Int16: writeLittle(p, 2, static_cast<uint32_t>(value)); return;
+        case FieldKind::Int32: writeLittle(p, 4, static_cast<uint32_t>(value)); return;
+        case FieldKind::Float64: setReal(record, f, static_cast<double>(value), i); return;
+        default: {
+            std::string s = formatDigits(f.format, f.width, value);
+            std::memcpy(p, s.data(), f.width);
+        }
     }
 }
 
@@ -148,16 +143,16 @@ std::string showElement(const char* record, const FieldValue& v) {
     const char* p = record + v.offset;
     char buffer[64];
     switch (f.kind) {
-    case FieldKind::Byte: return std::to_string(static_cast<uint8_t>(p[0]));
-    case FieldKind::Int16: return std::to_string(static_cast<int16_t>(readLittle(p, 2)));
-    case FieldKind::Int32: return std::to_string(static_cast<int32_t>(readLittle(p, 4)));
-    case FieldKind::Float64: {
-        double d;
-        std::memcpy(&d, p, sizeof d);
-        std::snprintf(buffer, sizeof buffer, "%.17g", d);
-        return buffer;
-    }
-    default: break;
+        case FieldKind::Byte: return std::to_string(static_cast<uint8_t>(p[0]));
+        case FieldKind::Int16: return std::to_string(static_cast<int16_t>(readLittle(p, 2)));
+        case FieldKind::Int32: return std::to_string(static_cast<int32_t>(readLittle(p, 4)));
+        case FieldKind::Float64: {
+            double d;
+            std::memcpy(&d, p, sizeof d);
+            std::snprintf(buffer, sizeof buffer, "%.17g", d);
+            return buffer;
+        }
+        default: break;
     }
     std::string s;
     for (int b = 0; b < f.width; ++b) {
@@ -176,20 +171,20 @@ bool elementWellFormed(const char* record, const FieldValue& v) {
     const Field& f = *v.field;
     const char* p = record + v.offset;
     switch (f.kind) {
-    case FieldKind::Digits: {
-        int i = 0;
-        while (i < f.width && p[i] == ' ') ++i;
-        if (i < f.width && p[i] == '-') ++i;
-        for (; i < f.width; ++i)
-            if (p[i] < '0' || p[i] > '9') return false;
-        return true;
-    }
-    case FieldKind::Fixed: return !f.format || std::memcmp(p, f.format, f.width) == 0;
-    case FieldKind::Boundary:
-        for (int i = 0; i < f.width; ++i)
-            if (p[i] != ',' && p[i] != ' ') return false;
-        return true;
-    default: return true;
+        case FieldKind::Digits: {
+            int i = 0;
+            while (i < f.width && p[i] == ' ') ++i;
+            if (i < f.width && p[i] == '-') ++i;
+            for (; i < f.width; ++i)
+                if (p[i] < '0' || p[i] > '9') return false;
+            return true;
+        }
+        case FieldKind::Fixed: return !f.format || std::memcmp(p, f.format, f.width) == 0;
+        case FieldKind::Boundary:
+            for (int i = 0; i < f.width; ++i)
+                if (p[i] != ',' && p[i] != ' ') return false;
+            return true;
+        default: return true;
     }
 }
 
@@ -208,8 +203,7 @@ const FileLayout* findFileLayout(std::span<const FileLayout> table, std::string_
         const char* pattern = entry.pattern;
         if (pattern[0] == '*') {
             size_t n = std::strlen(pattern + 1);
-            if (base.size() > n && ::strcasecmp(base.c_str() + base.size() - n, pattern + 1) == 0)
-                return &entry;
+            if (base.size() > n && ::strcasecmp(base.c_str() + base.size() - n, pattern + 1) == 0) return &entry;
         } else if (::strcasecmp(base.c_str(), pattern) == 0) {
             return &entry;
         }

@@ -27,11 +27,11 @@ struct RecordLayout;
 struct Field {
     const char* name;
     int offset;
-    int width;                 // of one element
+    int width;  // of one element
     FieldKind kind;
-    const char* format = nullptr;        // printf format of Digits; the bytes of Fixed
-    int count = 1;                       // elements, width bytes apart
-    const RecordLayout* sub = nullptr;   // layout of a Group's elements
+    const char* format = nullptr;       // printf format of Digits; the bytes of Fixed
+    int count = 1;                      // elements, width bytes apart
+    const RecordLayout* sub = nullptr;  // layout of a Group's elements
 };
 
 struct RecordLayout {
@@ -42,12 +42,8 @@ struct RecordLayout {
 
 // ---- reading and writing one field (element i of a repeated field) ----
 
-inline const char* fieldAt(const char* record, const Field& f, int i = 0) {
-    return record + f.offset + i * f.width;
-}
-inline char* fieldAt(char* record, const Field& f, int i = 0) {
-    return record + f.offset + i * f.width;
-}
+inline const char* fieldAt(const char* record, const Field& f, int i = 0) { return record + f.offset + i * f.width; }
+inline char* fieldAt(char* record, const Field& f, int i = 0) { return record + f.offset + i * f.width; }
 
 // The bytes of the field as they stand.
 std::string_view fieldBytes(const char* record, const Field& f, int i = 0);
@@ -78,9 +74,9 @@ std::string formatDigits(const char* format, int width, long value);
 // ---- walking a layout ----
 
 struct FieldValue {
-    std::string path;     // "runner[3].name"
-    const Field* field;   // the leaf field
-    int offset;           // of this element in the whole record
+    std::string path;    // "runner[3].name"
+    const Field* field;  // the leaf field
+    int offset;          // of this element in the whole record
 };
 
 // Every leaf element of the layout in order, groups opened.
@@ -101,8 +97,8 @@ void markRecord(char* record, const RecordLayout& layout, bool firstRecord);
 
 // A file that is a run of records of one layout, perhaps after a header.
 struct FileLayout {
-    const char* pattern;      // a file name ("KYOSOBA.DTA") or "*.ext" for a family
-    int headerLength;         // bytes before record 0
+    const char* pattern;  // a file name ("KYOSOBA.DTA") or "*.ext" for a family
+    int headerLength;     // bytes before record 0
     const RecordLayout* layout;
 };
 

@@ -17,13 +17,13 @@ enum class RegisterRoom {
 };
 
 struct RegisterEntry {
-    int slot = -1;                 // record number
-    bool appended = false;         // at the end of the file (fewer than 477 records)
-    long registerBytesRead = 0;    // what finding the place read of the register
-    long nameIndexSize = 0;        // where the new entries go
+    int slot = -1;               // record number
+    bool appended = false;       // at the end of the file (fewer than 477 records)
+    long registerBytesRead = 0;  // what finding the place read of the register
+    long nameIndexSize = 0;      // where the new entries go
     long nameTableSize = 0;
     char record[kHorseRecordSize];
-    char indexEntry[28];           // KYOSOBA.NAM; its first 22 bytes go to KYOSOBA.TBL
+    char indexEntry[28];  // KYOSOBA.NAM; its first 22 bytes go to KYOSOBA.TBL
 };
 
 // Opens the register once: the end of the file while it holds fewer than

@@ -47,7 +47,8 @@ void buildResultRows(const RaceRun& run, const RaceTimes& times, const char* car
         int bracket = static_cast<int>(fieldNumber(entry, runner_entry::bracket));
         put(row, result_row::place, glyph(static_cast<uint16_t>(kGlyphPlace + p)));
         put(row, result_row::horseNo, glyph(static_cast<uint16_t>(kGlyphHorseNumber + h)));
-        if (bracket >= 1 && bracket <= 8) put(row, result_row::bracket, glyph(static_cast<uint16_t>(kGlyphBracket + bracket - 1)));
+        if (bracket >= 1 && bracket <= 8)
+            put(row, result_row::bracket, glyph(static_cast<uint16_t>(kGlyphBracket + bracket - 1)));
         std::memcpy(row + result_row::name, fieldAt(entry, runner_entry::horseName), runner_entry::horseName.width);
         if (p == 0) {
             char shown[7];
@@ -67,4 +68,3 @@ void writePayoutFigures(const int32_t payouts[kPayoutFigures]) {
     putFigure(listState.rows[0], result_row::bracketQuinella, payouts[4]);
     putFigure(listState.rows[0], result_row::quinella, payouts[5]);
 }
-

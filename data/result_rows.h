@@ -11,8 +11,8 @@ constexpr int kResultRowLength = 58;
 constexpr int kResultX = 50, kResultY = 80;
 constexpr int kPayoutFigures = 6;  // win, place of the first three, bracket quinella, quinella
 
-constexpr uint16_t kGlyphPlace = 0xF0B1;    // + place - 1
-constexpr uint16_t kGlyphBracket = 0xF068;  // + bracket - 1
+constexpr uint16_t kGlyphPlace = 0xF0B1;        // + place - 1
+constexpr uint16_t kGlyphBracket = 0xF068;      // + bracket - 1
 constexpr uint16_t kGlyphHorseNumber = 0xF0C1;  // + horse index 0..15
 
 // The columns of a row.

@@ -82,8 +82,8 @@ struct NameTable {
 };
 
 struct Heading {
-    std::string year, meeting, course, meetingDay, raceNo, month, day, weekday, raceName, raceType, classText,
-        track, weather, going, weightRule, distance, runners;
+    std::string year, meeting, course, meetingDay, raceNo, month, day, weekday, raceName, raceType, classText, track,
+        weather, going, weightRule, distance, runners;
     SymbolLabels symbols;
 };
 
@@ -197,7 +197,8 @@ bool blockBlank(const char* block) {
 
 void putRunners(const char* record, const char* digest) {
     std::vector<int32_t> serials;
-    for (int j = 0; j < kRunners; ++j) serials.push_back(static_cast<int32_t>(number(fieldAt(record, rr::finisher, j), fb::serial)));
+    for (int j = 0; j < kRunners; ++j)
+        serials.push_back(static_cast<int32_t>(number(fieldAt(record, rr::finisher, j), fb::serial)));
     const std::vector<std::string> horseNames = horseNamesBySerial(serials);
     const NameTable jockeys{readWholeFile(kJockeyTableFile), person_table::layout.length, 2};
     const NameTable trainers{readWholeFile(kTrainerTableFile), person_table::layout.length, 2};
@@ -235,11 +236,14 @@ void putRunners(const char* record, const char* digest) {
             for (char& c : name)
                 if (c == '\0') c = ' ';
             put(first, 14, name);
-            put(first, 34, sexLabel(static_cast<int>(written ? number(entrant, entrant_digest::sex) : number(block, fb::sex))));
-            put(first, 37, formatted("%2ld", (written ? number(entrant, entrant_digest::age) : number(block, fb::age)) % 100));
+            put(first, 34,
+                sexLabel(static_cast<int>(written ? number(entrant, entrant_digest::sex) : number(block, fb::sex))));
+            put(first, 37,
+                formatted("%2ld", (written ? number(entrant, entrant_digest::age) : number(block, fb::age)) % 100));
         }
         char weight[16];
-        std::snprintf(weight, sizeof weight, "%2.1f", static_cast<double>(number(block, fb::carriedWeight) % 1000) / 10.0);
+        std::snprintf(weight, sizeof weight, "%2.1f",
+                      static_cast<double>(number(block, fb::carriedWeight) % 1000) / 10.0);
         put(first, 41, weight);
         put(first, 47, jockeys.name(number(block, fb::jockeyNo)));
         const long time = number(block, fb::raceTime);
@@ -301,8 +305,7 @@ int readResultsForm(int course, int line) {
     std::vector<char> digest(kDigestBlockSize), record(kResultRecordSize);
     readDigest(course, index, digest.data());
     if (meetingNo < 1 || meetingDay < 1 || raceNo < 1 || !readResultRecord(course, index, record.data()) ||
-        !resultIdentityMatches(record.data(), meetingNo, meetingDay, raceNo) ||
-        number(record.data(), rr::runners) == 0)
+        !resultIdentityMatches(record.data(), meetingNo, meetingDay, raceNo) || number(record.data(), rr::runners) == 0)
         return -1;
     const char* r = record.data();
     loadForm("seiseki.frm", kHorseFormWidth);

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kLineBytes = 20;  // 18 bytes and CR LF
+constexpr int kLineBytes = 20;                  // 18 bytes and CR LF
 constexpr long kRidingHorsePrizeLimit = 10000;  // x 10,000 yen
 
 // The card's line 5 as a stud line's column takes it: ten bytes from 106
@@ -26,7 +26,7 @@ constexpr Field kLine5{"line5", 100, 18, FieldKind::Text};
 
 // The coat colour names of the pedigree cards, by colour number 1..11.
 std::string coatName(long code) {
-    static const char* names[] = {"栗毛", "栃栗毛", "鹿毛", "黒鹿毛", "青鹿毛", "青毛",
+    static const char* names[] = {"栗毛", "栃栗毛", "鹿毛",   "黒鹿毛", "青鹿毛", "青毛",
                                   "芦毛", "栗粕毛", "鹿粕毛", "青粕毛", "白毛"};
     std::string name = code >= 1 && code <= 11 ? plat::utf8ToSjis(names[code - 1]) : "";
     name.resize(6, ' ');
@@ -169,7 +169,8 @@ int stageStudRecord(OrderedAction& action, const char* record) {
     if ((earningsSize < 0 ? 0 : earningsSize) / kEarningsRecordSize < capacity) {
         std::string line(kEarningsRecordSize, ' ');
         setText(line.data(), earnings_record::name, fieldBytes(record, horse_record::name));
-        setReal(line.data(), earnings_record::earnings, double(fieldNumber(record, horse_record::countedPrize)) * 1000.0);
+        setReal(line.data(), earnings_record::earnings,
+                double(fieldNumber(record, horse_record::countedPrize)) * 1000.0);
         stageRecordAppend(action, earnings, kEarningsRecordSize, line);
     }
 

@@ -1,7 +1,7 @@
 #include "display/mouse.h"
 
-#include "platform/input.h"
 #include "display/screen.h"
+#include "platform/input.h"
 
 namespace {
 bool present = false;

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string>
 
+#include "display/screen.h"
 #include "platform/files.h"
 #include "platform/video.h"
-#include "display/screen.h"
 
 uint8_t* pictureBuffer() {
     static uint8_t buffer[kPictureMaxFile];

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/video.h"
 #include "display/text.h"
+#include "platform/video.h"
 
 DisplayState& display() {
     static DisplayState state;
@@ -25,10 +25,9 @@ const Pattern8 kShadowPattern = {{0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA
 namespace {
 
 const uint8_t kDitherThreshold[8][8] = {
-    {0, 48, 8, 56, 2, 50, 10, 58},   {32, 16, 40, 24, 34, 18, 42, 26},
-    {12, 60, 4, 52, 15, 63, 6, 54},  {44, 28, 36, 20, 47, 31, 38, 22},
-    {3, 51, 9, 57, 1, 49, 11, 59},   {35, 19, 41, 25, 33, 17, 43, 27},
-    {14, 62, 5, 53, 13, 61, 7, 55},  {46, 30, 37, 21, 45, 29, 39, 23},
+    {0, 48, 8, 56, 2, 50, 10, 58},    {32, 16, 40, 24, 34, 18, 42, 26}, {12, 60, 4, 52, 15, 63, 6, 54},
+    {44, 28, 36, 20, 47, 31, 38, 22}, {3, 51, 9, 57, 1, 49, 11, 59},    {35, 19, 41, 25, 33, 17, 43, 27},
+    {14, 62, 5, 53, 13, 61, 7, 55},   {46, 30, 37, 21, 45, 29, 39, 23},
 };
 
 struct DitherTable {

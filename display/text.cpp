@@ -4,11 +4,11 @@
 #include <string>
 
 #include "display/half_width_font.h"
+#include "display/screen.h"
 #include "platform/console.h"
 #include "platform/font_service.h"
 #include "platform/session.h"
 #include "platform/video.h"
-#include "display/screen.h"
 
 namespace {
 
@@ -28,8 +28,8 @@ inline void writeByte(uint8_t* const planes[4], int offset, uint8_t mask, int co
 
 // One glyph of width 8 or 16 at logical (x, y), rows firstRow..lastRow of the
 // cell, pixel columns between clipX1 and clipX2 (logical).
-void drawGlyph(int x, int y, const uint8_t* glyph, int width, int firstRow, int lastRow, int clipX1,
-               int clipX2, int fg, int bg) {
+void drawGlyph(int x, int y, const uint8_t* glyph, int width, int firstRow, int lastRow, int clipX1, int clipX2, int fg,
+               int bg) {
     const DisplayState& d = display();
     uint8_t* planes[4];
     for (int p = 0; p < 4; ++p) planes[p] = plat::video().plane[p];
@@ -86,8 +86,8 @@ const char* glyphReaderProblem() {
     if (!readerAsked) openGlyphReader();
     if (readerStatus == kGlyphReaderReady) return nullptr;
     static std::string line;
-    line = plat::utf8ToSjis("フォントファイル " + plat::fullWidthFontPath() +
-                            " が読めません。Debian のパッケージ " + plat::kFullWidthFontPackage +
+    line = plat::utf8ToSjis("フォントファイル " + plat::fullWidthFontPath() + " が読めません。Debian のパッケージ " +
+                            plat::kFullWidthFontPackage +
                             " を入れてください（フォントの場所は TURFHOLD_FONTS で変えられます）。");
     return line.c_str();
 }

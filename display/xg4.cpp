@@ -161,8 +161,9 @@ DecodeResult decodeXg4(const uint8_t* bytes, size_t length, const PlaneTarget& t
                         r.literals(&b, 1);
                     } else if (long count = m & 15) {
                         const int selector = m >> 4;
-                        const long source = selector < 6 ? r.out - back[selector]
-                                            : haveLastRead ? lastRead + 1 : r.out - 1;
+                        const long source = selector < 6   ? r.out - back[selector]
+                                            : haveLastRead ? lastRead + 1
+                                                           : r.out - 1;
                         r.copy(source, count);
                         lastRead = source + count - 1;
                         haveLastRead = true;

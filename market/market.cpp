@@ -98,7 +98,6 @@ void tradeMenu(const char* family, const char* saleFile) {
     showMouse();
 }
 
-
 }  // namespace
 
 // "持馬表": the player's files to look at, each row's pedigree on a pick.

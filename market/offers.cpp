@@ -69,12 +69,10 @@ struct Parents {
     int sire, dam;
 };
 Parents drawParents(const Registers& r) {
-    const int sire = drawCandidate(r.sires, [&](const char* c) {
-        return r.ownStallions.count(std::string(c, kPedigreeNameBytes)) > 0;
-    });
-    const int dam = drawCandidate(r.mares, [&](const char* c) {
-        return r.ownMares.count(std::string(c, kPedigreeNameBytes)) > 0;
-    });
+    const int sire = drawCandidate(
+        r.sires, [&](const char* c) { return r.ownStallions.count(std::string(c, kPedigreeNameBytes)) > 0; });
+    const int dam =
+        drawCandidate(r.mares, [&](const char* c) { return r.ownMares.count(std::string(c, kPedigreeNameBytes)) > 0; });
     return {sire, dam};
 }
 

@@ -30,10 +30,8 @@ const Field& priceField(const RecordLayout* layout) {
 void say(Seller seller, Trade outcome, const OfferFamily* family = nullptr) {
     const bool market = seller == Seller::Market;
     switch (outcome) {
-        case Trade::NoMoney:
-            return sellerSays(seller, {market ? "お金が足りません。"_sj : "お金が足りませんな。"_sj});
-        case Trade::StableFull:
-            return sellerSays(seller, {market ? "馬房が満杯です。"_sj : "馬房が満杯の様で…"_sj});
+        case Trade::NoMoney: return sellerSays(seller, {market ? "お金が足りません。"_sj : "お金が足りませんな。"_sj});
+        case Trade::StableFull: return sellerSays(seller, {market ? "馬房が満杯です。"_sj : "馬房が満杯の様で…"_sj});
         case Trade::RanchFull: return sellerSays(seller, {"牧場が満杯です。"_sj});
         case Trade::NoRegisterRoom:
             return sellerSays(seller, {market ? "競走馬の登録ができません。"_sj : "登録ができない様で…"_sj});

@@ -87,8 +87,6 @@ const std::string& currentMusicName() { return currentName; }
 void setCurrentMusicName(const std::string& name) { currentName = name; }
 
 int loadedPieceCount() { return pieceCount; }
-LoadedPiece loadedPiece(int index) {
-    return index >= 0 && index < pieceCount ? pieces[index] : LoadedPiece{0, 0};
-}
+LoadedPiece loadedPiece(int index) { return index >= 0 && index < pieceCount ? pieces[index] : LoadedPiece{0, 0}; }
 
 }  // namespace music

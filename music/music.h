@@ -8,8 +8,8 @@ namespace music {
 
 constexpr int kMusicBufferSize = 2400;
 constexpr int kMaxPieces = 6;
-constexpr int kFadeSwitch = 8;   // fade speed when one tune replaces another
-constexpr int kFadeStop = 16;    // fade speed when music is turned off and at exit
+constexpr int kFadeSwitch = 8;  // fade speed when one tune replaces another
+constexpr int kFadeStop = 16;   // fade speed when music is turned off and at exit
 
 // True (and the driver initialised) when the driver is resident.
 bool detectMusicDriver();

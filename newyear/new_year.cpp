@@ -31,7 +31,7 @@ constexpr size_t kAnnouncedNameBytes = 28;
 constexpr size_t kAnnouncementWord = 10;  // "乗馬" in the announcement
 constexpr int kCounterCap = 999;          // a three-digit counter
 constexpr int kFirstKana = 0x8341, kLastKana = 0x838D, kNotKana = 0x837F;
-constexpr unsigned char kKanaN[2] = {0x83, 0x93};       // ン
+constexpr unsigned char kKanaN[2] = {0x83, 0x93};      // ン
 constexpr unsigned char kLongVowel[2] = {0x81, 0x5B};  // ー
 constexpr int kNewHorseAge = 3;
 
@@ -205,7 +205,8 @@ std::string successorName(std::string_view name18, int f, const std::function<in
 void closeJockeyYear(char* r) {
     namespace jr = jockey_record;
     shiftYear(r, jr::thisYearCourses, jr::lastYearCourses, course_table::layout.length);
-    shiftYear(r, jr::thisYearDistances, jr::lastYearDistances, jr::thisYearDistances.width * jr::thisYearDistances.count);
+    shiftYear(r, jr::thisYearDistances, jr::lastYearDistances,
+              jr::thisYearDistances.width * jr::thisYearDistances.count);
     for (int j = 0; j < place_row::counter.count; ++j) {
         long flat = courseCounter(r, jr::lastYearCourses, 0, j) + courseCounter(r, jr::lastYearCourses, 1, j);
         long jump = 0;
@@ -226,7 +227,9 @@ void closeTrainerYear(char* r) {
     setPeoplesDate(r, tr::changeYear, tr::changeMonth, tr::changeDay);
 }
 
-void closeJockeyRegister() { changeInChunks(kJockeyRegisterFile, kJockeyRecordSize, kJockeysPerChunk, closeJockeyYear); }
+void closeJockeyRegister() {
+    changeInChunks(kJockeyRegisterFile, kJockeyRecordSize, kJockeysPerChunk, closeJockeyYear);
+}
 void closeTrainerRegister() {
     changeInChunks(kTrainerRegisterFile, kTrainerRecordSize, kTrainersPerChunk, closeTrainerYear);
 }

@@ -35,9 +35,9 @@ const char* const kHallTitle = "ウインズ（場外馬券売場）"_sj;
 
 // The prediction as the hall starts with it; the lines are edited in place
 // and keep the last prediction's numbers until the next one.
-const char* const kPredictionStart[kPredictionLines] = {
-    "東京の      ", "第４レースは", "単勝：00    ", "枠連：０－０", "      ０－０", "      ０－０",
-    "馬連：00－00", "      00－00", "      00－00", "で決りだぁ！", "予想代として", "0000円頂くよ"};
+const char* const kPredictionStart[kPredictionLines] = {"東京の      ", "第４レースは", "単勝：00    ", "枠連：０－０",
+                                                        "      ０－０", "      ０－０", "馬連：00－00", "      00－00",
+                                                        "      00－00", "で決りだぁ！", "予想代として", "0000円頂くよ"};
 char prediction[kPredictionLines][kPredictionLineBytes + 1];
 bool predictionReady = false;
 
@@ -167,8 +167,7 @@ int talkerPicture(int talker) {
     return 0;
 }
 
-TalkPlace liveTalkPlace(int x, int y, int pictureWidth, int pictureHeight, const char* caption,
-                        const char* firstLine) {
+TalkPlace liveTalkPlace(int x, int y, int pictureWidth, int pictureHeight, const char* caption, const char* firstLine) {
     SpeakerDialog d;
     d.x = static_cast<int16_t>(x);
     d.y = static_cast<int16_t>(y);
@@ -223,7 +222,8 @@ void resetPrediction() {
     for (int i = 0; i < kPredictionLines; ++i) {
         std::string text = plat::utf8ToSjis(kPredictionStart[i]);  // twelve bytes each
         std::memset(prediction[i], 0, sizeof prediction[i]);
-        std::memcpy(prediction[i], text.data(), text.size() < kPredictionLineBytes ? text.size() : kPredictionLineBytes);
+        std::memcpy(prediction[i], text.data(),
+                    text.size() < kPredictionLineBytes ? text.size() : kPredictionLineBytes);
     }
     predictionReady = true;
 }

@@ -12,18 +12,18 @@ namespace plat {
 // scripted runs. One table each; the session picks one at start and no
 // service asks which it is.
 struct Backend {
-    const char* name;                // as TURFHOLD_VIDEO names it
-    const char* sound;               // the sound device it brings, nullptr for none
-    bool (*init)();                  // false: it cannot run here
-    void (*shutdown)();              // the program ends
-    void (*openWindow)();            // the first switch to the graphics mode
-    void (*poll)(bool takeInput);    // one poll of the game: time, events, presenting
-    void (*warpPointer)(int x, int y);           // the game moved the pointer
+    const char* name;                              // as TURFHOLD_VIDEO names it
+    const char* sound;                             // the sound device it brings, nullptr for none
+    bool (*init)();                                // false: it cannot run here
+    void (*shutdown)();                            // the program ends
+    void (*openWindow)();                          // the first switch to the graphics mode
+    void (*poll)(bool takeInput);                  // one poll of the game: time, events, presenting
+    void (*warpPointer)(int x, int y);             // the game moved the pointer
     bool (*showMessage)(const std::string& utf8);  // false: nowhere to show it
-    uint64_t (*milliseconds)();      // since the session began
+    uint64_t (*milliseconds)();                    // since the session began
     uint32_t (*systemSeconds)();
     void (*pause)(uint32_t ms);
-    int pacedPollsPerSecond;         // 0 where time is virtual
+    int pacedPollsPerSecond;  // 0 where time is virtual
 };
 
 namespace detail {
@@ -44,11 +44,11 @@ InputState& input();
 
 // The script engine (script.cpp), while a script runs.
 bool scripted();
-int scriptPollKey();           // one poll of the keyboard
-void scriptPollPointer();      // a pointer read without a key poll in between
-bool scriptWaitsForText();     // an "until" is waiting for a text
+int scriptPollKey();        // one poll of the keyboard
+void scriptPollPointer();   // a pointer read without a key poll in between
+bool scriptWaitsForText();  // an "until" is waiting for a text
 void scriptSawText(const std::string& utf8);
-bool scriptTakeKeyAtExit();    // true when the script had a key left to give
+bool scriptTakeKeyAtExit();  // true when the script had a key left to give
 void dropScript();
 
 // Signals and window close are taken at the next poll.

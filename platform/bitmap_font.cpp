@@ -51,8 +51,7 @@ bool gunzip(std::vector<uint8_t>& bytes) {
     std::vector<uint8_t> out(length);
     FT_ULong got = length;
     FT_MemoryRec_ memory{nullptr, allocate, release, reallocate};
-    if (FT_Gzip_Uncompress(&memory, out.data(), &got, bytes.data(), bytes.size()) != 0 || got != length)
-        return false;
+    if (FT_Gzip_Uncompress(&memory, out.data(), &got, bytes.data(), bytes.size()) != 0 || got != length) return false;
     bytes.swap(out);
     return true;
 }

@@ -67,10 +67,8 @@ std::string sjisToUtf8(std::string_view sjis) {
             i += 2;
             continue;
         }
-        if (b >= 0xA1 && b <= 0xDF && convert("UTF-8", "CP932", sjis.substr(i, 1), piece))
-            out += piece;
-        else
-            appendCodeEscape(out, b);
+        if (b >= 0xA1 && b <= 0xDF && convert("UTF-8", "CP932", sjis.substr(i, 1), piece)) out += piece;
+        else appendCodeEscape(out, b);
         ++i;
     }
     return out;
@@ -86,10 +84,8 @@ std::string utf8ToSjis(std::string_view utf8) {
         unsigned char b = static_cast<unsigned char>(utf8[i]);
         size_t len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 1;
         if (i + len > utf8.size()) len = utf8.size() - i;
-        if (convert("CP932", "UTF-8", utf8.substr(i, len), piece))
-            out += piece;
-        else
-            out += '?';
+        if (convert("CP932", "UTF-8", utf8.substr(i, len), piece)) out += piece;
+        else out += '?';
         i += len;
     }
     return out;

@@ -19,8 +19,9 @@ uint8_t font[256][16];
 // from row 1 to row 15.
 enum { A = 1, B = 2, C = 4, D = 8, E = 16, F = 32, G = 64 };
 const int kDigitSegments[10] = {
-    A | B | C | D | E | F, B | C, A | B | D | E | G, A | B | C | D | G, B | C | F | G,
-    A | C | D | F | G, A | C | D | E | F | G, A | B | C, A | B | C | D | E | F | G,
+    A | B | C | D | E | F, B | C,         A | B | D | E | G,
+    A | B | C | D | G,     B | C | F | G, A | C | D | F | G,
+    A | C | D | E | F | G, A | B | C,     A | B | C | D | E | F | G,
     A | B | C | D | F | G,
 };
 
@@ -36,16 +37,21 @@ void cut(uint8_t cell[16], int row, int fromColumn, int toColumn) {
 void segmentCell(uint8_t cell[16], int segments) {
     filledCell(cell);
     if (segments & A) cut(cell, 2, 2, 4);
-    if (segments & F) for (int r = 3; r <= 7; ++r) cut(cell, r, 1, 1);
-    if (segments & B) for (int r = 3; r <= 7; ++r) cut(cell, r, 5, 5);
+    if (segments & F)
+        for (int r = 3; r <= 7; ++r) cut(cell, r, 1, 1);
+    if (segments & B)
+        for (int r = 3; r <= 7; ++r) cut(cell, r, 5, 5);
     if (segments & G) cut(cell, 8, 2, 4);
-    if (segments & E) for (int r = 9; r <= 13; ++r) cut(cell, r, 1, 1);
-    if (segments & C) for (int r = 9; r <= 13; ++r) cut(cell, r, 5, 5);
+    if (segments & E)
+        for (int r = 9; r <= 13; ++r) cut(cell, r, 1, 1);
+    if (segments & C)
+        for (int r = 9; r <= 13; ++r) cut(cell, r, 5, 5);
     if (segments & D) cut(cell, 14, 2, 4);
 }
 
 bool loadSystemFont(const char* path) {
-    return plat::drawBitmapFont(path, 8, 255, [](int i) { return static_cast<uint32_t>(i + 1); }, &font[1][0]) > 0;
+    return plat::drawBitmapFont(
+               path, 8, 255, [](int i) { return static_cast<uint32_t>(i + 1); }, &font[1][0]) > 0;
 }
 
 }  // namespace
@@ -70,11 +76,11 @@ int main(int argc, char** argv) {
     segmentCell(font[0x0D], G);
     // Block symbols on the single-byte codes the system font leaves empty.
     for (int r = 0; r < 16; ++r) {
-        font[0x7F][r] = 0xFF;                                      // full block
-        font[0x80][r] = r >= 8 ? 0xFF : 0x00;                      // lower half
-        font[0xFD][r] = (r & 1) ? 0x55 : 0xAA;                     // shade
-        font[0xFE][r] = r < 8 ? 0xFF : 0x00;                       // upper half
-        font[0xFF][r] = (r & 1) ? 0x0F : 0xF0;                     // coarse shade
+        font[0x7F][r] = 0xFF;                   // full block
+        font[0x80][r] = r >= 8 ? 0xFF : 0x00;   // lower half
+        font[0xFD][r] = (r & 1) ? 0x55 : 0xAA;  // shade
+        font[0xFE][r] = r < 8 ? 0xFF : 0x00;    // upper half
+        font[0xFF][r] = (r & 1) ? 0x0F : 0xF0;  // coarse shade
     }
 
     FILE* out = std::fopen(argv[2], "w");

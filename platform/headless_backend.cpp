@@ -22,8 +22,7 @@ uint32_t systemSeconds() { return wallAtStart + static_cast<uint32_t>(virtualMs 
 void pause(uint32_t ms) { virtualMs += ms; }
 
 const Backend headless = {
-    "headless", nullptr, init, nothing, nothing, poll, warpPointer, showMessage,
-    milliseconds, systemSeconds, pause, 0,
+    "headless", nullptr, init, nothing, nothing, poll, warpPointer, showMessage, milliseconds, systemSeconds, pause, 0,
 };
 
 }  // namespace

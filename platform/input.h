@@ -14,7 +14,7 @@ int pollKeyByte();
 bool keyWaiting();
 
 struct PointerState {
-    int x = 0, y = 0;        // display pixels, 0..639, 0..479
+    int x = 0, y = 0;  // display pixels, 0..639, 0..479
     bool left = false, right = false;
 };
 

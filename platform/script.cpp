@@ -33,7 +33,7 @@ struct Script {
     std::vector<std::string> lines;  // the source, for naming a line to a hook
     std::vector<Step> steps;
     size_t next = 0;
-    long keysGiven = 0;              // of the repeated Keys step at next
+    long keysGiven = 0;  // of the repeated Keys step at next
     long idleLeft = 0;
     bool waitingUntil = false;
     bool untilSeen = false;
@@ -69,16 +69,17 @@ std::vector<std::string> words(const std::string& line) {
 
 // The bytes one key puts into the keyboard buffer; empty when NAME is unknown.
 std::vector<uint8_t> keyBytes(const std::string& name) {
-    struct Named { const char* name; std::vector<uint8_t> bytes; };
+    struct Named {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    };
     static const Named table[] = {
-        {"Enter", {13}}, {"Space", {32}}, {"Esc", {27}}, {"Backspace", {8}}, {"Tab", {9}},
-        {"Up", {0, 72}}, {"Down", {0, 80}}, {"Left", {0, 75}}, {"Right", {0, 77}},
-        {"Home", {0, 71}},
+        {"Enter", {13}}, {"Space", {32}},   {"Esc", {27}},     {"Backspace", {8}}, {"Tab", {9}},
+        {"Up", {0, 72}}, {"Down", {0, 80}}, {"Left", {0, 75}}, {"Right", {0, 77}}, {"Home", {0, 71}},
     };
     for (const auto& k : table)
         if (name == k.name) return k.bytes;
-    if (name.size() == 1 && name[0] > 32 && name[0] < 127)
-        return {static_cast<uint8_t>(name[0])};
+    if (name.size() == 1 && name[0] > 32 && name[0] < 127) return {static_cast<uint8_t>(name[0])};
     return {};
 }
 
@@ -111,21 +112,34 @@ bool parseLine(const std::string& line, int number, std::vector<Step>& steps) {
         step.a = static_cast<int>(n);
         step.b = static_cast<int>(m);
         steps.push_back(step);
-    } else if ((cmd == "press" || cmd == "release") && w.size() == 2 &&
-               (w[1] == "left" || w[1] == "right")) {
+    } else if ((cmd == "press" || cmd == "release") && w.size() == 2 && (w[1] == "left" || w[1] == "right")) {
         step.op = cmd == "press" ? Op::Press : Op::Release;
         step.a = w[1] == "left" ? 0 : 1;
         steps.push_back(step);
-    } else if (cmd == "click" && (w.size() == 3 || w.size() == 4) && parseInt(w[1], n) &&
-               parseInt(w[2], m) && (w.size() == 3 || w[3] == "left" || w[3] == "right")) {
+    } else if (cmd == "click" && (w.size() == 3 || w.size() == 4) && parseInt(w[1], n) && parseInt(w[2], m) &&
+               (w.size() == 3 || w[3] == "left" || w[3] == "right")) {
         int button = w.size() == 4 && w[3] == "right" ? 1 : 0;
         Step s = step;
-        s.op = Op::Move; s.a = static_cast<int>(n); s.b = static_cast<int>(m);
+        s.op = Op::Move;
+        s.a = static_cast<int>(n);
+        s.b = static_cast<int>(m);
         steps.push_back(s);
-        s = step; s.op = Op::Press; s.a = button; steps.push_back(s);
-        s = step; s.op = Op::Idle; s.a = 2; steps.push_back(s);
-        s = step; s.op = Op::Release; s.a = button; steps.push_back(s);
-        s = step; s.op = Op::Idle; s.a = 2; steps.push_back(s);
+        s = step;
+        s.op = Op::Press;
+        s.a = button;
+        steps.push_back(s);
+        s = step;
+        s.op = Op::Idle;
+        s.a = 2;
+        steps.push_back(s);
+        s = step;
+        s.op = Op::Release;
+        s.a = button;
+        steps.push_back(s);
+        s = step;
+        s.op = Op::Idle;
+        s.a = 2;
+        steps.push_back(s);
     } else if (cmd == "idle" && w.size() == 2 && parseInt(w[1], n) && n >= 0) {
         step.op = Op::Idle;
         step.a = static_cast<int>(n);
@@ -238,8 +252,7 @@ int scriptStep(bool keyRead) {
     // A loop that only watches the buttons lets idle polls pass and takes a
     // waiting release, but starts nothing new: a press or a key is kept for
     // the loop that reads the keyboard.
-    if (!keyRead && (script.next >= script.steps.size() || script.steps[script.next].op != Op::Release))
-        return -1;
+    if (!keyRead && (script.next >= script.steps.size() || script.steps[script.next].op != Op::Release)) return -1;
     if (script.next >= script.steps.size()) {
         // The script has run out: the program ends at the next key poll (a
         // loop that only watches the buttons does not end it).
@@ -261,12 +274,8 @@ int scriptStep(bool keyRead) {
             in.pointerY = s.b + kLogicalTop;
             return -2;
         case Op::Press:
-        case Op::Release:
-            (s.a == 0 ? in.left : in.right) = s.op == Op::Press;
-            return -2;
-        case Op::Idle:
-            script.idleLeft = s.a;
-            return -2;
+        case Op::Release: (s.a == 0 ? in.left : in.right) = s.op == Op::Press; return -2;
+        case Op::Idle: script.idleLeft = s.a; return -2;
         case Op::Until:
             script.until = &s;
             script.waitingUntil = true;
@@ -276,9 +285,7 @@ int scriptStep(bool keyRead) {
         case Op::Shot:
             if (writeScreenshot(s.text)) traceEvent("shot", s.text);
             return -2;
-        case Op::Quit:
-            requestShutdown(0);
-            return -1;
+        case Op::Quit: requestShutdown(0); return -1;
     }
     return -1;
 }

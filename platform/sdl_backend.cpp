@@ -65,13 +65,13 @@ SDL_Window* window = nullptr;
 SDL_Renderer* renderer = nullptr;
 SDL_Texture* texture = nullptr;
 bool videoUp = false;
-VideoMemory shown{};             // what was presented last
+VideoMemory shown{};  // what was presented last
 int shownPointerX = -1, shownPointerY = -1;
 bool shownPointer = false;
 bool everPresented = false;
 uint64_t lastPresentMs = 0;
 uint64_t lastEventsMs = 0;
-std::vector<uint32_t> frame(kDisplayWidth * kDisplayHeight);
+std::vector<uint32_t> frame(kDisplayWidth* kDisplayHeight);
 
 constexpr uint64_t kPresentEveryMs = 16;  // at most one present per screen refresh
 constexpr uint64_t kEventsEveryMs = 2;
@@ -87,10 +87,9 @@ int envInt(const char* name, int fallback, int lo, int hi) {
 
 // The pointer: a small arrow drawn over the presented frame only.
 const char* const kArrow[] = {
-    "X..........", "XX.........", "XOX........", "XOOX.......", "XOOOX......",
-    "XOOOOX.....", "XOOOOOX....", "XOOOOOOX...", "XOOOOOOOX..", "XOOOOOOOOX.",
-    "XOOOOOXXXXX", "XOOXOOX....", "XOX.XOOX...", "XX..XOOX...", "X....XOOX..",
-    ".....XOOX..", "......XX...",
+    "X..........", "XX.........", "XOX........", "XOOX.......", "XOOOX......", "XOOOOX.....",
+    "XOOOOOX....", "XOOOOOOX...", "XOOOOOOOX..", "XOOOOOOOOX.", "XOOOOOXXXXX", "XOOXOOX....",
+    "XOX.XOOX...", "XX..XOOX...", "X....XOOX..", ".....XOOX..", "......XX...",
 };
 
 void drawPointer(int px, int py) {
@@ -122,8 +121,8 @@ void present() {
             uint8_t b0 = vm.plane[0][row + xb], b1 = vm.plane[1][row + xb];
             uint8_t b2 = vm.plane[2][row + xb], b3 = vm.plane[3][row + xb];
             for (int bit = 7; bit >= 0; --bit)
-                *out++ = palette[((b0 >> bit) & 1) | (((b1 >> bit) & 1) << 1) |
-                                 (((b2 >> bit) & 1) << 2) | (((b3 >> bit) & 1) << 3)];
+                *out++ = palette[((b0 >> bit) & 1) | (((b1 >> bit) & 1) << 1) | (((b2 >> bit) & 1) << 2) |
+                                 (((b3 >> bit) & 1) << 3)];
         }
     }
     const auto& in = input();
@@ -150,15 +149,31 @@ void toggleFullscreen() {
 // Keys that produce no text: the game's control bytes and extended keys.
 void pushKeyDown(const SDL_KeyboardEvent& key, std::deque<uint8_t>& keys) {
     switch (key.keysym.sym) {
-        case SDLK_RETURN: case SDLK_KP_ENTER: keys.push_back(13); break;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: keys.push_back(13); break;
         case SDLK_ESCAPE: keys.push_back(27); break;
         case SDLK_BACKSPACE: keys.push_back(8); break;
         case SDLK_TAB: keys.push_back(9); break;
-        case SDLK_UP: keys.push_back(0); keys.push_back(72); break;
-        case SDLK_DOWN: keys.push_back(0); keys.push_back(80); break;
-        case SDLK_LEFT: keys.push_back(0); keys.push_back(75); break;
-        case SDLK_RIGHT: keys.push_back(0); keys.push_back(77); break;
-        case SDLK_HOME: keys.push_back(0); keys.push_back(71); break;
+        case SDLK_UP:
+            keys.push_back(0);
+            keys.push_back(72);
+            break;
+        case SDLK_DOWN:
+            keys.push_back(0);
+            keys.push_back(80);
+            break;
+        case SDLK_LEFT:
+            keys.push_back(0);
+            keys.push_back(75);
+            break;
+        case SDLK_RIGHT:
+            keys.push_back(0);
+            keys.push_back(77);
+            break;
+        case SDLK_HOME:
+            keys.push_back(0);
+            keys.push_back(71);
+            break;
         default: break;
     }
 }
@@ -189,9 +204,9 @@ void openWindow() {
     int scale = envInt("TURFHOLD_SCALE", 2, 1, 6);
     bool full = envInt("TURFHOLD_FULLSCREEN", 0, 0, 1) == 1;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    window = SDL_CreateWindow("turfhold", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              kDisplayWidth * scale, kDisplayHeight * scale,
-                              SDL_WINDOW_RESIZABLE | (full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
+    window =
+        SDL_CreateWindow("turfhold", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDisplayWidth * scale,
+                         kDisplayHeight * scale, SDL_WINDOW_RESIZABLE | (full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (!window) {
         std::fprintf(stderr, "turfhold: cannot open the window: %s\n", SDL_GetError());
         std::exit(1);
@@ -214,8 +229,8 @@ void openWindow() {
     }
     SDL_RenderSetLogicalSize(renderer, kDisplayWidth, kDisplayHeight);
     SDL_RenderSetIntegerScale(renderer, SDL_TRUE);
-    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                kDisplayWidth, kDisplayHeight);
+    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kDisplayWidth,
+                                kDisplayHeight);
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
     present();
@@ -241,12 +256,9 @@ void takeEvents(bool takeInput) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-            case SDL_QUIT:
-                requestShutdown(0);
-                break;
+            case SDL_QUIT: requestShutdown(0); break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
-                    e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                     everPresented = false;
                 break;
             case SDL_KEYDOWN: {
@@ -282,8 +294,7 @@ void takeEvents(bool takeInput) {
                     if (e.button.button == SDL_BUTTON_RIGHT) in.right = down;
                 }
                 break;
-            default:
-                break;
+            default: break;
         }
     }
 }
@@ -338,8 +349,8 @@ bool showMessage(const std::string& utf8) {
 }
 
 const Backend sdl = {
-    "sdl", "sdl", init, shutdown, openWindow, poll, warpPointer, showMessage,
-    milliseconds, systemSeconds, pause, kPollsPerSecond,
+    "sdl",       "sdl",       init,         shutdown,      openWindow, poll,
+    warpPointer, showMessage, milliseconds, systemSeconds, pause,      kPollsPerSecond,
 };
 
 }  // namespace

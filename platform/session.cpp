@@ -102,7 +102,7 @@ void startSession() {
             std::exit(2);
         }
     }
-    struct sigaction sa{};
+    struct sigaction sa {};
     sa.sa_handler = onSignal;
     sigemptyset(&sa.sa_mask);
     sigaction(SIGINT, &sa, nullptr);
@@ -136,8 +136,7 @@ void waitAnyKeyAtExit(std::string_view sjisMessage) {
     if (detail::backend().showMessage(oneLineUtf8(sjisMessage))) return;
     if (::isatty(0)) {
         int c;
-        while ((c = std::getchar()) != EOF && c != '\n') {
-        }
+        while ((c = std::getchar()) != EOF && c != '\n') {}
     }
 }
 

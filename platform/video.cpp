@@ -45,8 +45,8 @@ void renderLogicalRgb(uint8_t* rgb) {
             uint8_t b0 = memory.plane[0][row + xb], b1 = memory.plane[1][row + xb];
             uint8_t b2 = memory.plane[2][row + xb], b3 = memory.plane[3][row + xb];
             for (int bit = 7; bit >= 0; --bit) {
-                int colour = ((b0 >> bit) & 1) | (((b1 >> bit) & 1) << 1) |
-                             (((b2 >> bit) & 1) << 2) | (((b3 >> bit) & 1) << 3);
+                int colour =
+                    ((b0 >> bit) & 1) | (((b1 >> bit) & 1) << 1) | (((b2 >> bit) & 1) << 2) | (((b3 >> bit) & 1) << 3);
                 std::memcpy(rgb, level[colour], 3);
                 rgb += 3;
             }
@@ -65,8 +65,8 @@ bool writeRgbPng(const std::string& path, const uint8_t* rgb, int width, int hei
         return false;
     }
     png_init_io(png, file);
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (int y = 0; y < height; ++y)
         png_write_row(png, const_cast<png_bytep>(rgb + static_cast<size_t>(y) * width * 3));

@@ -8,9 +8,9 @@ namespace plat {
 
 constexpr int kDisplayWidth = 640;
 constexpr int kDisplayHeight = 480;
-constexpr int kPitch = 80;                        // bytes per display row in one plane
+constexpr int kPitch = 80;  // bytes per display row in one plane
 constexpr int kPlaneBytes = kPitch * kDisplayHeight;
-constexpr int kLogicalTop = 40;                   // display row of logical row 0
+constexpr int kLogicalTop = 40;  // display row of logical row 0
 constexpr int kLogicalHeight = 400;
 
 constexpr uint8_t kModeText = 0x03;

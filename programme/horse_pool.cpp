@@ -52,14 +52,18 @@ int buildHorsePool() {
     forEachHorse([&](const char* record, int) {
         if (!horseListed(record)) return true;
         char entry[kPoolEntrySize];
-        std::memcpy(fieldAt(entry, pool_entry::serial), fieldAt(record, horse_record::serial), pool_entry::serial.width);
+        std::memcpy(fieldAt(entry, pool_entry::serial), fieldAt(record, horse_record::serial),
+                    pool_entry::serial.width);
         std::memcpy(fieldAt(entry, pool_entry::name), fieldAt(record, horse_record::name), pool_entry::name.width);
-        setNumber(entry, pool_entry::age, horseAge(static_cast<int>(fieldNumber(record, horse_record::birthYear)), year));
+        setNumber(entry, pool_entry::age,
+                  horseAge(static_cast<int>(fieldNumber(record, horse_record::birthYear)), year));
         *fieldAt(entry, pool_entry::sex) = *fieldAt(record, horse_record::sex);
-        std::memcpy(fieldAt(entry, pool_entry::classCode), poolClassCode(record, year).data(), pool_entry::classCode.width);
+        std::memcpy(fieldAt(entry, pool_entry::classCode), poolClassCode(record, year).data(),
+                    pool_entry::classCode.width);
         // The register's owner number: "0000" marks the player's horses,
         // which no race draws.
-        std::memcpy(fieldAt(entry, pool_entry::trainer), fieldAt(record, horse_record::owner), pool_entry::trainer.width);
+        std::memcpy(fieldAt(entry, pool_entry::trainer), fieldAt(record, horse_record::owner),
+                    pool_entry::trainer.width);
         pool.entries.append(entry, kPoolEntrySize);
         return true;
     });

@@ -8,17 +8,17 @@
 #include "core/game_state.h"
 #include "core/menu.h"
 #include "core/random.h"
-#include "data/person_register.h"
 #include "data/pedigree.h"
-#include "data/record_file.h"
-#include "data/selectable_jockeys.h"
-#include "platform/console.h"
-#include "platform/sj_literal.h"
-#include "platform/files.h"
-#include "music/music.h"
+#include "data/person_register.h"
+#include "data/player_files.h"
 #include "data/race_codes.h"
 #include "data/race_files.h"
-#include "data/player_files.h"
+#include "data/record_file.h"
+#include "data/selectable_jockeys.h"
+#include "music/music.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "platform/sj_literal.h"
 
 namespace {
 
@@ -54,7 +54,9 @@ std::vector<std::string> studNames(const char* name) {
     return names;
 }
 
-int personNumber(const std::string& record) { return static_cast<int>(fieldNumber(record.data(), person_index::number)); }
+int personNumber(const std::string& record) {
+    return static_cast<int>(fieldNumber(record.data(), person_index::number));
+}
 
 // The sex code as the digest keeps it: the number 1..3.
 int sexNumber(char sex) { return sex >= '1' && sex <= '3' ? sex - '0' : 0; }
@@ -74,7 +76,8 @@ int leadingChars(const char* name) {
 
 void writeDigestEntry(char* digestBlock, int position, const char* poolEntry) {
     char* d = fieldAt(digestBlock, digest_block::entrant, position);
-    std::memcpy(fieldAt(d, entrant_digest::horseName), fieldAt(poolEntry, pool_entry::name), entrant_digest::horseName.width);
+    std::memcpy(fieldAt(d, entrant_digest::horseName), fieldAt(poolEntry, pool_entry::name),
+                entrant_digest::horseName.width);
     setNumber(d, entrant_digest::sex, sexNumber(*fieldAt(poolEntry, pool_entry::sex)));
     setNumber(d, entrant_digest::age, fieldNumber(poolEntry, pool_entry::age));
 }
@@ -134,10 +137,16 @@ std::string inventedTrainer(const ProgrammeDay& day) {
 
 AgeRule ageRule(int raceType) {
     switch (raceType) {
-        case 11: case 21: return AgeRule::Exactly3;
-        case 12: case 22: return AgeRule::Exactly4;
-        case 13: case 18: case 23: return AgeRule::AtLeast4;
-        case 14: case 19: case 24: return AgeRule::AtLeast5;
+        case 11:
+        case 21: return AgeRule::Exactly3;
+        case 12:
+        case 22: return AgeRule::Exactly4;
+        case 13:
+        case 18:
+        case 23: return AgeRule::AtLeast4;
+        case 14:
+        case 19:
+        case 24: return AgeRule::AtLeast5;
         default: return AgeRule::None;
     }
 }
@@ -213,10 +222,8 @@ int weightForAge(int raceType, int sex, int age) {
     // Kilograms by row (flat colt, flat filly, jump colt, jump filly) and
     // column (age 3 to October, age 3 from November, age 4, age 5 to May,
     // age 5 from June and age 6 to August, age 6 from September and others).
-    static constexpr int kTable[4][6] = {{53, 54, 55, 56, 57, 56},
-                                         {53, 53, 53, 54, 55, 54},
-                                         {57, 57, 57, 58, 59, 59},
-                                         {55, 55, 55, 56, 57, 57}};
+    static constexpr int kTable[4][6] = {
+        {53, 54, 55, 56, 57, 56}, {53, 53, 53, 54, 55, 54}, {57, 57, 57, 58, 59, 59}, {55, 55, 55, 56, 57, 57}};
     const int month = game().month;
     int column = 5;
     if (age == 3) column = month <= 10 ? 0 : 1;
@@ -233,7 +240,9 @@ int carriedWeight(const char* conditions, int sex, int age, bool playersHorse) {
     switch (fieldNumber(conditions, race_result::weightRule)) {
         case 1: weight = weightFromLastRace(conditions, sex, age) + 5 * randomRange(-10, 10); break;
         case 2: weight = weightFromLastRace(conditions, sex, age) + 10 * randomRange(-2, 2); break;
-        case 3: weight = weightForAge(static_cast<int>(fieldNumber(conditions, race_result::raceType)), sex, age); break;
+        case 3:
+            weight = weightForAge(static_cast<int>(fieldNumber(conditions, race_result::raceType)), sex, age);
+            break;
         case 4: weight = weightFromLastRace(conditions, sex, age); break;
         default: weight = playersHorse ? randomRange(520, 590) : randomRange(450, 600); break;
     }
@@ -356,8 +365,10 @@ void writeCardHeader(char* card, int course, const std::string& line, const char
     std::memcpy(fieldAt(card, race_card::month), line.data() + race_list_line::month.offset, 2);
     std::memcpy(fieldAt(card, race_card::day), line.data() + race_list_line::day.offset, 2);
     setNumber(card, race_card::weekday, weekdayCode(g.weekday));
-    std::memcpy(fieldAt(card, race_card::raceName), line.data() + race_list_line::raceName.offset, race_card::raceName.width);
-    std::memcpy(fieldAt(card, race_card::distance), line.data() + race_list_line::distance.offset, race_card::distance.width);
+    std::memcpy(fieldAt(card, race_card::raceName), line.data() + race_list_line::raceName.offset,
+                race_card::raceName.width);
+    std::memcpy(fieldAt(card, race_card::distance), line.data() + race_list_line::distance.offset,
+                race_card::distance.width);
     setNumber(card, race_card::raceType, fieldNumber(conditions, race_result::raceType));
     // A conditions record that could not be read is zeros: its codes read as blanks.
     for (int i = 0; i < 2; ++i) {
@@ -406,7 +417,8 @@ void fillRunner(char* runner, int position, const std::string& candidate, const 
     const bool trainerGiven = std::any_of(trainer, trainer + 4, [](char c) { return c != ' '; });
     for (size_t t = 1; trainerGiven && t < day.trainers.size(); ++t) {
         if (personNumber(day.trainers[t]) != trainerNo) continue;
-        std::memcpy(fieldAt(runner, runner_entry::trainerName), fieldAt(day.trainers[t].data(), person_index::name), 16);
+        std::memcpy(fieldAt(runner, runner_entry::trainerName), fieldAt(day.trainers[t].data(), person_index::name),
+                    16);
         break;
     }
     const int sex = sexNumber(*fieldAt(candidate.data(), pool_entry::sex));
@@ -426,8 +438,8 @@ void placePlayersHorses(ProgrammeDay& day, char* card, char* digestBlock, const 
         if (line.compare(racehorse_line::plannedRace.offset, racehorse_line::plannedRace.width, key) != 0) continue;
         ++placed;
         auto runner = [&](int p) { return fieldAt(card, race_card::runner, p); };
-        const int booked = findSelectableJockey(std::string_view(line).substr(racehorse_line::jockey.offset,
-                                                                              racehorse_line::jockey.width));
+        const int booked = findSelectableJockey(
+            std::string_view(line).substr(racehorse_line::jockey.offset, racehorse_line::jockey.width));
         int position = -1;
         if (booked >= 0) {
             const std::string& number = selectableJockeys()[booked].number;
@@ -485,8 +497,8 @@ int makeCourseProgramme(ProgrammeDay& day, int course) {
         writeCardHeader(card.data(), course, line, conditions.data());
         const std::string key = bookingKey(course, g.month, g.day, raceNo);
 
-        FieldRace race{conditions.data(), static_cast<int>(fieldNumber(conditions.data(), race_result::raceType)),
-                       {}, {}};
+        FieldRace race{
+            conditions.data(), static_cast<int>(fieldNumber(conditions.data(), race_result::raceType)), {}, {}};
         std::memcpy(race.symbol, fieldAt(card.data(), race_card::symbol), 2);
         std::memcpy(race.classCode, fieldAt(card.data(), race_card::classCode), 3);
         char* digestBlock = digestRun.data() + static_cast<size_t>(k) * kDigestBlockSize;

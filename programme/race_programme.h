@@ -19,7 +19,7 @@ namespace pool_entry {
 inline constexpr Field serial{"serial", 0, 7, FieldKind::Digits, "%07ld"};
 inline constexpr Field name{"name", 7, 18, FieldKind::Text};
 inline constexpr Field age{"age", 25, 2, FieldKind::Digits, "%02d"};
-inline constexpr Field sex{"sex", 27, 1, FieldKind::Code};         // '1' colt, '2' filly, '3' gelding
+inline constexpr Field sex{"sex", 27, 1, FieldKind::Code};  // '1' colt, '2' filly, '3' gelding
 inline constexpr Field classCode{"classCode", 28, 3, FieldKind::Code};
 inline constexpr Field trainer{"trainer", 31, 4, FieldKind::Code};  // "0000": the player's horse
 inline constexpr Field fields[] = {serial, name, age, sex, classCode, trainer};
@@ -79,10 +79,10 @@ int carriedWeight(const char* conditions, int sex, int age, bool playersHorse);
 // jockey and trainer name files, the pool, the player's horses, the names of
 // the stallions and mares that invented horses descend from.
 struct ProgrammeDay {
-    std::vector<std::string> jockeys;   // 24-byte name records, shuffled from race to race
-    int jockeyCount = 0;                // records of the name file (J)
-    std::vector<std::string> trainers;  // 24-byte name records
-    std::vector<std::string> playerLines;  // RacehorseLine records of the player's horses
+    std::vector<std::string> jockeys;               // 24-byte name records, shuffled from race to race
+    int jockeyCount = 0;                            // records of the name file (J)
+    std::vector<std::string> trainers;              // 24-byte name records
+    std::vector<std::string> playerLines;           // RacehorseLine records of the player's horses
     std::vector<std::string> sireNames, mareNames;  // 18 bytes each, the first 256 records
 };
 

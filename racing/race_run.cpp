@@ -5,9 +5,9 @@
 
 #include "core/game_state.h"
 #include "core/random.h"
+#include "data/condition_bonus.h"
 #include "data/race_files.h"
 #include "data/record_layout.h"
-#include "data/condition_bonus.h"
 #include "platform/exit.h"
 #include "platform/sj_literal.h"
 #include "racing/race_view.h"
@@ -16,9 +16,9 @@ namespace {
 
 FrameObserver frameObserver = nullptr;
 
-constexpr int kFlatFallRange = 4999;     // a fall is the draw 4 of 0..4999, each frame before the goal
-constexpr int kLandingFallRange = 99;    // and of 0..99 at each landing
-constexpr int kGroundStep = 4;           // columns the ground moves each frame
+constexpr int kFlatFallRange = 4999;   // a fall is the draw 4 of 0..4999, each frame before the goal
+constexpr int kLandingFallRange = 99;  // and of 0..99 at each landing
+constexpr int kGroundStep = 4;         // columns the ground moves each frame
 constexpr int kTakeOffReach = 6;
 
 bool fallen(const Runner& r) { return r.mishap == kFallen; }
@@ -59,7 +59,9 @@ void drawRunner(const Planes& to, const RaceRun& run, int h, const Sprite& s, in
     drawNumber(to, h);
 }
 
-void drawFallen(const Planes& to, const RaceRun& run, int h) { drawRunner(to, run, h, airCell(h, kFallenStep), run.horse[h].lane); }
+void drawFallen(const Planes& to, const RaceRun& run, int h) {
+    drawRunner(to, run, h, airCell(h, kFallenStep), run.horse[h].lane);
+}
 
 // A horse in the air: its jump step raised by the step's height, then the
 // next step; after the third it lands, and may fall on landing. A horse
@@ -114,8 +116,8 @@ void runRace(RaceRun& run, const float winOdds[kHorses], int darkHorse) {
     int failed = allocatePagingBuffers();
     if (failed >= 0) {
         char message[160];
-        std::snprintf(message, sizeof message, "ページング・バッファ( No.%d / 0-3 )のメモリ・アロケーションに失敗しました。"_sj,
-                      failed);
+        std::snprintf(message, sizeof message,
+                      "ページング・バッファ( No.%d / 0-3 )のメモリ・アロケーションに失敗しました。"_sj, failed);
         plat::fatalError(message);
     }
     drawSpeedPoints(run, winOdds, darkHorse);
@@ -194,10 +196,8 @@ void runRace(RaceRun& run, const float winOdds[kHorses], int darkHorse) {
                 continue;
             }
             if (!r.jumping) {
-                if (within(r.col, posts.postA) && f < L)
-                    takeOff(r, posts.postA);
-                else if (within(r.col, posts.postB))
-                    takeOff(r, posts.postB);
+                if (within(r.col, posts.postA) && f < L) takeOff(r, posts.postA);
+                else if (within(r.col, posts.postB)) takeOff(r, posts.postB);
                 else if (r.col <= 6 && f < L - 3 &&
                          (posts.postA == 63 || posts.postA == 64 || posts.postB == 63 || posts.postB == 64))
                     takeOff(r, 0);
@@ -271,4 +271,3 @@ void runRace(RaceRun& run, const float winOdds[kHorses], int darkHorse) {
     }
     releasePagingBuffers();
 }
-

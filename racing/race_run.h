@@ -19,4 +19,3 @@ void runRace(RaceRun& run, const float winOdds[kHorses], int darkHorse);
 // 2 run-in) and the frame number of that phase; for tests and replays.
 using FrameObserver = void (*)(int phase, int frame);
 void setFrameObserver(FrameObserver observer);
-

@@ -15,9 +15,9 @@
 #include "platform/video.h"
 #include "racing/race_run.h"
 
-const uint8_t kRunningMaskTable[64] = {
-    0, 1, 2, 3, 2, 0, 1, 3, 1, 2, 0, 3, 0, 1, 2, 3, 2, 0, 1, 3, 1, 2, 0, 3, 0, 1, 2, 3, 2, 0, 1, 3,
-    0, 1, 2, 3, 2, 0, 1, 3, 1, 2, 0, 3, 0, 1, 2, 3, 2, 0, 1, 3, 1, 2, 0, 3, 0, 1, 2, 3, 2, 0, 1, 3};
+const uint8_t kRunningMaskTable[64] = {0, 1, 2, 3, 2, 0, 1, 3, 1, 2, 0, 3, 0, 1, 2, 3, 2, 0, 1, 3, 1, 2,
+                                       0, 3, 0, 1, 2, 3, 2, 0, 1, 3, 0, 1, 2, 3, 2, 0, 1, 3, 1, 2, 0, 3,
+                                       0, 1, 2, 3, 2, 0, 1, 3, 1, 2, 0, 3, 0, 1, 2, 3, 2, 0, 1, 3};
 
 namespace {
 
@@ -150,7 +150,9 @@ void cutRunners(RaceView& v, const Planes& screen) {
 }
 
 // The glyph's sixteen pixels of a row, the left byte first.
-uint16_t glyphRow(const uint8_t glyph[32], int r) { return static_cast<uint16_t>(glyph[2 * r] << 8 | glyph[2 * r + 1]); }
+uint16_t glyphRow(const uint8_t glyph[32], int r) {
+    return static_cast<uint16_t>(glyph[2 * r] << 8 | glyph[2 * r + 1]);
+}
 
 // Sets (colour 15) or clears (colour 0) the pixels of bits (bit 23 the
 // leftmost) in three bytes from column, clipped.
@@ -177,7 +179,7 @@ RaceView& raceView() {
 
 const char* backgroundSheetFor(int key) {
     return anyOf(key, {'0', 'K', 'M', 'O', 'Y', 'k', 'm', 'o', 'y', 0xA6, 0xC9, 0xD3, 0xD7, 0xDC, 0xDD}) ? "BABA"
-                                                                                                      : "BABA2";
+                                                                                                         : "BABA2";
 }
 
 RunnerSheet runnerSheetFor(int key) {
@@ -271,8 +273,7 @@ void prepareRaceViewFromCard(int course, const char* card) {
     PictureHeader header;
     if (length > 0 && readPictureHeader(pictureBuffer(), static_cast<size_t>(length), header))
         std::memcpy(v.palette.rgb, header.palette, sizeof v.palette.rgb);
-    else
-        v.palette = picturePalette();
+    else v.palette = picturePalette();
     cutRunners(v, screen);
 
     drawStillBackground(screen);
@@ -357,8 +358,7 @@ void drawNumber(const Planes& to, int horse) {
     // The light edge first, one row up and one pixel left; the dark number over it.
     for (int y = 0; y < 16; ++y)
         writeBits(to, column - 1, row + y - 1, static_cast<uint32_t>(glyphRow(glyph, y)) << 1, true);
-    for (int y = 0; y < 16; ++y)
-        writeBits(to, column, row + y, static_cast<uint32_t>(glyphRow(glyph, y)) << 8, false);
+    for (int y = 0; y < 16; ++y) writeBits(to, column, row + y, static_cast<uint32_t>(glyphRow(glyph, y)) << 8, false);
 }
 
 // ---- the frame buffers ----
@@ -400,5 +400,6 @@ void presentFrame() {
     Planes screen = screenPlanes();
     PagingBuffers& b = pagingBuffers();
     for (int p = 0; p < 4; ++p)
-        for (int at = 0; at < kPlaneBufferBytes; at += kChunk) std::memcpy(screen.plane[p] + at, b.plane[p] + at, kChunk);
+        for (int at = 0; at < kPlaneBufferBytes; at += kChunk)
+            std::memcpy(screen.plane[p] + at, b.plane[p] + at, kChunk);
 }

@@ -4,18 +4,18 @@
 // each frame is composed in four off-screen plane buffers and copied to the
 // screen in one go.
 #pragma once
-#include "data/result_rows.h"  // the horse-number characters
 #include <cstdint>
+#include "data/result_rows.h"  // the horse-number characters
 
 #include "data/race_files.h"
 #include "display/screen.h"
 
-constexpr int kViewColumns = 80;   // byte columns of a plane row
-constexpr int kViewRows = 400;     // logical rows
+constexpr int kViewColumns = 80;                             // byte columns of a plane row
+constexpr int kViewRows = 400;                               // logical rows
 constexpr int kPlaneBufferBytes = kViewColumns * kViewRows;  // 32,000
 
 // Sheet cells, in bytes across and rows down.
-constexpr int kCellBytes = 6, kCellRows = 32;          // running and air cells
+constexpr int kCellBytes = 6, kCellRows = 32;  // running and air cells
 constexpr int kMarkerBytes = 4, kMarkerRows = 32;
 constexpr int kItemBytes = 8, kItemRows = 304;
 constexpr int kGoalBytes = 2, kGoalTopRows = 87, kGoalLineRows = 80;
@@ -23,9 +23,9 @@ constexpr int kSkyRows = 50, kGrassRows = 31, kBottomRows = 17;
 constexpr int kSkyTop = 0, kGrassTop = 50, kTrackTop = 81, kTrackBottom = 382, kBottomTop = 383;
 constexpr int kTrackRows = kTrackBottom - kTrackTop + 1;
 
-constexpr int kRunningSteps = 4;   // three gallop steps and the standing pose
+constexpr int kRunningSteps = 4;  // three gallop steps and the standing pose
 constexpr int kStandingStep = 3;
-constexpr int kFallenStep = 3;     // the fourth air cell is the fallen horse
+constexpr int kFallenStep = 3;  // the fourth air cell is the fallen horse
 constexpr int kMarkers = 16;
 constexpr int kItems = 5;
 constexpr int kClosedGate = 0, kOpenGate = 1;  // items 2..4 are the obstacle styles
@@ -34,7 +34,6 @@ constexpr int kGoalLineRow = 320;
 constexpr int kStartColumn = 68;
 constexpr int kFirstLane = 78, kLaneRows = 16;
 constexpr int kNumberRow = 360;
-
 
 // A picture of byte-aligned plane rows with the one-plane mask whose set
 // bits let the background through.

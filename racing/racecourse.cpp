@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/frame.h"
 #include "core/calendar.h"
+#include "core/frame.h"
 #include "core/game_state.h"
 #include "core/idle.h"
 #include "core/menu.h"
@@ -149,8 +149,7 @@ void visitRacecourse(int course) {
                     hideMouse();
                     fillBox(0, 36, 639, 399, kFace);
                     break;  // the scene again
-                default:
-                    return;
+                default: return;
             }
         }
     }

@@ -150,7 +150,8 @@ void resolveCoverings() {
             continue;
         }
         const bool colt = randomRange(0, 1) == 0;
-        managerSays({mare + "が"_sj, stallion + "の仔を"_sj, "産みました"_sj, colt ? "牡馬でした"_sj : "牝馬でした"_sj});
+        managerSays(
+            {mare + "が"_sj, stallion + "の仔を"_sj, "産みました"_sj, colt ? "牡馬でした"_sj : "牝馬でした"_sj});
         char line[73], indexLine[kIndexLineSize];
         makeFoal(r, colt, line, indexLine);
         // The mare's finished covering goes with her foal: a game that ends

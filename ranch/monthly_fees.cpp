@@ -7,10 +7,10 @@
 #include "core/game_state.h"
 #include "core/menu.h"
 #include "core/speaker.h"
-#include "platform/console.h"
-#include "platform/sj_literal.h"
-#include "platform/files.h"
 #include "data/player_files.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "platform/sj_literal.h"
 
 namespace {
 
@@ -18,7 +18,8 @@ namespace {
 // never past the field.
 void overwrite(std::string& line, size_t at, const std::string& text, size_t width) {
     if (at + width > line.size()) return;
-    std::string field = text.size() >= width ? text.substr(text.size() - width) : std::string(width - text.size(), ' ') + text;
+    std::string field =
+        text.size() >= width ? text.substr(text.size() - width) : std::string(width - text.size(), ' ') + text;
     line.replace(at, width, field);
 }
 
@@ -35,14 +36,8 @@ HerdCount countHerd() {
 
 BillSheet billSheet(const HerdCount& herd) {
     static const char* const kSheet[9] = {
-        "      今月の預託料・飼育費      ",
-        "┏━━━┳━━┯━━┯━━━━┓",
-        "┃      ┃単価│頭数│ 料  金 ┃",
-        "┣━━━╋━━┿━━┿━━━━┫",
-        "┃預託料┃40万│ 123│04,920万┃",
-        "┠───╂──┼──┼────┨",
-        "┃飼育費┃10万│  45│00,450万┃",
-        "┗━━━┻━━┷━━┷━━━━┛",
+        "      今月の預託料・飼育費      ", "┏━━━┳━━┯━━┯━━━━┓", "┃      ┃単価│頭数│ 料  金 ┃", "┣━━━╋━━┿━━┿━━━━┫",
+        "┃預託料┃40万│ 123│04,920万┃",      "┠───╂──┼──┼────┨", "┃飼育費┃10万│  45│00,450万┃", "┗━━━┻━━┷━━┷━━━━┛",
         "  合　計             123,456万  ",
     };
     BillSheet sheet;

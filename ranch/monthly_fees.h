@@ -3,8 +3,8 @@
 #pragma once
 #include <string>
 
-constexpr int kTrainingFeePerHorse = 40;  // 万 a month
-constexpr int kKeepingCostPerAnimal = 10; // 万 a month
+constexpr int kTrainingFeePerHorse = 40;   // 万 a month
+constexpr int kKeepingCostPerAnimal = 10;  // 万 a month
 
 struct HerdCount {
     int inTraining;  // H: horses in training

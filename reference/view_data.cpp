@@ -91,7 +91,7 @@ void setHoldingsScreen(HoldingsScreen screen) { holdings = screen; }
 
 void runViewData() {
     const char* items[8] = {"   新  聞   "_sj, "  四 季 報  "_sj, "  用語事典  "_sj, " 番  組  表 "_sj,
-                            " 経営管理表 "_sj, "持ち馬一覧表"_sj, nullptr,       "   戻  る   "_sj};
+                            " 経営管理表 "_sj, "持ち馬一覧表"_sj, nullptr,           "   戻  る   "_sj};
     static const std::string wins = std::string("勝利Ｇ"_sj) + "\xF0\xB1";
     items[6] = wins.c_str();
     for (;;) {
@@ -188,22 +188,21 @@ void showStudList(bool sire) {
 // ---- the management table ----
 
 std::vector<std::string> managementSheet(const double ledger[kLedgerRows][kLedgerColumns]) {
-    static const char* const kTemplate[15] = {
-        "┏━━━━━┳━━━━━━━┯━━━━━━━┯━━━━━━━┓",
-        "┃          ┃    収  入    │    支  出    │    合  計    ┃",
-        "┣━━━━━╋━━━━━━━┿━━━━━━━┿━━━━━━━┫",
-        "┃前日現金残┃              │              │              ┃",
-        "┠─────╂───────┼───────┼───────┨",
-        "┃馬      券┃              │              │              ┃",
-        "┃予  想  代┃              │              │              ┃",
-        "┃牧  場  費┃              │              │              ┃",
-        "┃賞      金┃              │              │              ┃",
-        "┃預  託  料┃              │              │              ┃",
-        "┃馬  売  買┃              │              │              ┃",
-        "┃種  付  権┃              │              │              ┃",
-        "┠─────╂───────┼───────┼───────┨",
-        "┃合      計┃              │              │              ┃",
-        "┗━━━━━┻━━━━━━━┷━━━━━━━┷━━━━━━━┛"};
+    static const char* const kTemplate[15] = {"┏━━━━━┳━━━━━━━┯━━━━━━━┯━━━━━━━┓",
+                                              "┃          ┃    収  入    │    支  出    │    合  計    ┃",
+                                              "┣━━━━━╋━━━━━━━┿━━━━━━━┿━━━━━━━┫",
+                                              "┃前日現金残┃              │              │              ┃",
+                                              "┠─────╂───────┼───────┼───────┨",
+                                              "┃馬      券┃              │              │              ┃",
+                                              "┃予  想  代┃              │              │              ┃",
+                                              "┃牧  場  費┃              │              │              ┃",
+                                              "┃賞      金┃              │              │              ┃",
+                                              "┃預  託  料┃              │              │              ┃",
+                                              "┃馬  売  買┃              │              │              ┃",
+                                              "┃種  付  権┃              │              │              ┃",
+                                              "┠─────╂───────┼───────┼───────┨",
+                                              "┃合      計┃              │              │              ┃",
+                                              "┗━━━━━┻━━━━━━━┷━━━━━━━┷━━━━━━━┛"};
     std::vector<std::string> lines;
     for (const char* t : kTemplate) lines.push_back(plat::utf8ToSjis(t));
 

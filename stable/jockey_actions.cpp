@@ -4,9 +4,9 @@
 
 #include "core/random.h"
 #include "data/condition_bonus.h"
+#include "data/conversation.h"
 #include "platform/files.h"
 #include "platform/sj_literal.h"
-#include "data/conversation.h"
 #include "stable/stable_talk.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "stable/registration.h"
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -22,9 +22,9 @@
 namespace {
 
 constexpr int kBookingBytes = 27;
-constexpr int kBookingRaceBytes = 12;   // month, day and race number
-constexpr int kBookingCourse = 12;      // the course's name in the booking
-constexpr int kBookingJockey = 17;      // the jockey's short name in the booking
+constexpr int kBookingRaceBytes = 12;  // month, day and race number
+constexpr int kBookingCourse = 12;     // the course's name in the booking
+constexpr int kBookingJockey = 17;     // the jockey's short name in the booking
 constexpr long kPlayerSlotsOffset = long(kFirstPlayerSlot) * kHorseRecordSize;
 
 // A race list row as a whole line (blank-padded), so that its fields can be
@@ -118,23 +118,51 @@ bool meetsConditions(const HorseClass& horse, int age, const char* conditions) {
         if (limit < value) return false;
     }
     switch (fieldNumber(conditions, race_result::raceType)) {
-        case 11: case 21: if (age != 3) return false; break;
-        case 12: case 22: if (age != 4) return false; break;
-        case 13: case 18: case 23: if (age < 4) return false; break;
-        case 14: case 19: case 24: if (age < 5) return false; break;
+        case 11:
+        case 21:
+            if (age != 3) return false;
+            break;
+        case 12:
+        case 22:
+            if (age != 4) return false;
+            break;
+        case 13:
+        case 18:
+        case 23:
+            if (age < 4) return false;
+            break;
+        case 14:
+        case 19:
+        case 24:
+            if (age < 5) return false;
+            break;
         default: break;
     }
     // The symbol's first character, then its second.
     const std::string_view symbol = fieldBytes(conditions, race_result::symbol);
     switch (symbol[0]) {
-        case 'A': case 'Q': if (!isFilly(horse.sex)) return false; break;
-        case 'R': case 'S': if (!isColt(horse.sex)) return false; break;
-        case 'T': case 'U': if (isFilly(horse.sex)) return false; break;
+        case 'A':
+        case 'Q':
+            if (!isFilly(horse.sex)) return false;
+            break;
+        case 'R':
+        case 'S':
+            if (!isColt(horse.sex)) return false;
+            break;
+        case 'T':
+        case 'U':
+            if (isFilly(horse.sex)) return false;
+            break;
         default: break;
     }
     switch (symbol[1]) {
-        case 'W': if (isFilly(horse.sex)) return false; break;
-        case 'Y': case 'Z': if (isGelding(horse.sex)) return false; break;
+        case 'W':
+            if (isFilly(horse.sex)) return false;
+            break;
+        case 'Y':
+        case 'Z':
+            if (isGelding(horse.sex)) return false;
+            break;
         default: break;
     }
     return true;
@@ -214,8 +242,7 @@ namespace {
 // The jockey's picture dialog beside the jockey list, at the height of the
 // picked row (above it when it would reach below the screen). 1 when the
 // booking was made, 0 to pick again.
-int confirmJockey(TrainingFiles& files, int k, const std::string& booking, int entry, const ListWindow& list,
-                  int row) {
+int confirmJockey(TrainingFiles& files, int k, const std::string& booking, int entry, const ListWindow& list, int row) {
     const SelectableJockey& jockey = selectableJockeys()[size_t(entry)];
     const Speaker who{jockey.picture.c_str(), jockey.shortName.c_str()};
     const int x = list.x - 52;
@@ -260,12 +287,8 @@ int chooseRace(TrainingFiles& files, int k, int course) {
         const std::string raceLine = asLine(listState.rows[row]);
         switch (checkRace(horseName, course, raceLine)) {
             case RaceChoice::Blank: continue;
-            case RaceChoice::Today:
-                say(trainer(), {"今日のレースに登録す"_sj, "ることはできません  "_sj});
-                continue;
-            case RaceChoice::Ineligible:
-                say(trainer(), {"出走条件に合いません"_sj});
-                continue;
+            case RaceChoice::Today: say(trainer(), {"今日のレースに登録す"_sj, "ることはできません  "_sj}); continue;
+            case RaceChoice::Ineligible: say(trainer(), {"出走条件に合いません"_sj}); continue;
             case RaceChoice::Eligible: break;
         }
         // The jockey list opens over the race list, whose rows it borrows.
@@ -278,7 +301,8 @@ int chooseRace(TrainingFiles& files, int k, int course) {
             const int j = listFromFile(kSelectableJockeyFile, jockeys);
             if (j < 0) break;
             if (j >= kSelectableJockeys) continue;
-            const std::string shortName(listState.rows[j], std::min<size_t>(std::strlen(listState.rows[j]), kJockeyShortNameBytes));
+            const std::string shortName(listState.rows[j],
+                                        std::min<size_t>(std::strlen(listState.rows[j]), kJockeyShortNameBytes));
             booked = confirmJockey(files, k, bookingFor(course, raceLine, shortName), j, jockeys, j);
             if (booked) break;
         }

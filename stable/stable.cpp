@@ -8,11 +8,11 @@
 #include "core/game_state.h"
 #include "core/menu.h"
 #include "core/window_stack.h"
+#include "data/conversation.h"
 #include "data/list_window.h"
 #include "data/player_files.h"
 #include "display/mouse.h"
 #include "platform/sj_literal.h"
-#include "data/conversation.h"
 #include "stable/jockey_actions.h"
 #include "stable/registration.h"
 #include "stable/retirement.h"
@@ -29,7 +29,7 @@ ProgrammeViewScreen programmeView = nullptr;
 
 enum Button { kSchedule, kRegistration, kTraining, kRest, kJockey, kRetirement, kBack };
 const char* const* buttonLabels() {
-    static const char* labels[] = {" 日  程  "_sj,   " 出馬登録 "_sj, "  調  教  "_sj, "  休  養  "_sj,
+    static const char* labels[] = {" 日  程  "_sj,  " 出馬登録 "_sj, "  調  教  "_sj, "  休  養  "_sj,
                                    " 騎手行動 "_sj, "  引  退  "_sj, "  戻  る "_sj};
     return labels;
 }

@@ -41,7 +41,7 @@ struct TrainingFiles {
     std::string horses;  // USERHORS.DTA (empty when missing)
     std::string dates;   // USERHORS.URA, padded with blank lines to the horses
     int count = 0;
-    char* line(int k);   // the RacehorseLine of horse k
+    char* line(int k);  // the RacehorseLine of horse k
     char* datesOf(int k);
 };
 TrainingFiles readTrainingFiles();

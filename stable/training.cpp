@@ -21,7 +21,7 @@ struct Course {
     const char* picture;  // nullptr: a confirmation without picture
     const char* caption;
     const Field* dateField;
-    const char* part;     // of the trainer's sentence
+    const char* part;  // of the trainer's sentence
 };
 
 const std::vector<Course>& courses() {

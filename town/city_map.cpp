@@ -20,9 +20,8 @@ struct MapButton {
 
 const MapButton* mapButtons() {
     static const MapButton buttons[kMapButtons] = {
-        {"ﾎﾃﾙ･ﾗｳﾝｼﾞ"_sj, 264, 107}, {"ウインズ "_sj, 435, 236}, {" 市  場  "_sj, 63, 92},
-        {" 自  宅  "_sj, 41, 360},  {" 厩  舎  "_sj, 476, 320}, {"競 馬 場 "_sj, 263, 325},
-        {" 牧  場  "_sj, 453, 135},
+        {"ﾎﾃﾙ･ﾗｳﾝｼﾞ"_sj, 264, 107}, {"ウインズ "_sj, 435, 236}, {" 市  場  "_sj, 63, 92},   {" 自  宅  "_sj, 41, 360},
+        {" 厩  舎  "_sj, 476, 320}, {"競 馬 場 "_sj, 263, 325}, {" 牧  場  "_sj, 453, 135},
     };
     return buttons;
 }

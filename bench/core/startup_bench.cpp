@@ -17,11 +17,11 @@
 
 #include "core/frame.h"
 #include "core/game_state.h"
-#include "platform/sj_literal.h"
-#include "platform/font_service.h"
-#include "platform/session.h"
 #include "display/screen.h"
 #include "display/text.h"
+#include "platform/font_service.h"
+#include "platform/session.h"
+#include "platform/sj_literal.h"
 
 namespace {
 

@@ -102,11 +102,11 @@ void BM_ProcessOneResult(benchmark::State& state) {
     state.counters["writtenB"] = resultFileTraffic().bytesWritten / n;
     // What the result touches: one results record and quinella line, and
     // sixteen records of each register.
-    state.counters["touchedB"] = kResultRecordSize + kQuinellaLineSize +
-                                 kRunners * (kHorseRecordSize + kJockeyRecordSize + kTrainerRecordSize);
-    state.counters["registersB"] = static_cast<double>(plat::gameFileSize(kHorseRegisterFile) +
-                                                       plat::gameFileSize(kJockeyRegisterFile) +
-                                                       plat::gameFileSize(kTrainerRegisterFile));
+    state.counters["touchedB"] =
+        kResultRecordSize + kQuinellaLineSize + kRunners * (kHorseRecordSize + kJockeyRecordSize + kTrainerRecordSize);
+    state.counters["registersB"] =
+        static_cast<double>(plat::gameFileSize(kHorseRegisterFile) + plat::gameFileSize(kJockeyRegisterFile) +
+                            plat::gameFileSize(kTrainerRegisterFile));
 }
 // Argument 0: no horse of the player's ran; 1: the player's horse placed.
 BENCHMARK(BM_ProcessOneResult)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

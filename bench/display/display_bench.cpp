@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "display/picture.h"
-#include "platform/sj_literal.h"
 #include "display/screen.h"
 #include "display/text.h"
 #include "display/xg4.h"
+#include "platform/sj_literal.h"
 #include "platform/video.h"
 
 namespace {
@@ -37,7 +37,8 @@ std::vector<uint8_t> scenePicture() {
             seed = seed * 1103515245u + 12345u;
             if (y > 300 && ((seed >> 16) & 7) == 0) colour = 14;
             for (int p = 0; p < 4; ++p)
-                if ((colour >> p) & 1) planes[p][static_cast<size_t>(y) * W + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+                if ((colour >> p) & 1)
+                    planes[p][static_cast<size_t>(y) * W + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
         }
     PictureHeader h;
     h.width = W;
@@ -84,7 +85,8 @@ void BM_DecodeScenePicture(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kScenePictureBytes * kScenePictureRows * 4);
-    state.counters["pictures/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["pictures/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["file_bytes"] = static_cast<double>(file.size());
 }
 BENCHMARK(BM_DecodeScenePicture);
@@ -99,7 +101,9 @@ void BM_CopySceneBytes(benchmark::State& state) {
         const uint8_t* from = source.data();
         for (int row = 0; row < kScenePictureRows; ++row)
             for (int p = 0; p < 4; ++p, from += rowBytes)
-                std::memcpy(plat::video().plane[p] + (plat::kLogicalTop + kSceneTopRow + row) * plat::kPitch + kSceneByteColumn, from, rowBytes);
+                std::memcpy(
+                    plat::video().plane[p] + (plat::kLogicalTop + kSceneTopRow + row) * plat::kPitch + kSceneByteColumn,
+                    from, rowBytes);
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kScenePictureBytes * kScenePictureRows * 4);
@@ -125,7 +129,8 @@ void BM_FillGradientFullScreen(benchmark::State& state) {
         fillGradient(0, 0, 639, 399, 1, 14, direction);
         benchmark::ClobberMemory();
     }
-    state.counters["screens/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["screens/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 640 * 400);  // pixels
 }
 BENCHMARK(BM_FillGradientFullScreen)->Arg(1)->Arg(2);
@@ -148,7 +153,8 @@ void BM_TextFullScreen(benchmark::State& state) {
         for (int row = 0; row < 25; ++row) drawText(3 + (row & 1) * 5, row * 16, text.c_str(), 15, row & 1 ? 1 : -1);
         benchmark::ClobberMemory();
     }
-    state.counters["screens/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["screens/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 25 * characters);  // characters
 }
 BENCHMARK(BM_TextFullScreen);

@@ -11,21 +11,21 @@
 #include <vector>
 
 #include "bench/scratch_dir.h"
-#include "data/odds.h"
 #include "core/calendar.h"
 #include "core/events.h"
-#include "core/idle.h"
 #include "core/game_state.h"
+#include "core/idle.h"
 #include "core/window_stack.h"
 #include "data/horse_register.h"
+#include "data/odds.h"
 #include "data/pedigree.h"
 #include "data/person_register.h"
+#include "data/race_files.h"
 #include "data/record_file.h"
+#include "display/screen.h"
 #include "platform/files.h"
 #include "platform/session.h"
-#include "display/screen.h"
 #include "programme/race_programme.h"
-#include "data/race_files.h"
 
 namespace {
 
@@ -78,7 +78,8 @@ size_t readWhole(const char* name, size_t limit = SIZE_MAX) {
     if (!f) return 0;
     static std::vector<char> buffer(1 << 20);
     size_t total = 0, n;
-    while (total < limit && (n = std::fread(buffer.data(), 1, std::min(buffer.size(), limit - total), f)) > 0) total += n;
+    while (total < limit && (n = std::fread(buffer.data(), 1, std::min(buffer.size(), limit - total), f)) > 0)
+        total += n;
     std::fclose(f);
     return total;
 }

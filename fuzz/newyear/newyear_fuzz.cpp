@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string bytes(reinterpret_cast<const char*>(data), size);
     // Other owners' horses only: the player's riding horse shows the cash.
     for (size_t at = 0; at + kHorseRecordSize <= bytes.size(); at += kHorseRecordSize)
-        if (bytes.compare(at + horse_record::owner.offset, 4, "0000") == 0) bytes[at + horse_record::owner.offset] = '1';
+        if (bytes.compare(at + horse_record::owner.offset, 4, "0000") == 0)
+            bytes[at + horse_record::owner.offset] = '1';
     for (const char* name : {"KYOSOBA.DTA", "KISHU.DTA", "CHOKYOSI.DTA", "NAME.DTA"})
         writeInput(name, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     game() = GameState{};

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "data/pedigree.h"
-#include "data/record_layout.h"
-#include "fuzz/fuzz_dir.h"
+#include "data/player_files.h"
 #include "data/race_codes.h"
 #include "data/race_files.h"
-#include "data/player_files.h"
+#include "data/record_layout.h"
+#include "fuzz/fuzz_dir.h"
 
 namespace {
 

@@ -21,9 +21,9 @@ namespace fm {
 namespace {
 
 std::mutex lock;
-std::unique_ptr<Synth> synth;      // guarded by lock
+std::unique_ptr<Synth> synth;  // guarded by lock
 const Output* offered = nullptr;
-const Output* playing = nullptr;   // the output the driver is resident on
+const Output* playing = nullptr;  // the output the driver is resident on
 bool openFailed = false;
 
 bool resident() { return playing != nullptr; }

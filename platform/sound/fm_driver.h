@@ -25,13 +25,13 @@ struct Piece {
     const uint8_t* end;  // just past the last byte
 };
 
-void initialise();                          // function 0, CX = 0
+void initialise();                                  // function 0, CX = 0
 void setSongTable(const Piece* pieces, int count);  // function 0Dh; count < 1 plays nothing
-void start();                               // function 0Eh
-void fadeOut(int speed);                    // function 0Bh
-void stop();                                // function 4
-void release();                             // function 1
-void pauseTicks(int ticks);                 // interrupt 62h, function 1
+void start();                                       // function 0Eh
+void fadeOut(int speed);                            // function 0Bh
+void stop();                                        // function 4
+void release();                                     // function 1
+void pauseTicks(int ticks);                         // interrupt 62h, function 1
 
 // One tick of pauseTicks (and of the driver's timer): 10 ms. The game's
 // pacing counts in it: the race view waits clockCalibration ticks a frame
@@ -46,15 +46,15 @@ int tickMillis();
 namespace testing {
 
 struct Status {
-    bool playing;       // a tune is under way (also while it fades)
+    bool playing;  // a tune is under way (also while it fades)
     bool fading;
-    bool startPending;  // a start waits for a fade to end
-    int soundingVoices; // voices that have not reached their end
-    double level;       // output level 0..1
+    bool startPending;   // a start waits for a fade to end
+    int soundingVoices;  // voices that have not reached their end
+    double level;        // output level 0..1
 };
 
-void useSilentOutput(int sampleRate);  // resident from now on, nothing opened
-void useNormalOutput();                // back to the platform's choice
+void useSilentOutput(int sampleRate);      // resident from now on, nothing opened
+void useNormalOutput();                    // back to the platform's choice
 void render(int16_t* stereo, int frames);  // 2 × frames samples
 Status status();
 

@@ -23,7 +23,7 @@ struct Output {
     const Chip* chip;
     bool (*open)(int* sampleRate);  // starts the device; false when there is none
     void (*close)();
-    int releaseWaitMillis;          // how long a fade may still run at release
+    int releaseWaitMillis;  // how long a fade may still run at release
 };
 
 namespace detail {

@@ -20,8 +20,8 @@ constexpr double kOutputGain = 2.0;
 constexpr double kDcCutoffHz = 8.0;
 
 // A plain sine until the piece names an instrument.
-constexpr uint8_t kDefaultInstrument[pf::kInstrumentBytes] = {
-    0x01, 0x3F, 0xF0, 0x07, 0x00, 0x21, 0x00, 0xF2, 0x25, 0x00, 0x00};
+constexpr uint8_t kDefaultInstrument[pf::kInstrumentBytes] = {0x01, 0x3F, 0xF0, 0x07, 0x00, 0x21,
+                                                              0x00, 0xF2, 0x25, 0x00, 0x00};
 
 struct RepeatEntry {
     int bodyStart;
@@ -87,19 +87,15 @@ void Synth::setSongTable(const Piece* pieces, int count) {
 void Synth::start() {
     pendingStart = false;
     switch (phase) {
-    case Phase::Silent:
-        begin();
-        break;
-    case Phase::Fading:
-        pendingStart = true;
-        break;
-    case Phase::RampIn:
-    case Phase::Steady:
-        // Starting again from the top: a short ramp down first.
-        phase = Phase::Fading;
-        levelStep = 1.0 / (rate * kStopRampMillis / 1000.0);
-        pendingStart = true;
-        break;
+        case Phase::Silent: begin(); break;
+        case Phase::Fading: pendingStart = true; break;
+        case Phase::RampIn:
+        case Phase::Steady:
+            // Starting again from the top: a short ramp down first.
+            phase = Phase::Fading;
+            levelStep = 1.0 / (rate * kStopRampMillis / 1000.0);
+            pendingStart = true;
+            break;
     }
 }
 
@@ -286,61 +282,60 @@ void Synth::readEvents(int index) {
             return;
         }
         switch (op) {
-        case pf::kRest:
-            keyOff(index);
-            v.wait = v.length;
-            v.gateLeft = 0;
-            return;
-        case pf::kHold:
-            v.wait = v.length;
-            v.gateLeft = v.keyed ? gateSteps() : 0;
-            return;
-        case pf::kLength:
-            if (!operand(value) || value < 1) return endVoice();
-            v.length = value;
-            break;
-        case pf::kInstrument:
-            if (v.size - v.pos < pf::kInstrumentBytes) return endVoice();
-            std::memcpy(v.instrument, v.data + v.pos, pf::kInstrumentBytes);
-            v.pos += pf::kInstrumentBytes;
-            writeInstrument(index);
-            break;
-        case pf::kVolume:
-            if (!operand(value)) return endVoice();
-            v.volume = std::min(value, pf::kMaxVolume);
-            writeLevels(index);
-            break;
-        case pf::kTempo:
-            if (!operand(value)) return endVoice();
-            if (value >= pf::kMinTempo) {
-                tempo = value;
-                samplesPerStep = rate * 60.0 / (tempo * pf::kStepsPerQuarter);
+            case pf::kRest:
+                keyOff(index);
+                v.wait = v.length;
+                v.gateLeft = 0;
+                return;
+            case pf::kHold:
+                v.wait = v.length;
+                v.gateLeft = v.keyed ? gateSteps() : 0;
+                return;
+            case pf::kLength:
+                if (!operand(value) || value < 1) return endVoice();
+                v.length = value;
+                break;
+            case pf::kInstrument:
+                if (v.size - v.pos < pf::kInstrumentBytes) return endVoice();
+                std::memcpy(v.instrument, v.data + v.pos, pf::kInstrumentBytes);
+                v.pos += pf::kInstrumentBytes;
+                writeInstrument(index);
+                break;
+            case pf::kVolume:
+                if (!operand(value)) return endVoice();
+                v.volume = std::min(value, pf::kMaxVolume);
+                writeLevels(index);
+                break;
+            case pf::kTempo:
+                if (!operand(value)) return endVoice();
+                if (value >= pf::kMinTempo) {
+                    tempo = value;
+                    samplesPerStep = rate * 60.0 / (tempo * pf::kStepsPerQuarter);
+                }
+                break;
+            case pf::kGate:
+                if (!operand(value)) return endVoice();
+                v.gate = std::clamp(value, 1, 8);
+                break;
+            case pf::kLoopPoint:
+                if (v.depth == 0) v.loopPos = v.pos;
+                break;
+            case pf::kRepeatStart:
+                if (!operand(value) || v.depth >= pf::kMaxRepeatDepth) return endVoice();
+                v.repeats[v.depth++] = {v.pos, std::max(0, value - 1)};
+                break;
+            case pf::kRepeatEnd: {
+                if (v.depth == 0) return endVoice();
+                RepeatEntry& top = v.repeats[v.depth - 1];
+                if (top.remaining > 0) {
+                    --top.remaining;
+                    v.pos = top.bodyStart;
+                } else {
+                    --v.depth;
+                }
+                break;
             }
-            break;
-        case pf::kGate:
-            if (!operand(value)) return endVoice();
-            v.gate = std::clamp(value, 1, 8);
-            break;
-        case pf::kLoopPoint:
-            if (v.depth == 0) v.loopPos = v.pos;
-            break;
-        case pf::kRepeatStart:
-            if (!operand(value) || v.depth >= pf::kMaxRepeatDepth) return endVoice();
-            v.repeats[v.depth++] = {v.pos, std::max(0, value - 1)};
-            break;
-        case pf::kRepeatEnd: {
-            if (v.depth == 0) return endVoice();
-            RepeatEntry& top = v.repeats[v.depth - 1];
-            if (top.remaining > 0) {
-                --top.remaining;
-                v.pos = top.bodyStart;
-            } else {
-                --v.depth;
-            }
-            break;
-        }
-        default:
-            return endVoice();
+            default: return endVoice();
         }
     }
     endVoice();
@@ -348,21 +343,19 @@ void Synth::readEvents(int index) {
 
 double Synth::nextGain() {
     switch (phase) {
-    case Phase::Silent:
-        return 0;
-    case Phase::RampIn:
-        level += levelStep;
-        if (level >= 1) {
-            level = 1;
-            phase = Phase::Steady;
-        }
-        break;
-    case Phase::Steady:
-        break;
-    case Phase::Fading:
-        level -= levelStep;
-        if (level <= 0) level = 0;
-        break;
+        case Phase::Silent: return 0;
+        case Phase::RampIn:
+            level += levelStep;
+            if (level >= 1) {
+                level = 1;
+                phase = Phase::Steady;
+            }
+            break;
+        case Phase::Steady: break;
+        case Phase::Fading:
+            level -= levelStep;
+            if (level <= 0) level = 0;
+            break;
     }
     return level * level * kOutputGain;
 }

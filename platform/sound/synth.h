@@ -37,11 +37,11 @@ struct Song {
 };
 
 struct SynthStatus {
-    bool playing;       // a tune is under way (also while it fades)
+    bool playing;  // a tune is under way (also while it fades)
     bool fading;
-    bool startPending;  // a start waits for the fade to end
-    int soundingVoices; // voices not yet at their end
-    double level;       // 0..1
+    bool startPending;   // a start waits for the fade to end
+    int soundingVoices;  // voices not yet at their end
+    double level;        // 0..1
 };
 
 struct Voice;
@@ -97,7 +97,7 @@ private:
     double samplesPerStep = 0;
     double untilStep = 0;  // samples until the next step
     int tempo = piece::kDefaultTempo;
-    int keyOnDelay = 0;    // in samples
+    int keyOnDelay = 0;  // in samples
     std::vector<int16_t> scratch;
     double dcPole = 0;  // the high-pass that takes out the chip's offset
     double dcIn[2] = {0, 0};

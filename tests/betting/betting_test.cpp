@@ -69,11 +69,11 @@ TEST_F(BettingTest, AStakeNeverTakesMoreCashThanThereIs) {
         int32_t stake;
         double cash, expense;
     } cases[] = {
-        {1050, 0, 15, 11, 0, 1050},          // short by 4.5 units: four fewer, cash exactly 0
-        {10000, 20, 5, 5, 11500, -1500},     // the old stake refunded
-        {10000, 20, 0, 20, 10000, 0},        // nothing entered: nothing changes
-        {-500, 0, 5, 0, -500, 0},            // a debt (a tipster's fee) buys nothing
-        {-5000, 20, 5, 0, -3000, -2000},     // the refund does not cover it: only the refund
+        {1050, 0, 15, 11, 0, 1050},       // short by 4.5 units: four fewer, cash exactly 0
+        {10000, 20, 5, 5, 11500, -1500},  // the old stake refunded
+        {10000, 20, 0, 20, 10000, 0},     // nothing entered: nothing changes
+        {-500, 0, 5, 0, -500, 0},         // a debt (a tipster's fee) buys nothing
+        {-5000, 20, 5, 0, -3000, -2000},  // the refund does not cover it: only the refund
     };
     for (const Case& c : cases) {
         GameState& g = game();
@@ -106,7 +106,8 @@ TEST_F(BettingTest, PlaceCellsKeepTheirSevenBytes) {
     struct Case {
         float low, high;
         const char* shown;
-    } cases[] = {{12.3f, 15.8f, " 12-15 "}, {1.2f, 1.5f, "1.2-1.5"}, {9.96f, 19.9f, " 10-19 "}, {3.4f, 9.97f, "3.4-10 "}};
+    } cases[] = {
+        {12.3f, 15.8f, " 12-15 "}, {1.2f, 1.5f, "1.2-1.5"}, {9.96f, 19.9f, " 10-19 "}, {3.4f, 9.97f, "3.4-10 "}};
     for (const Case& c : cases) {
         Odds[0][kPlaceLowCell] = c.low;
         Odds[0][kPlaceHighCell] = c.high;

@@ -7,8 +7,8 @@
 
 #include "core/events.h"
 #include "core/frame.h"
-#include "core/idle.h"
 #include "core/game_state.h"
+#include "core/idle.h"
 #include "core/window_stack.h"
 #include "platform/session.h"
 #include "tests/data/game_dir.h"
@@ -44,7 +44,9 @@ void expectDate(const Date& d) {
 // Records which pending-event work ran, in order, instead of doing it.
 std::vector<int> ran;
 template <int Bit>
-void record() { ran.push_back(Bit); }
+void record() {
+    ran.push_back(Bit);
+}
 
 // In a game directory of its own: a day change writes the save file.
 class CalendarTest : public GameDirTest {
@@ -90,9 +92,9 @@ TEST_F(CalendarTest, MinuteLengthFollowsWaitCount) {
     struct Case {
         int waitCount, calibration, stepsPerMinute, ticksPerMinute;
     } cases[] = {
-        {0, 0, 0, 1},       // fast-forward: every tick a minute
+        {0, 0, 0, 1},  // fast-forward: every tick a minute
         {0, 0, 59, 60},
-        {10, 0, 59, 660},   // 60 x ((0 + 1) x 10 + 1)
+        {10, 0, 59, 660},  // 60 x ((0 + 1) x 10 + 1)
         {10, 9, 59, 6060},
     };
     for (const auto& c : cases) {
@@ -123,9 +125,9 @@ TEST_F(CalendarTest, PostTimeTable) {
         const char* hhmm;
         int slot, hour, minute;
     } cases[] = {
-        {"0000", 1, 10, 30}, {"1029", 1, 10, 30}, {"1030", 2, 11, 0},  {"1145", 4, 13, 30},
-        {"1329", 4, 13, 30}, {"1330", 5, 14, 0},  {"1659", 11, 17, 0}, {"1700", 12, 17, 30},
-        {"1729", 12, 17, 30}, {"1730", 0, 0, 0},  {"2359", 0, 0, 0},
+        {"0000", 1, 10, 30},  {"1029", 1, 10, 30}, {"1030", 2, 11, 0},  {"1145", 4, 13, 30},
+        {"1329", 4, 13, 30},  {"1330", 5, 14, 0},  {"1659", 11, 17, 0}, {"1700", 12, 17, 30},
+        {"1729", 12, 17, 30}, {"1730", 0, 0, 0},   {"2359", 0, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.hhmm);
@@ -157,7 +159,7 @@ TEST_F(CalendarTest, UpdatePostTimeSetsTheSlotAndResetsConditionsAt1830) {
 struct SleepCase {
     const char* name;
     Date from, to;
-    bool programme;   // bit 0 requested
+    bool programme;  // bit 0 requested
     bool monthly;
 };
 
@@ -237,10 +239,10 @@ TEST_F(CalendarTest, IdleHookAsksForResultsWhenTheSlotMovedAway) {
         bool results;
     } cases[] = {
         {kPlaceHome, 5, 4, 'Y', 0, true},
-        {kPlaceHome, 1, 0, 'Y', 0, false},        // the first race has not started
-        {kPlaceHome, 5, 4, 'N', 0, false},        // "/N" or "norec"
+        {kPlaceHome, 1, 0, 'Y', 0, false},  // the first race has not started
+        {kPlaceHome, 5, 4, 'N', 0, false},  // "/N" or "norec"
         {kPlaceHome, 5, 5, 'Y', 0, false},
-        {kPlaceRacecourse, 5, 4, 'Y', 27, false}, // the racecourse leaves its menus instead
+        {kPlaceRacecourse, 5, 4, 'Y', 27, false},  // the racecourse leaves its menus instead
     };
     for (const auto& c : cases) {
         setDate({95, 3, 4, 6, 14, 0});

@@ -9,11 +9,11 @@
 #include "core/idle.h"
 #include "core/menu.h"
 #include "core/window_stack.h"
-#include "platform/console.h"
-#include "platform/sj_literal.h"
-#include "platform/session.h"
-#include "tests/data/game_dir.h"
 #include "display/screen.h"
+#include "platform/console.h"
+#include "platform/session.h"
+#include "platform/sj_literal.h"
+#include "tests/data/game_dir.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ TEST(Frame, FormatMoney) {
         double value;
         const char* text;
     } cases[] = {
-        {-1234567, "-1,234,567"}, {999, "999"}, {-100, "-100"}, {0, "0"},
+        {-1234567, "-1,234,567"},        {999, "999"},    {-100, "-100"},        {0, "0"},
         {9999999999.0, "9,999,999,999"}, {1000, "1,000"}, {-999999, "-999,999"}, {12.9, "12"},
     };
     for (const auto& c : cases) EXPECT_EQ(formatMoney(c.value, "%s"), c.text) << c.value;
@@ -38,7 +38,7 @@ TEST(Frame, CashDisplayTestsTheEndConditions) {
         {9999999999.0, false, 0},
         {10000000000.0, false, 1 << kEventClearByMoney},
         {0.0, false, 0},
-        {-1.0, true, 0},   // tickets still to be settled
+        {-1.0, true, 0},  // tickets still to be settled
         {-1.0, false, 1 << kEventGameOver},
     };
     for (const auto& c : cases) {
@@ -73,11 +73,8 @@ TEST_F(HiddenWords, MoneyInCapitalsAndNotAtTheRacecourse) {
         int place;
         double money;
     } cases[] = {
-        {"money", kPlaceHome, 100000000.0},
-        {"MoNeY", kPlaceStable, 100000000.0},
-        {"money", kPlaceRacecourse, 5.0},
-        {"money", kPlaceOffTrackHall, 5.0},
-        {"monex", kPlaceHome, 5.0},
+        {"money", kPlaceHome, 100000000.0}, {"MoNeY", kPlaceStable, 100000000.0}, {"money", kPlaceRacecourse, 5.0},
+        {"money", kPlaceOffTrackHall, 5.0}, {"monex", kPlaceHome, 5.0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);

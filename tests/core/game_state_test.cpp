@@ -102,8 +102,8 @@ struct LengthCase {
 TEST_F(SaveFileTest, ShortFilesLoadWhatTheyHold) {
     const auto full = sampleSave();
     const LengthCase cases[] = {
-        {0, false, false, 0, 0},    {30, false, false, 0, 0},  {3902, true, false, 3, 7},
-        {4118, true, true, 3, 7},   {2000, true, false, 3, 0},  // a partial block is used as read
+        {0, false, false, 0, 0},  {30, false, false, 0, 0},  {3902, true, false, 3, 7},
+        {4118, true, true, 3, 7}, {2000, true, false, 3, 0},  // a partial block is used as read
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.length);

@@ -12,12 +12,12 @@
 
 #include "core/game_state.h"
 #include "core/keypad.h"
-#include "core/work_file.h"
 #include "core/window_stack.h"
+#include "core/work_file.h"
 #include "display/mouse.h"
+#include "display/screen.h"
 #include "platform/session.h"
 #include "platform/video.h"
-#include "display/screen.h"
 
 namespace {
 
@@ -54,11 +54,11 @@ TEST_F(MenuTest, KeysWrapAndCancel) {
     } cases[] = {
         {"key Enter\n", 0},
         {"key Down\nkey Enter\n", 1},
-        {"key Up\nkey Enter\n", 2},                       // up from the first is the last
+        {"key Up\nkey Enter\n", 2},                        // up from the first is the last
         {"key Down\nkey Down\nkey Down\nkey Enter\n", 0},  // down from the last is the first
         {"key Esc\n", 2},
-        {"click 200 200 right\n", 2},                   // the right button cancels
-        {"key Down\nclick 600 300\n", 1},               // a click beside the menu confirms
+        {"click 200 200 right\n", 2},      // the right button cancels
+        {"key Down\nclick 600 300\n", 1},  // a click beside the menu confirms
         {"key Space\n", 0},
     };
     for (const auto& c : cases) {
@@ -110,8 +110,8 @@ TEST_F(MenuTest, KeypadSequences) {
         {0, "key Enter\n", 0.0},
         {0, "key Esc\n", -1.0},
         {0, "type 123456\nkey Enter\n", 12345.0},
-        {0, "type 12\nkey Right\ntype 7\nkey Enter\n", 17.0},   // the right key is a back-space
-        {0, "type 9x9\nkey Enter\n", 99.0},                     // other keys are ignored
+        {0, "type 12\nkey Right\ntype 7\nkey Enter\n", 17.0},  // the right key is a back-space
+        {0, "type 9x9\nkey Enter\n", 99.0},                    // other keys are ignored
         {2, "type 999\nkey Enter\n", 99.0},
         // The clear key, clicked: (x + 27 + 78, y + 40 + 62) with the keypad at (100, 100).
         {0, "type 55\nclick 205 202\ntype 3\nkey Enter\n", 3.0},
@@ -210,10 +210,11 @@ TEST_F(MenuTest, ReadKeyMapping) {
         const char* keys;
         int code;
     } cases[] = {
-        {"key Up\n", kKeyUp},     {"key Down\n", kKeyDown}, {"key Left\n", kKeyLeft},
-        {"key Right\n", kKeyRight}, {"key Home\n", kKeySystemMenu}, {"key Space\n", kKeyConfirm},
-        {"key Enter\n", kKeyConfirm}, {"key Esc\n", kKeyCancel}, {"key Backspace\n", 8},
-        {"key q\n", 'q'},
+        {"key Up\n", kKeyUp},           {"key Down\n", kKeyDown},
+        {"key Left\n", kKeyLeft},       {"key Right\n", kKeyRight},
+        {"key Home\n", kKeySystemMenu}, {"key Space\n", kKeyConfirm},
+        {"key Enter\n", kKeyConfirm},   {"key Esc\n", kKeyCancel},
+        {"key Backspace\n", 8},         {"key q\n", 'q'},
     };
     for (const auto& c : cases) {
         plat::loadScript(c.keys);

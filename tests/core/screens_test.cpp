@@ -13,10 +13,10 @@
 #include "core/speaker.h"
 #include "core/window_stack.h"
 #include "display/mouse.h"
-#include "platform/sj_literal.h"
-#include "platform/session.h"
 #include "display/screen.h"
 #include "display/text.h"
+#include "platform/session.h"
+#include "platform/sj_literal.h"
 #include "tests/support/golden.h"
 
 namespace {

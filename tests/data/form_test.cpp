@@ -29,9 +29,11 @@ TEST(FormCells, NumbersAndYen) {
         const char* digits;
         const char* shown;
     } cases[] = {
-        {false, "0012", "  12"},      {false, "000", "  0"},           {false, "0000", "   0"},
-        {false, "1200", "1200"},      {true, "0012345", "   12,345"},  {true, "0000000", "        0"},
-        {true, "1234567", "1,234,567"}, {true, "7", "7"},              {true, "000123", "    123"},
+        {false, "0012", "  12"},        {false, "000", "  0"},
+        {false, "0000", "   0"},        {false, "1200", "1200"},
+        {true, "0012345", "   12,345"}, {true, "0000000", "        0"},
+        {true, "1234567", "1,234,567"}, {true, "7", "7"},
+        {true, "000123", "    123"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.digits);

@@ -7,8 +7,8 @@
 #include "core/window_stack.h"
 #include "data/form.h"
 #include "data/list_file.h"
-#include "tests/data/screen_fixture.h"
 #include "platform/sj_literal.h"
+#include "tests/data/screen_fixture.h"
 
 using FormViewTest = ScreenTest;
 

@@ -29,10 +29,10 @@ TEST_F(ScreenTest, NamingEditsWithinNineCharacters) {
     } cases[] = {
         {"アイウエオカキクケ", "key Up\nkey Enter\nkey Down\nkey Enter\n", true, "アイウエオカキクケ"},  // cannot grow
         {"アイウエオカキクケ", "key Left\nkey Enter\nkey Up\nkey Enter\nkey Down\nkey Right\nkey Enter\n", true,
-         "アイウエオカキクリ"},                                                                     // one delete, one more
+         "アイウエオカキクリ"},  // one delete, one more
         {"ハル", "key Up\nkey Enter\nkey Down\nkey Enter\n", true, "ハルル"},
         {"ハル", "key Left\nkey Enter 3\nkey Right\nkey Enter\n", false, "ハル"},  // all deleted: the proposal stays
-        {"ハル", "key Up\nkey Enter\nkey Esc\n", false, "ハル"},                    // the close box forgets edits
+        {"ハル", "key Up\nkey Enter\nkey Esc\n", false, "ハル"},                   // the close box forgets edits
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);

@@ -39,23 +39,23 @@ inline void expectRoundTrip(const RecordLayout& layout, unsigned seed = 1) {
         const Field& f = *v.field;
         char* p = a.data() + v.offset;
         switch (f.kind) {
-        case FieldKind::Digits: {
-            long limit = 1;
-            for (int i = 0; i < f.width && limit < 100000000; ++i) limit *= 10;
-            long value = static_cast<long>(random() % limit);
-            std::string s = formatDigits(f.format, f.width, value);
-            std::memcpy(p, s.data(), f.width);
-            EXPECT_EQ(fieldNumber(a.data() + v.offset - f.offset, f), value) << v.path;
-            break;
-        }
-        case FieldKind::Fixed: std::memcpy(p, f.format, f.width); break;
-        case FieldKind::Boundary: std::memset(p, ',', f.width); break;
-        case FieldKind::Text:
-        case FieldKind::Code:
-            for (int i = 0; i < f.width; ++i) p[i] = static_cast<char>('A' + random() % 26);
-            break;
-        default:
-            for (int i = 0; i < f.width; ++i) p[i] = static_cast<char>(random() & 0xFF);
+            case FieldKind::Digits: {
+                long limit = 1;
+                for (int i = 0; i < f.width && limit < 100000000; ++i) limit *= 10;
+                long value = static_cast<long>(random() % limit);
+                std::string s = formatDigits(f.format, f.width, value);
+                std::memcpy(p, s.data(), f.width);
+                EXPECT_EQ(fieldNumber(a.data() + v.offset - f.offset, f), value) << v.path;
+                break;
+            }
+            case FieldKind::Fixed: std::memcpy(p, f.format, f.width); break;
+            case FieldKind::Boundary: std::memset(p, ',', f.width); break;
+            case FieldKind::Text:
+            case FieldKind::Code:
+                for (int i = 0; i < f.width; ++i) p[i] = static_cast<char>('A' + random() % 26);
+                break;
+            default:
+                for (int i = 0; i < f.width; ++i) p[i] = static_cast<char>(random() & 0xFF);
         }
     }
     for (const FieldValue& v : elements) {
@@ -64,14 +64,14 @@ inline void expectRoundTrip(const RecordLayout& layout, unsigned seed = 1) {
         const char* from = a.data() + v.offset - f.offset;
         char* to = b.data() + v.offset - f.offset;
         switch (f.kind) {
-        case FieldKind::Digits:
-        case FieldKind::Byte:
-        case FieldKind::Int16:
-        case FieldKind::Int32: setNumber(to, f, fieldNumber(from, f)); break;
-        case FieldKind::Float64: setReal(to, f, fieldReal(from, f)); break;
-        case FieldKind::Fixed: setFixed(to, Field{f.name, f.offset, f.width, f.kind, f.format}); break;
-        case FieldKind::Boundary: setBoundary(to, Field{f.name, f.offset, f.width, f.kind}, true); break;
-        default: setText(to, f, fieldBytes(from, f));
+            case FieldKind::Digits:
+            case FieldKind::Byte:
+            case FieldKind::Int16:
+            case FieldKind::Int32: setNumber(to, f, fieldNumber(from, f)); break;
+            case FieldKind::Float64: setReal(to, f, fieldReal(from, f)); break;
+            case FieldKind::Fixed: setFixed(to, Field{f.name, f.offset, f.width, f.kind, f.format}); break;
+            case FieldKind::Boundary: setBoundary(to, Field{f.name, f.offset, f.width, f.kind}, true); break;
+            default: setText(to, f, fieldBytes(from, f));
         }
         EXPECT_TRUE(elementWellFormed(a.data(), v)) << v.path;
     }

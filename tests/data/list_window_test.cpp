@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "core/work_file.h"
 #include "core/menu.h"
+#include "core/work_file.h"
 #include "data/record_file.h"
 #include "platform/clock.h"
 #include "tests/data/screen_fixture.h"
@@ -54,8 +54,8 @@ TEST_F(ListWindowTest, KeysAndClicks) {
         {"Enter on the close box", "key Enter\n", -1, 0},
         {"up from the close box is the last visible row", "key Up\nkey Enter\n", 4, 0},
         {"down skips the thumb: 0 1 2 4 5 then row 0", "key Down 5\nkey Enter\n", 0, 0},
-        {"line down twice, up to line up (past the thumb), line up", "key Down 3\nkey Enter 2\nkey Up\nkey Enter\nkey Esc\n",
-         -1, 1},
+        {"line down twice, up to line up (past the thumb), line up",
+         "key Down 3\nkey Enter 2\nkey Up\nkey Enter\nkey Esc\n", -1, 1},
         {"page up at the start stays at 0", "key Down\nkey Enter 2\nkey Esc\n", -1, 0},
         {"page down stops at total - visible", "key Down 4\nkey Enter 3\nkey Down\nkey Enter\n", 7, 7},
         {"a click on a row", "click " + rowAt(2) + "\n", 2, 0},
@@ -90,8 +90,7 @@ TEST_F(ListWindowTest, MissingFileAndNoRoomUnderTheWindow) {
 
     writeFile("L.DTA", listFile(3));
     // Fill the window save stack so that the area under the window no longer fits.
-    while (saveRect(0, 0, 639, 99) == 0) {
-    }
+    while (saveRect(0, 0, 639, 99) == 0) {}
     const auto before = screen();
     w = anchoredWindow(5);
     w.saveUnder = 1;
@@ -133,19 +132,16 @@ TEST_F(ListWindowTest, HoldingLineDownRepeatsAfterTheDelay) {
     struct Case {
         int calibration, holdPolls, lines;
     } cases[] = {
-        {5, 3, 1},    // let go within the delay: one line
-        {9, 8, 1},
-        {0, 8, 3},    // the delay is one pass: then a line every pass
-        {5, 20, 5},
-        {9, 20, 4},   // a longer delay, fewer lines in the same time
+        {5, 3, 1},                 // let go within the delay: one line
+        {9, 8, 1},    {0, 8, 3},   // the delay is one pass: then a line every pass
+        {5, 20, 5},   {9, 20, 4},  // a longer delay, fewer lines in the same time
         {0, 200, 67},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "calibration " << c.calibration << ", held " << c.holdPolls);
         game().clockCalibration = static_cast<int16_t>(c.calibration);
         ListWindow w = anchoredWindow(5);
-        script("move " + kLineDown + "\npress left\nidle " + std::to_string(c.holdPolls) +
-               "\nrelease left\nkey Esc\n");
+        script("move " + kLineDown + "\npress left\nidle " + std::to_string(c.holdPolls) + "\nrelease left\nkey Esc\n");
         const uint64_t start = plat::milliseconds();
         EXPECT_EQ(listFromFile("L.DTA", w), -1);
         EXPECT_EQ(w.top, c.lines);

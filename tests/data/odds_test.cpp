@@ -131,7 +131,7 @@ TEST(WinOdds, TheLastBandAboveSixtyFiveIsDrawnAgain) {
 TEST(PairOdds, WorkedExamplesCapsAndFloors) {
     seedRandom(8);
     for (int i = 0; i < 400; ++i) {
-        const float win[16] = {2.0f, 3.0f, 10.0f, 4.0f, 1.2f, 1.3f, 50.0f, 50.0f,
+        const float win[16] = {2.0f,  3.0f,  10.0f, 4.0f,  1.2f,  1.3f,  50.0f, 50.0f,
                                50.0f, 50.0f, 50.0f, 50.0f, 50.0f, 50.0f, 60.0f, 60.0f};
         for (int h = 0; h < 16; ++h) Odds[0][kWinCell + h] = win[h];
         drawOddsAroundWin();
@@ -198,14 +198,17 @@ TEST_F(OddsDir, EachRecordTermMovesOneHorse) {
         std::function<void()> world;
         int track, distance, rank;
     } cases[] = {
-        {"dam's offspring earned", [&] {
+        {"dam's offspring earned",
+         [&] {
              registered([](char* r) { setPedigreeSlotName(r, 1, sj("ハハウマ")); });
              std::string e(26, ' ');
              setText(e.data(), earnings_record::name, sj("ハハウマ"));
              setReal(e.data(), earnings_record::earnings, 5e6);
              writeFile(kDamEarningsFile, e);
-         }, 17, 1600, 1},
-        {"a made-up horse's sire from the digest", [&] {
+         },
+         17, 1600, 1},
+        {"a made-up horse's sire from the digest",
+         [&] {
              writeStuds(kSireFile, {"ダミー", "チチウマ"});
              std::string block(kDigestBlockSize, ' ');
              char* d = fieldAt(block.data(), digest_block::entrant, 3);
@@ -217,35 +220,46 @@ TEST_F(OddsDir, EachRecordTermMovesOneHorse) {
              setText(e.data(), earnings_record::name, sj("チチウマ"));
              setReal(e.data(), earnings_record::earnings, 3e6);
              writeFile(kSireEarningsFile, e);
-         }, 17, 1600, 1},
+         },
+         17, 1600, 1},
         {"turf results on turf", [&] { registered([&](char* r) { row(r, 1, 0, 1); }); }, 17, 1600, 1},
         {"dirt results on turf", [&] { registered([&](char* r) { row(r, 2, 0, 4); }); }, 17, 1600, 9},
         {"dirt results on dirt", [&] { registered([&](char* r) { row(r, 3, 1, 1); }); }, 24, 1600, 1},
-        {"results on today's going", [&] {
+        {"results on today's going",
+         [&] {
              game().turfGoing[kTokyo] = 2;
              registered([&](char* r) { row(r, 7, 2, 1); });
-         }, 17, 1600, 1},
-        {"results on another going", [&] {
+         },
+         17, 1600, 1},
+        {"results on another going",
+         [&] {
              game().turfGoing[kTokyo] = 2;
              registered([&](char* r) { row(r, 5, 0, 3); });
-         }, 17, 1600, 9},
+         },
+         17, 1600, 9},
         {"results at the distance", [&] { registered([&](char* r) { row(r, 10, 0, 1); }); }, 17, 2000, 1},
-        {"a jockey with prize money", [&] {
+        {"a jockey with prize money",
+         [&] {
              std::string j(kJockeyRecordSize, '0');
              setNumber(j.data(), jockey_record::careerJumpPrize, 4000);
              writeFile(kJockeyRegisterFile, j);
              writeFile(kJockeyIndexFile, personEntry(1, sj("無関係")) + personEntry(9, jockeyName(kHorse + 1), 0));
-         }, 17, 1600, 1},
-        {"the slowest last run", [&] {
+         },
+         17, 1600, 1},
+        {"the slowest last run",
+         [&] {
              registered([](char* r) {
                  char* latest = fieldAt(r, horse_record::history, 0);
                  setNumber(latest, race_history::distance, 160);
                  setNumber(latest, race_history::raceTime, 1352);
              });
-         }, 17, 1600, 16},
-        {"favourite last time", [&] {
+         },
+         17, 1600, 16},
+        {"favourite last time",
+         [&] {
              registered([](char* r) { setNumber(fieldAt(r, horse_record::history, 0), race_history::popularity, 1); });
-         }, 17, 1600, 16},
+         },
+         17, 1600, 16},
     };
     for (const Case& c : cases) {
         for (const char* f : {kHorseRegisterFile, kHorseIndexFile, kJockeyRegisterFile, kJockeyIndexFile,
@@ -268,11 +282,11 @@ namespace {
 TEST(Payouts, FromTheOddsOfTheFirstThree) {
     for (auto& page : Odds)
         for (float& cell : page) cell = 0.0f;
-    Odds[0][kWinCell + 4] = 3.3f;             // horse 5 wins
+    Odds[0][kWinCell + 4] = 3.3f;  // horse 5 wins
     Odds[0][kPlaceLowCell + 4] = 1.48f;
-    Odds[0][kPlaceSettleCell + 1] = 2.05f;    // horse 2 second
-    Odds[0][kPlaceHighCell + 8] = 12.9f;      // horse 9 third
-    Odds[0][bracketPairCell(1, 3)] = 17.6f;   // brackets 3 and 1
+    Odds[0][kPlaceSettleCell + 1] = 2.05f;   // horse 2 second
+    Odds[0][kPlaceHighCell + 8] = 12.9f;     // horse 9 third
+    Odds[0][bracketPairCell(1, 3)] = 17.6f;  // brackets 3 and 1
     Odds[1][horsePairCell(2, 5)] = 45.7f;
     const int16_t order[16] = {4, 1, 8, 0, 2, 3, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15};
     struct Case {

@@ -81,8 +81,8 @@ TEST_F(OrderedActionTest, ATornOrForeignJournalChangesNothing) {
     EXPECT_EQ(back.writes[1].offset, 4);
     std::string flipped = journal;
     flipped[20] ^= 1;
-    for (const std::string& bad : {journal.substr(0, journal.size() - 1), journal.substr(0, 10), flipped,
-                                   std::string("TFJ1"), std::string()}) {
+    for (const std::string& bad :
+         {journal.substr(0, journal.size() - 1), journal.substr(0, 10), flipped, std::string("TFJ1"), std::string()}) {
         writeFile(kActionJournal, bad);
         EXPECT_EQ(finishInterruptedAction(), -1);
         EXPECT_EQ(readFile("OWNED.DTA"), "xxxx");

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "data/record_file.h"
-#include "tests/data/pedigree_fixture.h"
 #include "platform/console.h"
 #include "tests/data/game_dir.h"
+#include "tests/data/pedigree_fixture.h"
 
 namespace {
 
@@ -41,7 +41,9 @@ TEST_F(Pedigree, StallionsOwnIndexLineAndTheDamsDamsParents) {
     writeFile("SIRE.DTA", sires);
     writeFile("MARE.DTA", mares);
     std::string chain;
-    for (int k = 0; k < 40; ++k) chain += ancestor(std::string("A") += std::to_string(k), 2 * k + 1 < 40 ? 2 * k + 1 : 0, 2 * k + 2 < 40 ? 2 * k + 2 : 0);
+    for (int k = 0; k < 40; ++k)
+        chain += ancestor(std::string("A") += std::to_string(k), 2 * k + 1 < 40 ? 2 * k + 1 : 0,
+                          2 * k + 2 < 40 ? 2 * k + 2 : 0);
     writeFile("NAME.DTA", chain);
 
     PedigreeChart chart;

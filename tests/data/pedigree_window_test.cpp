@@ -44,8 +44,8 @@ protected:
         // Stallion 1 and mare 0; the chain: record k names "Ak" with parents
         // 2k + 1 and 2k + 2, record 3 an 18-byte name.
         writeFile("SIRE.DTA", card({"NONE"}, 0, 0) + card({sj("ホクトノカゼ"), "", sj("栗毛"), "  1988" + sj("生"),
-                                                            "  5" + sj("勝"), sj("適距離  中"), "  800" + sj("万")},
-                                                           1, 2));
+                                                           "  5" + sj("勝"), sj("適距離  中"), "  800" + sj("万")},
+                                                          1, 2));
         writeFile("MARE.DTA", card({sj("ハルノウララ"), "", sj("鹿毛"), "  1990" + sj("生"), "  2" + sj("勝"),
                                     sj("産駒 ハルカゼ"), "  300" + sj("万")},
                                    3, 4));

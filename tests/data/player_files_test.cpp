@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
 #include "data/offer_families.h"
+#include "platform/console.h"
 #include "tests/data/game_dir.h"
 #include "tests/data/layout_checks.h"
 
@@ -46,7 +46,8 @@ TEST(PlayerFiles, LayoutsAndHeaderLines) {
     for (const RecordLayout* l : {&racehorse_line::layout, &foal_line::layout, &stud_line::layout,
                                   &training_dates::layout, &covering_record::layout})
         expectSoundLayout(*l);
-    for (const PlayerFile* f : playerFiles()) EXPECT_EQ(headerBytes(*f).size(), static_cast<size_t>(f->headerLength)) << f->name;
+    for (const PlayerFile* f : playerFiles())
+        EXPECT_EQ(headerBytes(*f).size(), static_cast<size_t>(f->headerLength)) << f->name;
     for (const OfferFamily& f : offerFamilies()) {
         EXPECT_EQ(headerBytes(*f.offers).size(), static_cast<size_t>(f.headerLength)) << f.family;
         EXPECT_EQ(f.offers->layout->length, f.recordLength) << f.family;
@@ -87,7 +88,8 @@ TEST_F(PlayerFileDir, FirstPurchaseGetsTheHeaderAndTheCommas) {
 }
 
 TEST_F(PlayerFileDir, RemovingTheFirstFoalMovesTheCommas) {
-    for (const char* name : {"FOAL0", "FOAL1", "FOAL2"}) ASSERT_TRUE(appendRecord(kFoals, foalLine(name, sj("当歳")).data()));
+    for (const char* name : {"FOAL0", "FOAL1", "FOAL2"})
+        ASSERT_TRUE(appendRecord(kFoals, foalLine(name, sj("当歳")).data()));
     char removed[73];
     ASSERT_TRUE(removeRecord(kFoals, 0, removed));
     EXPECT_EQ(fieldText(removed, foal_line::name), "FOAL0");
@@ -148,8 +150,9 @@ TEST(PlayerFiles, AgeingAtTheTurnOfTheYear) {
     struct Case {
         std::string before, after;
     } cases[] = {
-        {sj("当歳"), sj("２歳")}, {sj("２歳"), sj("３歳")}, {sj("８歳"), sj("９歳")},
-        {sj("９歳"), "10" + sj("歳")}, {"15" + sj("歳"), "16" + sj("歳")}, {"98" + sj("歳"), "99" + sj("歳")},
+        {sj("当歳"), sj("２歳")},           {sj("２歳"), sj("３歳")},
+        {sj("８歳"), sj("９歳")},           {sj("９歳"), "10" + sj("歳")},
+        {"15" + sj("歳"), "16" + sj("歳")}, {"98" + sj("歳"), "99" + sj("歳")},
         {"99" + sj("歳"), "99" + sj("歳")}, {"    ", "    "},
     };
     for (const Case& c : cases) {

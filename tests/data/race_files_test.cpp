@@ -6,8 +6,8 @@
 #include <random>
 #include <string>
 
-#include "platform/console.h"
 #include "data/race_codes.h"
+#include "platform/console.h"
 #include "tests/data/game_dir.h"
 #include "tests/data/layout_checks.h"
 
@@ -17,7 +17,7 @@ constexpr int kTokyo = 4;
 }  // namespace
 
 TEST(RaceFiles, EveryLayoutIsSound) {
-    const RecordLayout* layouts[] = {&race_list_line::layout, &race_card::layout,   &runner_entry::layout,
+    const RecordLayout* layouts[] = {&race_list_line::layout, &race_card::layout,      &runner_entry::layout,
                                      &race_result::layout,    &finisher_block::layout, &digest_block::layout,
                                      &quinella_line::layout,  &graded_race::layout};
     for (const RecordLayout* l : layouts) expectSoundLayout(*l);
@@ -227,8 +227,8 @@ TEST(RaceFiles, AllGradedRacesWonNeedsSixteenWinners) {
         full += entry;
     }
     std::string lastNotWon = full;
-    lastNotWon.replace(full.size() - graded_race::layout.length + graded_race::winner.offset,
-                       graded_race::winner.width, std::string(graded_race::winner.width, ' '));
+    lastNotWon.replace(full.size() - graded_race::layout.length + graded_race::winner.offset, graded_race::winner.width,
+                       std::string(graded_race::winner.width, ' '));
     const struct {
         const char* name;
         std::string list;

@@ -140,7 +140,9 @@ Registers makeRegisters() {
     return r;
 }
 
-std::string record(const std::string& file, int size, int k) { return file.substr(static_cast<size_t>(k) * size, size); }
+std::string record(const std::string& file, int size, int k) {
+    return file.substr(static_cast<size_t>(k) * size, size);
+}
 
 // The player's horse in training: its line booked for the race or another.
 std::string trainingLine(int h, const std::string& planned, bool first) {
@@ -246,9 +248,9 @@ TEST(RaceResult, CountedPrizeOfAPlacing) {
         char grade;
         long first, second, counted;
     } cases[] = {
-        {0, ' ', 3999, 0, 3999}, {0, ' ', 5000, 0, 4000},  {0, 'A', 9999, 0, 4000},   {0, ' ', 10000, 0, 5000},
-        {0, 'E', 12000, 0, 6000}, {1, 'B', 0, 1599, 1599},  {1, 'B', 5000, 2000, 1600}, {1, 'D', 0, 4000, 2000},
-        {1, 'E', 0, 2000, 0},     {1, ' ', 0, 2000, 0},     {2, 'A', 9000, 9000, 0},  {15, 'A', 9000, 9000, 0},
+        {0, ' ', 3999, 0, 3999},  {0, ' ', 5000, 0, 4000}, {0, 'A', 9999, 0, 4000},    {0, ' ', 10000, 0, 5000},
+        {0, 'E', 12000, 0, 6000}, {1, 'B', 0, 1599, 1599}, {1, 'B', 5000, 2000, 1600}, {1, 'D', 0, 4000, 2000},
+        {1, 'E', 0, 2000, 0},     {1, ' ', 0, 2000, 0},    {2, 'A', 9000, 9000, 0},    {15, 'A', 9000, 9000, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(countedPrize(c.place, c.grade, c.first, c.second), c.counted) << c.place << c.grade << c.first;
@@ -289,7 +291,8 @@ TEST_F(RaceResultTest, FilesOfThePlayerUntouchedWhenNoBookedHorseRan) {
     const std::string horses = headerBytes(kTrainingHorses) + trainingLine(1, other, true);
     writeFile("USERHORS.DTA", horses);
     writeFile("USERHORS.URA", headerBytes(kTrainingDates) + datesLine(2));
-    struct stat before{}, after{};
+    struct stat before {
+    }, after{};
     ASSERT_EQ(::stat("USERHORS.DTA", &before), 0);
     ASSERT_TRUE(processResult(outcome));
     ASSERT_EQ(::stat("USERHORS.DTA", &after), 0);
@@ -392,7 +395,13 @@ TEST_F(RaceResultTest, TheResultsRecordAndQuinellaLine) {
 
     char line[kQuinellaLineSize];
     ASSERT_TRUE(readQuinellaResult(kCourse, kIndex, line));
-    EXPECT_EQ(std::string(line, kQuinellaLineSize), "0595110305071" "0" "01" "06" "00001230" + std::string(36, '0'));
+    EXPECT_EQ(std::string(line, kQuinellaLineSize),
+              "0595110305071"
+              "0"
+              "01"
+              "06"
+              "00001230" +
+                  std::string(36, '0'));
 }
 
 TEST_F(RaceResultTest, PrizeMoneyOfThePlayersSecondGoesToTheLedger) {
@@ -419,7 +428,9 @@ TEST_F(RaceResultTest, ARecordOfAnotherRaceOrNoneIsNotWritten) {
     // The registers still follow the race, with the card's prizes.
     updateRunnerRecords(outcome);
     const std::string horses = readFile(kHorseRegisterFile);
-    EXPECT_EQ(fieldBytes(fieldAt(record(horses, kHorseRecordSize, 0).data(), horse_record::history), race_history::place), "01");
+    EXPECT_EQ(
+        fieldBytes(fieldAt(record(horses, kHorseRecordSize, 0).data(), horse_record::history), race_history::place),
+        "01");
 
     std::filesystem::remove("TOKYO.ssk");
     ASSERT_TRUE(processResult(outcome));
@@ -461,13 +472,17 @@ TEST_F(RaceResultTest, TheRunnersRecords) {
     struct Case {
         int horse;
         const char* place;
-        int column;        // firsts, seconds, thirds, others
+        int column;  // firsts, seconds, thirds, others
         long counted, earnings;
-    } cases[] = {{0, "01", 0, 4000, 500}, {kPlayersHorse, "02", 1, 1600, 300}, {1, "03", 2, 0, 100},
-                 {4, "06", 3, 0, 0},      {13, "KO", 3, 0, 0}};
+    } cases[] = {{0, "01", 0, 4000, 500},
+                 {kPlayersHorse, "02", 1, 1600, 300},
+                 {1, "03", 2, 0, 100},
+                 {4, "06", 3, 0, 0},
+                 {13, "KO", 3, 0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.horse);
-        const std::string before = regs.horses.substr(static_cast<size_t>(c.horse) * kHorseRecordSize, kHorseRecordSize);
+        const std::string before =
+            regs.horses.substr(static_cast<size_t>(c.horse) * kHorseRecordSize, kHorseRecordSize);
         const std::string now = record(horses, kHorseRecordSize, c.horse);
         const char* p = now.data();
         EXPECT_EQ(std::string(p + 283, 6), "950507");
@@ -488,13 +503,12 @@ TEST_F(RaceResultTest, TheRunnersRecords) {
         int q = 0;
         while (outcome.finishOrder[q] != c.horse) ++q;
         const char* b = block(r, q);
-        std::string expect = card.substr(0, 8) + formatDigits("%02d", 2, c.horse + 1) +
-                             std::to_string(c.horse / 2 + 1) + c.place +
-                             formatDigits("%04d", 4, fieldNumber(b, finisher_block::raceTime)) +
-                             padded(sj("騎手") + std::to_string(c.horse), 16) + "16" +
-                             formatDigits("%02d", 2, fieldNumber(b, finisher_block::popularity)) + "0507" + "210" +
-                             "3" + "2" + "B" + "11" + formatDigits("%03d", 3, fieldNumber(b, finisher_block::bodyWeight)) +
-                             std::to_string(550 + c.horse);
+        std::string expect =
+            card.substr(0, 8) + formatDigits("%02d", 2, c.horse + 1) + std::to_string(c.horse / 2 + 1) + c.place +
+            formatDigits("%04d", 4, fieldNumber(b, finisher_block::raceTime)) +
+            padded(sj("騎手") + std::to_string(c.horse), 16) + "16" +
+            formatDigits("%02d", 2, fieldNumber(b, finisher_block::popularity)) + "0507" + "210" + "3" + "2" + "B" +
+            "11" + formatDigits("%03d", 3, fieldNumber(b, finisher_block::bodyWeight)) + std::to_string(550 + c.horse);
         EXPECT_EQ(std::string(e, 55), expect);
     }
 }
@@ -535,7 +549,15 @@ TEST_F(RaceResultTest, TheJockeysRecords) {
     // A first ride, placed second: the ride is entered, no win, no graded win.
     const std::string s = record(jockeys, kJockeyRecordSize, kPlayersHorse);
     p = s.data();
-    EXPECT_EQ(std::string(p + 79, 35), "95" "0507" "05" "1103" + padded(horseNameOf(kPlayersHorse), 18) + "16" "02" "0");
+    EXPECT_EQ(std::string(p + 79, 35),
+              "95"
+              "0507"
+              "05"
+              "1103" +
+                  padded(horseNameOf(kPlayersHorse), 18) +
+                  "16"
+                  "02"
+                  "0");
     EXPECT_EQ(std::string(p + 46, 33), std::string(33, '0'));
     EXPECT_EQ(fieldNumber(fieldAt(p, jockey_record::thisYearCourses) + 18 * 6, place_row::counter, 1), 1);
     EXPECT_EQ(fieldNumber(p, jockey_record::careerFlatPlaces, 1), 1);
@@ -559,9 +581,18 @@ TEST_F(RaceResultTest, JumpRacesAtTheFirstTwoCoursesShareTheirRow) {
     EXPECT_EQ(fieldNumber(fieldAt(j.data(), jockey_record::thisYearCourses), place_row::counter, 0), 1);
     EXPECT_EQ(fieldNumber(j.data(), jockey_record::careerJumpPlaces, 0), 1);
     EXPECT_EQ(fieldNumber(j.data(), jockey_record::careerFlatPlaces, 0), 0);
-    const std::string firstWin = "95" "0507" "01" "1103" + padded(horseNameOf(0), 18) + "16" "1";
+    const std::string firstWin =
+        "95"
+        "0507"
+        "01"
+        "1103" +
+        padded(horseNameOf(0), 18) +
+        "16"
+        "1";
     EXPECT_EQ(fieldBytes(j.data(), jockey_record::firstWin), firstWin);
-    EXPECT_EQ(fieldBytes(j.data(), jockey_record::firstRide), firstWin.substr(0, 32) + "01" "1");
+    EXPECT_EQ(fieldBytes(j.data(), jockey_record::firstRide), firstWin.substr(0, 32) +
+                                                                  "01"
+                                                                  "1");
     EXPECT_EQ(fieldNumber(fieldAt(t.data(), trainer_record::thisYearCourses), place_row::counter, 0), 1);
     EXPECT_EQ(fieldNumber(fieldAt(t.data(), trainer_record::thisYearJump), place_row::counter, 0), 1);
     EXPECT_EQ(fieldNumber(t.data(), trainer_record::careerJumpPlaces, 0), 1);

@@ -20,8 +20,8 @@ TEST(RecordLayout, DigitsReadWithLeadingBlanksAndWriteWithTheirFormat) {
         long value;
         const char* bytes;
     } cases[] = {
-        {"%02d", 2, 7, "07"},      {"%2d", 2, 7, " 7"},          {"%07ld", 7, 12345, "0012345"},
-        {"%5ld", 5, 300, "  300"}, {"%03d", 3, 1234, "234"},     // never spills into the next field
+        {"%02d", 2, 7, "07"},      {"%2d", 2, 7, " 7"},      {"%07ld", 7, 12345, "0012345"},
+        {"%5ld", 5, 300, "  300"}, {"%03d", 3, 1234, "234"},  // never spills into the next field
         {"%1d", 1, 0, "0"},
     };
     for (const Case& c : cases) {

@@ -100,7 +100,8 @@ TEST_F(HorseFiles, FindByNameSerialAndTable) {
     writeFile("KYOSOBA.NAM", entry(horse_index::layout, 1055, "HORSE55", 55 * kHorseRecordSize) +
                                  entry(horse_index::layout, 77, "OLD", 4) +
                                  entry(horse_index::layout, 1055, "HORSE55", 99) + "junk");
-    writeFile("KYOSOBA.TBL", entry(horse_table::layout, 1003, "HORSE3", 0) + entry(horse_table::layout, 1055, "HORSE55", 0));
+    writeFile("KYOSOBA.TBL",
+              entry(horse_table::layout, 1003, "HORSE3", 0) + entry(horse_table::layout, 1055, "HORSE55", 0));
     EXPECT_EQ(findHorseByName("HORSE55"), 55);
     EXPECT_EQ(findHorseByName("HORSE5"), 5);
     EXPECT_EQ(findHorseByName("NOBODY"), -1);
@@ -160,6 +161,10 @@ TEST_F(PersonFiles, LookupsByNumber) {
     for (int i = 0; i < 51; ++i) dta += std::string(kJockeyRecordSize, static_cast<char>('A' + i % 26));
     writeFile("KISHU.DTA", dta);
     std::string seen;
-    EXPECT_EQ(forEachJockey([&](const char* r, int) { seen += r[0]; return true; }), 51);
+    EXPECT_EQ(forEachJockey([&](const char* r, int) {
+                  seen += r[0];
+                  return true;
+              }),
+              51);
     EXPECT_EQ(seen.substr(49, 2), "XY");
 }

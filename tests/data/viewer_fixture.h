@@ -87,7 +87,8 @@ inline std::string horse(long serial, const std::string& name, int birthYear = 9
 // Adds one race's place to the record's distance rows (firsts .. others).
 inline void addCareer(std::string& r, int firsts, int seconds, int thirds, int others) {
     const int counts[4] = {firsts, seconds, thirds, others};
-    for (int k = 0; k < 4; ++k) setNumber(fieldAt(r.data(), horse_record::results, 9), results_row::counter, counts[k], k);
+    for (int k = 0; k < 4; ++k)
+        setNumber(fieldAt(r.data(), horse_record::results, 9), results_row::counter, counts[k], k);
 }
 
 inline std::string jockey(int number, const std::string& name) {
@@ -177,6 +178,8 @@ inline std::string card(int course, const std::vector<Runner>& runners, char gra
 // The row text of listState.rows as a string, cut at its NUL.
 inline std::string row(int r) { return std::string(listState.rows[r], ::strnlen(listState.rows[r], kListRowBytes)); }
 // Bytes of a row from a column.
-inline std::string cell(int r, int column, int n) { return std::string(listState.rows[r] + column, static_cast<size_t>(n)); }
+inline std::string cell(int r, int column, int n) {
+    return std::string(listState.rows[r] + column, static_cast<size_t>(n));
+}
 
 }  // namespace vf

@@ -95,7 +95,8 @@ TEST_F(ViewerScreenTest, GoldenRacehorseRecordPages) {
     // The first horse with a full history of sixteen races.
     int number = -1;
     forEachHorse([&](const char* record, int n) {
-        if (!horseListed(record) || fieldBytes(fieldAt(record, horse_record::history, 15), race_history::monthDay) == "0000")
+        if (!horseListed(record) ||
+            fieldBytes(fieldAt(record, horse_record::history, 15), race_history::monthDay) == "0000")
             return true;
         number = n;
         return false;
@@ -185,9 +186,9 @@ TEST_F(RaceCardScreenTest, GoldenCardAndTheRecordsItOpens) {
     for (const auto& f : files) before.push_back(readFile(f));
 
     // A register horse, then the next one: the second record is its own.
-    script(kListRow0 + shot(shotPath("card")) + horseField(0) + shot(shotPath("first")) + "key Esc\n" +
-           horseField(1) + shot(shotPath("second")) + "key Esc\n" + horseField(2) + shot(shotPath("madeup")) +
-           "key Esc\n" + jockeyField(0) + shot(shotPath("jockey")) + "key Esc\n" + horseField(3) + "key Esc\nkey Esc\n");
+    script(kListRow0 + shot(shotPath("card")) + horseField(0) + shot(shotPath("first")) + "key Esc\n" + horseField(1) +
+           shot(shotPath("second")) + "key Esc\n" + horseField(2) + shot(shotPath("madeup")) + "key Esc\n" +
+           jockeyField(0) + shot(shotPath("jockey")) + "key Esc\n" + horseField(3) + "key Esc\nkey Esc\n");
     showRaceList(4);
     EXPECT_FALSE(anyWindowSaved());
     expectGolden(shotPath("card"), "race_card");
@@ -233,8 +234,7 @@ TEST_F(RaceCardScreenTest, ABlankGradeShowsNoBrackets) {
 }
 
 TEST_F(ViewerScreenTest, GoldenResultsDetail) {
-    copyFromDataset({"TOKYO.dta", "TOKYO.ssk", "TOKYO.gnr", "TOKYO.brn", "KYOSOBA.TBL", "KISHU.TBL",
-                     "CHOKYOSI.TBL"});
+    copyFromDataset({"TOKYO.dta", "TOKYO.ssk", "TOKYO.gnr", "TOKYO.brn", "KYOSOBA.TBL", "KISHU.TBL", "CHOKYOSI.TBL"});
     // Tokyo in the menu, the first race of the list, its results and runners.
     script("key Down 4\nkey Enter\nkey Down 5\nkey Enter\n" + shot(shotPath("results")) + "key Down 4\nkey Enter\n" +
            shot(shotPath("runners")) + "key Esc\nkey Esc\nkey Esc\n");

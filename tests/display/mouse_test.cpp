@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "display/screen.h"
 #include "platform/backend.h"
 #include "platform/input.h"
-#include "display/screen.h"
 
 namespace {
 

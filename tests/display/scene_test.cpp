@@ -16,11 +16,11 @@
 
 #include "display/half_width_font.h"
 #include "display/picture.h"
-#include "platform/sj_literal.h"
-#include "platform/video.h"
 #include "display/screen.h"
 #include "display/text.h"
 #include "display/xg4.h"
+#include "platform/sj_literal.h"
+#include "platform/video.h"
 #include "tests/support/golden.h"
 
 namespace {
@@ -33,9 +33,9 @@ std::vector<uint8_t> testPicture() {
     PictureHeader h;
     h.width = 12;
     h.rows = 40;
-    const uint8_t pal[16][3] = {{0, 0, 0},  {15, 15, 15}, {15, 0, 0},  {0, 15, 0},  {0, 0, 15},   {15, 15, 0},
-                                {0, 15, 15}, {15, 0, 15}, {8, 8, 8},   {15, 8, 0},  {8, 0, 15},   {0, 8, 4},
-                                {12, 12, 4}, {4, 4, 12},  {15, 12, 12}, {6, 3, 0}};
+    const uint8_t pal[16][3] = {{0, 0, 0},   {15, 15, 15}, {15, 0, 0},   {0, 15, 0}, {0, 0, 15}, {15, 15, 0},
+                                {0, 15, 15}, {15, 0, 15},  {8, 8, 8},    {15, 8, 0}, {8, 0, 15}, {0, 8, 4},
+                                {12, 12, 4}, {4, 4, 12},   {15, 12, 12}, {6, 3, 0}};
     std::memcpy(h.palette, pal, sizeof pal);
     h.longCopyMarker = L;
     h.shortCopyMarker = S;
@@ -54,8 +54,8 @@ std::vector<uint8_t> testPicture() {
                 file.insert(file.end(), {a, L, 1, 0, 7, L, 0xFF, 0xFF, S, 0xFF, S, 0x22});
             } else if (p == 1) {
                 // Literal, three back, then a continued copy of the rest.
-                file.insert(file.end(), {a, static_cast<uint8_t>(a ^ 0xF0), static_cast<uint8_t>(0x5A + row), S, 0x23,
-                                         S, 0x66});
+                file.insert(file.end(),
+                            {a, static_cast<uint8_t>(a ^ 0xF0), static_cast<uint8_t>(0x5A + row), S, 0x23, S, 0x66});
             } else {
                 for (int i = 0; i < 12; ++i) {
                     uint8_t v = static_cast<uint8_t>((row / (p == 2 ? 4 : 8) + i) & 1 ? 0xF0 : 0x0F);
@@ -102,8 +102,9 @@ void drawScene() {
     drawText(17, 269, "競走馬  ＡＢＣ  自  宅"_sj, 15, -1);
     drawText(16, 268, "競走馬  ＡＢＣ  自  宅"_sj, 0, -1);
     drawText(16, 288, "Yen \\ 1,234  ｶﾀｶﾅ ﾃｽﾄ  全角1半角2"_sj, 1, 15);
-    const char segments[] = {kSegmentBlank, kSegmentDigit0 + 1, kSegmentDigit0 + 2, kSegmentPoint,
-                             kSegmentDigit0 + 5, kSegmentMinus, kSegmentDigit0 + 8, kSegmentDigit0 + 0, 0};
+    const char segments[] = {kSegmentBlank,      kSegmentDigit0 + 1, kSegmentDigit0 + 2,
+                             kSegmentPoint,      kSegmentDigit0 + 5, kSegmentMinus,
+                             kSegmentDigit0 + 8, kSegmentDigit0 + 0, 0};
     drawText(16, 308, segments, 10, 0);
     const char sign[] = {static_cast<char>(0xEB), static_cast<char>(0xD7), 0};
     drawText(100, 308, sign, 0, 14);

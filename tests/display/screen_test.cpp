@@ -138,8 +138,8 @@ TEST_F(ScreenTest, GradientsNarrowerThanSixtyFourPixelsComplete) {
                 for (int x = 90; x <= 170; ++x) {
                     int c = pixel(x, y);
                     bool inside = x >= 100 && x <= x2 && y >= 20 && y <= y2;
-                    bool fringe = direction == 1 ? (x == x2 + 1 && y >= 20 && y <= y2)
-                                                 : (y == y2 + 1 && x >= 100 && x <= x2);
+                    bool fringe =
+                        direction == 1 ? (x == x2 + 1 && y >= 20 && y <= y2) : (y == y2 + 1 && x >= 100 && x <= x2);
                     if (inside) {
                         ASSERT_TRUE(c == 3 || c == 12) << width << " " << x << "," << y;
                     } else if (!fringe) {
@@ -155,8 +155,8 @@ TEST_F(ScreenTest, ImageSizeCountsWordsAndRefusesBlocksOf64K) {
         int x1, y1, x2, y2;
         long size;
     } cases[] = {
-        {0, 0, 0, 0, 12},       {5, 0, 5, 9, 84},        {0, 0, 15, 0, 12},
-        {0, 0, 16, 0, 20},      {0, 0, 639, 399, 0},     {0, 0, 639, 203, 4 + 8 * 40 * 204},
+        {0, 0, 0, 0, 12},    {5, 0, 5, 9, 84},    {0, 0, 15, 0, 12},
+        {0, 0, 16, 0, 20},   {0, 0, 639, 399, 0}, {0, 0, 639, 203, 4 + 8 * 40 * 204},
         {0, 0, 639, 204, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(imageSize(c.x1, c.y1, c.x2, c.y2), c.size) << c.x2 << "," << c.y2;
@@ -215,16 +215,16 @@ TEST_F(ScreenTest, SpritesAreClippedToTheClipRectangle) {
         int x, y;
         int clipLeft, clipTop, clipRight, clipBottom;
     } cases[] = {
-        {100, 100, 0, 0, 639, 479},    // unclipped
-        {103, 100, 0, 0, 639, 479},    // x rounds down to 96
-        {96, 96, 0, 100, 639, 479},    // top rows hidden
-        {96, 92, 0, 100, 639, 479},    // the whole sprite above: nothing
-        {96, 100, 0, 0, 639, 104},     // bottom rows cut
-        {96, 100, 101, 0, 639, 479},   // clip left inside the first byte
-        {96, 100, 117, 0, 639, 479},   // clip left drops a whole byte
-        {96, 100, 0, 0, 109, 479},     // clip right inside the second byte
-        {96, 100, 0, 0, 95, 479},      // wholly right of clip right
-        {96, 100, 128, 0, 639, 479},   // wholly left of clip left
+        {100, 100, 0, 0, 639, 479},   // unclipped
+        {103, 100, 0, 0, 639, 479},   // x rounds down to 96
+        {96, 96, 0, 100, 639, 479},   // top rows hidden
+        {96, 92, 0, 100, 639, 479},   // the whole sprite above: nothing
+        {96, 100, 0, 0, 639, 104},    // bottom rows cut
+        {96, 100, 101, 0, 639, 479},  // clip left inside the first byte
+        {96, 100, 117, 0, 639, 479},  // clip left drops a whole byte
+        {96, 100, 0, 0, 109, 479},    // clip right inside the second byte
+        {96, 100, 0, 0, 95, 479},     // wholly right of clip right
+        {96, 100, 128, 0, 639, 479},  // wholly left of clip left
     };
     for (const Case& c : cases) {
         fillBox(80, 80, 160, 120, 9);
@@ -260,12 +260,9 @@ TEST_F(ScreenTest, PicturePaletteMapsThroughTheModeAndHalvesWhileTheMarkerIsOpen
         Grb12 first, second;  // after one and after a second apply
         uint8_t stored;       // red component stored after the first apply
     } cases[] = {
-        {'A', 0, 15, 8, 1, 0x8F1, 0x8F1, 15},
-        {'A', 1, 15, 8, 1, 0x470, 0x230, 7},
-        {'B', 0, 15, 15, 15, 0xFFF, 0xFFF, 15},
-        {'B', 0, 0, 0, 5, 0x000, 0x000, 0},
-        {'B', 0, 6, 6, 0, 0x0F0, 0x0F0, 6},
-        {'B', 1, 15, 15, 15, 0x666, 0x222, 7},
+        {'A', 0, 15, 8, 1, 0x8F1, 0x8F1, 15},   {'A', 1, 15, 8, 1, 0x470, 0x230, 7},
+        {'B', 0, 15, 15, 15, 0xFFF, 0xFFF, 15}, {'B', 0, 0, 0, 5, 0x000, 0x000, 0},
+        {'B', 0, 6, 6, 0, 0x0F0, 0x0F0, 6},     {'B', 1, 15, 15, 15, 0x666, 0x222, 7},
         {0, 1, 14, 14, 14, 0x666, 0x222, 7},
     };
     for (const Case& c : cases) {

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "display/half_width_font.h"
+#include "display/screen.h"
 #include "platform/console.h"
-#include "platform/sj_literal.h"
 #include "platform/font_service.h"
 #include "platform/session.h"
+#include "platform/sj_literal.h"
 #include "platform/video.h"
-#include "display/screen.h"
 
 namespace {
 
@@ -148,7 +148,7 @@ TEST_F(TextTest, TransparencyAndColourBits) {
         int fg, bg;
         bool transparent;
         int fgColour, bgColour;
-    } cases[] = {{15, 255, true, 15, 0}, {15, -1, true, 15, 0}, {12, 0, false, 12, 0},
+    } cases[] = {{15, 255, true, 15, 0}, {15, -1, true, 15, 0},      {12, 0, false, 12, 0},
                  {16, 7, false, 0, 7},   {0x1F, 0x1FF, true, 15, 0}, {5, 0x105, false, 5, 5}};
     for (const Case& c : cases) {
         fillBox(0, 0, 30, 20, 9);

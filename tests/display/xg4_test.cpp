@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "display/picture.h"
-#include "platform/video.h"
 #include "display/screen.h"
+#include "platform/video.h"
 
 namespace {
 
@@ -85,8 +85,14 @@ TEST(Xg4, TokensProduceTheirBytes) {
         {"short two back", 6, {1, 2, kShort, 0x14}, {1, 2, 1, 2, 1, 2}},
         {"short three back", 6, {1, 2, 3, kShort, 0x23}, {1, 2, 3, 1, 2, 3}},
         {"long distance 2", 5, {5, 6, kLong, 2, 0, 3}, {5, 6, 5, 6, 5}},
-        {"long distance 3 repeats its pattern", 14, {1, 2, 3, kLong, 3, 0, 11}, {1, 2, 3, 1, 2, 3, 1, 2, 3, 1, 2, 3, 1, 2}},
-        {"literals up to a marker", 13, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, kShort, 0x02}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 11, 11}},
+        {"long distance 3 repeats its pattern",
+         14,
+         {1, 2, 3, kLong, 3, 0, 11},
+         {1, 2, 3, 1, 2, 3, 1, 2, 3, 1, 2, 3, 1, 2}},
+        {"literals up to a marker",
+         13,
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, kShort, 0x02},
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 11, 11}},
         {"copy of nothing counts nothing", 2, {kShort, 0x10, kLong, 1, 0, 0, 8, 9}, {8, 9}},
         {"continue after the last copy read", 8, {1, 2, 3, 4, kShort, 0x22, kShort, 0x62}, {1, 2, 3, 4, 2, 3, 4, 2}},
     };

@@ -17,7 +17,9 @@ namespace {
 
 const std::string kTool = std::string(TURF_BIN_DIR) + "/xg4";
 
-std::string temp(const char* name) { return ::testing::TempDir() + "turf_xg4tool_" + std::to_string(::getpid()) + name; }
+std::string temp(const char* name) {
+    return ::testing::TempDir() + "turf_xg4tool_" + std::to_string(::getpid()) + name;
+}
 
 std::string run(const std::string& command, int& status) {
     std::string out;
@@ -35,7 +37,7 @@ std::vector<uint8_t> testFile() {
     h.width = 2;
     h.rows = 2;
     for (int i = 0; i < 16; ++i) h.palette[i][0] = h.palette[i][1] = h.palette[i][2] = 0;
-    h.palette[3][0] = 15;                       // red
+    h.palette[3][0] = 15;                         // red
     h.palette[12][1] = 15, h.palette[12][2] = 9;  // green and some blue
     h.longCopyMarker = 0x01;
     h.shortCopyMarker = 0x02;

@@ -14,7 +14,8 @@ using e2e::GameDir;
 
 // A new game slept to its first Saturday, saved at 10:00 with the cards made.
 void raceMorning(const GameDir& dir) {
-    auto r = dir.run("idle 5\nkey Down\nkey Down\nkey Enter\nuntil よろしいですか\nkey Enter\nuntil 発走10:30\nidle 50\nquit\n");
+    auto r = dir.run(
+        "idle 5\nkey Down\nkey Down\nkey Enter\nuntil よろしいですか\nkey Enter\nuntil 発走10:30\nidle 50\nquit\n");
     ASSERT_EQ(r.status, 0) << r.trace;
 }
 
@@ -36,7 +37,8 @@ size_t count(const std::string& text, const std::string& what) {
     return n;
 }
 
-const std::string kToTheRacecourse = "idle 5\nkey Enter\nuntil 市  街\nkey Down 5\nkey Enter\nidle 20\nkey Enter\nidle 30\n";
+const std::string kToTheRacecourse =
+    "idle 5\nkey Enter\nuntil 市  街\nkey Down 5\nkey Enter\nidle 20\nkey Enter\nidle 30\n";
 const std::string kLeave = "key Esc\nidle 20\nkey Esc\nuntil 外出する\nquit\n";
 
 // A click on a cell of the window, then the stake typed into the keypad.
@@ -65,7 +67,8 @@ TEST(BettingE2E, StakesBoughtAtTheRacecourseArePaidAfterTheWatchedRace) {
     EXPECT_EQ(held.tickets[0][1][0], 10);
 
     // Watched: the result table, then the payout window.
-    auto r = dir.run(kToTheRacecourse + "key Down 2\nkey Enter\nidle 3000\nkey Esc\nidle 50\nkey Esc\nidle 50\n" + kLeave);
+    auto r =
+        dir.run(kToTheRacecourse + "key Down 2\nkey Enter\nidle 3000\nkey Esc\nidle 50\nkey Esc\nidle 50\n" + kLeave);
     ASSERT_EQ(r.status, 0) << r.trace;
     EXPECT_EQ(count(r.trace, "払戻金\n"), 2u) << "one payout window";
     const GameState after = savedWhole(dir);
@@ -91,15 +94,17 @@ TEST(BettingE2E, ASleptRaceDaySettlesEveryRaceAtItsPostTime) {
     GameDir dir;
     raceMorning(dir);
     // Sleep again: Saturday 10:00 to Sunday morning, through the twelve races.
-    auto r = dir.run("idle 5\nkey Down\nkey Down\nkey Enter\nuntil よろしいですか\nkey Enter\nuntil 発走10:30\nidle 50\nquit\n");
+    auto r = dir.run(
+        "idle 5\nkey Down\nkey Down\nkey Enter\nuntil よろしいですか\nkey Enter\nuntil 発走10:30\nidle 50\nquit\n");
     ASSERT_EQ(r.status, 0) << r.trace;
     EXPECT_EQ(count(r.trace, "レース結果更新中"), 24u) << "twelve wait windows, each drawn twice (shadowed)";
 
     // Under /N nothing is settled.
     GameDir quiet;
     raceMorning(quiet);
-    auto n = quiet.run("idle 5\nkey Down\nkey Down\nkey Enter\nuntil よろしいですか\nkey Enter\nuntil 発走10:30\nidle 50\nquit\n",
-                       {"/N"});
+    auto n = quiet.run(
+        "idle 5\nkey Down\nkey Down\nkey Enter\nuntil よろしいですか\nkey Enter\nuntil 発走10:30\nidle 50\nquit\n",
+        {"/N"});
     ASSERT_EQ(n.status, 0) << n.trace;
     EXPECT_EQ(count(n.trace, "レース結果更新中"), 0u);
 }

@@ -79,8 +79,7 @@ TEST(HomeE2E, HiddenWordMoney) {
         SCOPED_TRACE(c.word);
         GameDir dir;
         e2e::changeSavedGame(dir, [](GameState& g) { g.money = 5.0; });
-        std::string script = std::string("idle 5\ntype ") + c.word +
-                             "\nidle 50\nkey Enter\nidle 50\nquit\n";
+        std::string script = std::string("idle 5\ntype ") + c.word + "\nidle 50\nkey Enter\nidle 50\nquit\n";
         auto r = dir.run(script);
         EXPECT_EQ(r.status, 0) << r.trace;
         EXPECT_EQ(e2e::savedGame(dir).money, c.money);
@@ -90,8 +89,7 @@ TEST(HomeE2E, HiddenWordMoney) {
 TEST(HomeE2E, DebugModePaletteDump) {
     GameDir dir;
     // The system menu saves what it covers, which the debug mode reports.
-    auto r = dir.run("idle 5\nkey Home\nidle 5\nkey Up\nkey Enter\nidle 5\ntype s\nidle 5\n", {},
-                     {{"USER", "avl_qo"}});
+    auto r = dir.run("idle 5\nkey Home\nidle 5\nkey Up\nkey Enter\nidle 5\ntype s\nidle 5\n", {}, {{"USER", "avl_qo"}});
     EXPECT_EQ(r.status, 255) << r.trace;
     auto dump = dir.read("HEYA.RGB");
     ASSERT_EQ(dump.size(), 48u);

@@ -45,9 +45,7 @@ TEST(NewYearE2E, TheLastMinuteOf95RunsIntoTheNewYear) {
     }
     ASSERT_EQ(tenYearOlds.size(), 22u);  // the new game's nine-year-olds
 
-    auto r = dir.run(
-        "until 年次処理実行中\nidle 150000\nquit\n",
-        {}, {}, 240);
+    auto r = dir.run("until 年次処理実行中\nidle 150000\nquit\n", {}, {}, 240);
     ASSERT_EQ(r.status, 0) << r.trace.substr(0, 4000);
     EXPECT_EQ(countOf(r.trace, "が引退して"), tenYearOlds.size());
     EXPECT_EQ(e2e::savedGame(dir).year, 96);

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "data/odds.h"
 #include "core/game_state.h"
-#include "data/record_layout.h"
+#include "data/odds.h"
 #include "data/race_files.h"
+#include "data/record_layout.h"
 #include "tests/e2e/run_game.h"
 
 namespace {
@@ -47,14 +47,14 @@ protected:
         dir_ = new GameDir;
         // A new game is Friday 1 January 95; the home menu's sleep goes to
         // Saturday morning, and the day's programme is made at the next idle.
-        run_ = new e2e::Run(dir_->run(
-            "idle 5\n"
-            "key Down\nkey Down\nkey Enter\n"
-            "until よろしいですか\n"
-            "key Enter\n"
-            "until 発走10:30\n"
-            "idle 50\n"
-            "quit\n"));
+        run_ =
+            new e2e::Run(dir_->run("idle 5\n"
+                                   "key Down\nkey Down\nkey Enter\n"
+                                   "until よろしいですか\n"
+                                   "key Enter\n"
+                                   "until 発走10:30\n"
+                                   "idle 50\n"
+                                   "quit\n"));
     }
     static void TearDownTestSuite() {
         delete run_;
@@ -89,10 +89,10 @@ TEST_F(ProgrammeE2E, TheFirstSaturdayHasTwelveFullRacesAtEachRacecourseOfTheDay)
             EXPECT_EQ(fieldNumber(card, race_card::raceNo), k + 1);
             EXPECT_EQ(fieldBytes(card, race_card::weekday), "1");
             EXPECT_EQ(fieldBytes(card, race_card::runners), "16");
-            size_t at = static_cast<size_t>(raceIndex(static_cast<int>(fieldNumber(card, race_card::meetingNo)),
-                                                      static_cast<int>(fieldNumber(card, race_card::meetingDay)),
-                                                      k + 1)) *
-                        kDigestBlockSize;
+            size_t at =
+                static_cast<size_t>(raceIndex(static_cast<int>(fieldNumber(card, race_card::meetingNo)),
+                                              static_cast<int>(fieldNumber(card, race_card::meetingDay)), k + 1)) *
+                kDigestBlockSize;
             ASSERT_LE(at + kDigestBlockSize, gnr.size());
             std::set<std::string> names;
             for (int p = 0; p < kRunners; ++p) {
@@ -106,7 +106,8 @@ TEST_F(ProgrammeE2E, TheFirstSaturdayHasTwelveFullRacesAtEachRacecourseOfTheDay)
                 long weight = fieldNumber(r, runner_entry::carriedWeight);
                 EXPECT_GE(weight, 520) << courseStem(course) << " race " << k + 1;
                 EXPECT_LE(weight, 590) << courseStem(course) << " race " << k + 1;
-                EXPECT_EQ(fieldBytes(fieldAt(gnr.data() + at, digest_block::entrant, p), entrant_digest::horseName), name);
+                EXPECT_EQ(fieldBytes(fieldAt(gnr.data() + at, digest_block::entrant, p), entrant_digest::horseName),
+                          name);
             }
             EXPECT_EQ(names.size(), 16u);
         }
@@ -133,8 +134,10 @@ TEST_F(ProgrammeE2E, EveryRaceOfTheDayHasOddsInsideTheBands) {
             for (int h = 1; h <= kRunners; ++h) win.push_back(static_cast<int>(winOdds(h) * 10.0f + 0.5f));
             std::sort(win.begin(), win.end());
             for (int rank = 0; rank < kRunners; ++rank) {
-                EXPECT_GE(win[rank], kBands[rank][0]) << courseStem(course) << " race " << k + 1 << " rank " << rank + 1;
-                EXPECT_LE(win[rank], kBands[rank][1]) << courseStem(course) << " race " << k + 1 << " rank " << rank + 1;
+                EXPECT_GE(win[rank], kBands[rank][0])
+                    << courseStem(course) << " race " << k + 1 << " rank " << rank + 1;
+                EXPECT_LE(win[rank], kBands[rank][1])
+                    << courseStem(course) << " race " << k + 1 << " rank " << rank + 1;
             }
             for (int c = 0; c < kBracketPairs; ++c) EXPECT_GE(Odds[0][c], 1.05f);
             for (int c = 0; c < kHorsePairs; ++c) EXPECT_LE(Odds[1][c], 999.95f);

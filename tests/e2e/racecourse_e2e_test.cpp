@@ -20,7 +20,8 @@ using e2e::GameDir;
 // A new game slept to its first Saturday: the day's cards are made and the
 // game is saved at 10:00 on 2 January.
 void raceMorning(const GameDir& dir) {
-    auto r = dir.run("idle 5\nkey Down\nkey Down\nkey Enter\nuntil よろしいですか\nkey Enter\nuntil 発走10:30\nidle 50\nquit\n");
+    auto r = dir.run(
+        "idle 5\nkey Down\nkey Down\nkey Enter\nuntil よろしいですか\nkey Enter\nuntil 発走10:30\nidle 50\nquit\n");
     ASSERT_EQ(r.status, 0) << r.trace;
 }
 
@@ -33,7 +34,8 @@ void clockAt(const GameDir& dir, int hour, int minute, int waitCount) {
 }
 
 // From the home to the first racecourse of the day's menu.
-const std::string kToTheRacecourse = "idle 5\nkey Enter\nuntil 市  街\nkey Down 5\nkey Enter\nidle 20\nkey Enter\nidle 30\n";
+const std::string kToTheRacecourse =
+    "idle 5\nkey Enter\nuntil 市  街\nkey Down 5\nkey Enter\nidle 20\nkey Enter\nidle 30\n";
 // Esc at the racecourse's menu leaves; at the map it goes home.
 const std::string kLeave = "key Esc\nidle 20\nkey Esc\nuntil 外出する\nquit\n";
 // After the result table, the payout window of the player's tickets.
@@ -49,7 +51,8 @@ size_t count(const std::string& text, const std::string& what) {
 TEST(RacecourseE2E, WatchingFromTheMorningRunsRaceOneAndMovesThePostTime) {
     GameDir dir;
     raceMorning(dir);
-    auto r = dir.run(kToTheRacecourse + "key Down 2\nkey Enter\nidle 3000\nkey Esc\nidle 50\n" + kClosePayouts + kLeave);
+    auto r =
+        dir.run(kToTheRacecourse + "key Down 2\nkey Enter\nidle 3000\nkey Esc\nidle 50\n" + kClosePayouts + kLeave);
     ASSERT_EQ(r.status, 0) << r.trace;
     EXPECT_NE(r.trace.find(" 競馬場\n"), std::string::npos);
     EXPECT_NE(r.trace.find("天候"), std::string::npos);
@@ -142,7 +145,8 @@ TEST(RacecourseE2E, AWatchedRaceIsRecordedInItsRecordsAndNowhereElse) {
     GameDir dir;
     raceMorning(dir);
     const RaceFiles before(dir);
-    auto r = dir.run(kToTheRacecourse + "key Down 2\nkey Enter\nidle 3000\nkey Esc\nidle 50\n" + kClosePayouts + kLeave);
+    auto r =
+        dir.run(kToTheRacecourse + "key Down 2\nkey Enter\nidle 3000\nkey Esc\nidle 50\n" + kClosePayouts + kLeave);
     ASSERT_EQ(r.status, 0) << r.trace;
     const RaceFiles after(dir);
 
@@ -164,13 +168,15 @@ TEST(RacecourseE2E, AWatchedRaceIsRecordedInItsRecordsAndNowhereElse) {
         EXPECT_EQ(record[4], 1) << "race number";
         EXPECT_EQ(record[23], 16) << "finishers recorded";
         const char* line = after.bytes.at(brn).data() + lines[0] * kQuinellaLineSize;
-        EXPECT_EQ(std::string(line + 14, 2), std::string(1, '0' + record[189] / 10) + std::string(1, '0' + record[189] % 10))
+        EXPECT_EQ(std::string(line + 14, 2),
+                  std::string(1, '0' + record[189] / 10) + std::string(1, '0' + record[189] % 10))
             << "the quinella line's winner is the results record's";
     }
     const int watched = recorded > 0 ? 0 : -1;
     EXPECT_NE(watched, -1) << "no result written";
     // Its register runners carry the race: some, never more than sixteen.
-    auto horses = changedRecords(before.bytes.at(kHorseRegisterFile), after.bytes.at(kHorseRegisterFile), kHorseRecordSize);
+    auto horses =
+        changedRecords(before.bytes.at(kHorseRegisterFile), after.bytes.at(kHorseRegisterFile), kHorseRecordSize);
     EXPECT_GE(horses.size(), 1u);
     EXPECT_LE(horses.size(), 16u * static_cast<size_t>(recorded));
 }

@@ -67,8 +67,10 @@ TEST(RanchE2E, CoveredInAprilFoaledNextSpringEnteredAtThree) {
     const GameState start = e2e::savedGame(dir);
 
     // 種付: the mare, a share, the share's row, the preview, "決定".
-    auto r = dir.run(kToRanch + "key Enter\nidle 5\nkey Down 5\nkey Enter\nkey Enter\nkey Down 5\nkey Enter\n"
-                                "key Enter\nkey Enter\nkey Esc\nidle 5\n" + kHome);
+    auto r = dir.run(kToRanch +
+                     "key Enter\nidle 5\nkey Down 5\nkey Enter\nkey Enter\nkey Down 5\nkey Enter\n"
+                     "key Enter\nkey Enter\nkey Esc\nidle 5\n" +
+                     kHome);
     ASSERT_EQ(r.status, 0) << r.trace;
     EXPECT_NE(r.trace.find(" 牧  場"), std::string::npos);
     const std::string cnd = text(dir, kCoverings.name);
@@ -85,8 +87,9 @@ TEST(RanchE2E, CoveredInAprilFoaledNextSpringEnteredAtThree) {
     for (int seed = 1; seed <= 12 && !foaled; ++seed) {
         put(dir, kCoverings.name, afterCovering);
         date(dir, 2, 5, 20);
-        r = dir.run(kToRanch + "key Enter\nidle 30\nkey Enter\nuntil 馬名入力 3000\nidle 5\nkey Enter\nidle 20\n" + kHome,
-                    {}, {{"TURFHOLD_SEED", std::to_string(seed)}});
+        r = dir.run(
+            kToRanch + "key Enter\nidle 30\nkey Enter\nuntil 馬名入力 3000\nidle 5\nkey Enter\nidle 20\n" + kHome, {},
+            {{"TURFHOLD_SEED", std::to_string(seed)}});
         foaled = r.status == 0;
         EXPECT_EQ(text(dir, kCoverings.name), "") << "every covering decided";
     }

@@ -32,8 +32,8 @@ fs::path makeTempDir() {
 }  // namespace
 
 Run runProgram(const std::string& program, const std::vector<std::string>& args, const fs::path& cwd,
-               const std::map<std::string, std::string>& env, const std::string& input,
-               int timeoutSeconds, int signalAfterMs, const std::function<bool()>& killWhen) {
+               const std::map<std::string, std::string>& env, const std::string& input, int timeoutSeconds,
+               int signalAfterMs, const std::function<bool()>& killWhen) {
     fs::path io = makeTempDir();
     { std::ofstream(io / "in", std::ios::binary) << input; }
     pid_t pid = fork();
@@ -68,7 +68,8 @@ Run runProgram(const std::string& program, const std::vector<std::string>& args,
     for (;;) {
         pid_t r = waitpid(pid, &status, WNOHANG);
         if (r == pid) break;
-        auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+        auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
         if (killWhen && killWhen()) {
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);

@@ -12,14 +12,14 @@
 namespace e2e {
 
 struct Run {
-    int status = -1;        // exit status, or -1 when killed by a signal or timed out
-    std::string out, err;   // standard output and error, as written
-    std::string trace;      // the trace file's contents
+    int status = -1;       // exit status, or -1 when killed by a signal or timed out
+    std::string out, err;  // standard output and error, as written
+    std::string trace;     // the trace file's contents
 };
 
 class GameDir {
 public:
-    GameDir();              // a fresh copy of build/dataset
+    GameDir();  // a fresh copy of build/dataset
     ~GameDir();
     const std::filesystem::path& path() const { return dir_; }
     std::filesystem::path file(const std::string& name) const { return dir_ / name; }
@@ -47,9 +47,8 @@ GameState savedGame(const GameDir& dir);
 void changeSavedGame(const GameDir& dir, const std::function<void(GameState&)>& change);
 
 // Runs any program in a directory, standard input from a text.
-Run runProgram(const std::string& program, const std::vector<std::string>& args,
-               const std::filesystem::path& cwd, const std::map<std::string, std::string>& env,
-               const std::string& input = "", int timeoutSeconds = 60, int signalAfterMs = -1,
-               const std::function<bool()>& killWhen = {});
+Run runProgram(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& cwd,
+               const std::map<std::string, std::string>& env, const std::string& input = "", int timeoutSeconds = 60,
+               int signalAfterMs = -1, const std::function<bool()>& killWhen = {});
 
 }  // namespace e2e

@@ -59,8 +59,8 @@ TEST(StartupE2E, ScriptEndings) {
     struct Case {
         const char* script;
         int status;
-        const char* trace;   // expected in the trace
-        const char* err;     // expected on standard error
+        const char* trace;  // expected in the trace
+        const char* err;    // expected on standard error
     } cases[] = {
         {"idle 10\n", 3, "exit 3", ""},
         {"until NEVER-SHOWN 50\n", 4, "fail until NEVER-SHOWN", ""},
@@ -115,11 +115,8 @@ TEST(StartupE2E, CommandLineArguments) {
         std::vector<std::string> args;
         const char* marker;  // marker file expected, or nullptr for none
     } cases[] = {
-        {{"SHOT.TXT"}, "SHOT.DBG"},
-        {{"SHOT"}, "SHOT.DBG"},
-        {{"/N"}, nullptr},
-        {{"/n"}, nullptr},
-        {{"/N", "SHOT"}, nullptr},  // two arguments: both ignored
+        {{"SHOT.TXT"}, "SHOT.DBG"}, {{"SHOT"}, "SHOT.DBG"},    {{"/N"}, nullptr},
+        {{"/n"}, nullptr},          {{"/N", "SHOT"}, nullptr},  // two arguments: both ignored
     };
     for (const auto& c : cases) {
         GameDir dir;
@@ -149,8 +146,8 @@ TEST(StartupE2E, WorkFileFollowsTmp) {
 
 TEST(StartupE2E, NoPlaceForTheWorkFile) {
     // /proc/self accepts no new files, even from root.
-    auto r = e2e::runProgram(std::string(TURF_BIN_DIR) + "/turfhold", {}, "/proc/self",
-                             {{"TMP", "/proc/no-such-place"}});
+    auto r =
+        e2e::runProgram(std::string(TURF_BIN_DIR) + "/turfhold", {}, "/proc/self", {{"TMP", "/proc/no-such-place"}});
     EXPECT_EQ(r.status, 255);
     EXPECT_NE(r.err.find("作業ファイルがオープンできません"), std::string::npos) << r.err;
     EXPECT_NE(r.out.find("ﾌｧｲﾙ名=｢TMPFILE｣"), std::string::npos) << r.out;

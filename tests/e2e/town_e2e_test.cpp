@@ -40,7 +40,8 @@ const std::string kHome = "key Esc\nuntil 外出する\nquit\n";
 TEST(TownE2E, AWednesdayHasNoRacesAndTheMapIsNotRedrawn) {
     GameDir dir;
     dayAndTime(dir, 6, 3, 12, 0);
-    auto r = dir.run(kOut + kRacecourseButton + "key Enter\nidle 5\n" + kOffTrackButton + "key Enter\nidle 5\n" + kHome);
+    auto r =
+        dir.run(kOut + kRacecourseButton + "key Enter\nidle 5\n" + kOffTrackButton + "key Enter\nidle 5\n" + kHome);
     ASSERT_EQ(r.status, 0) << r.trace;
     EXPECT_EQ(count(r.trace, "本日のレースは有りません\n"), 4u);  // two notices, text and shadow
     EXPECT_EQ(count(r.trace, " 市  街\n"), 2u) << "the map was drawn again after a notice";
@@ -63,7 +64,8 @@ TEST(TownE2E, OpeningHoursOfTheRaceDay) {
         // Closed: the notice takes the key. Open: the off-track hall's
         // entrance and the racecourse menu take Esc.
         const std::string answer = c.told ? "key Enter\n" : "key Esc\n";
-        auto r = dir.run(kOut + kOffTrackButton + answer + "idle 5\n" + kRacecourseButton + answer + "idle 5\n" + kHome);
+        auto r =
+            dir.run(kOut + kOffTrackButton + answer + "idle 5\n" + kRacecourseButton + answer + "idle 5\n" + kHome);
         ASSERT_EQ(r.status, 0) << r.trace;
         if (c.told) {
             EXPECT_EQ(count(r.trace, c.told), 4u) << r.trace;

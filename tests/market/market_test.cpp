@@ -42,10 +42,10 @@ std::string card(const std::string& name, long price, bool sire) {
     setNumber(r, sr::price, price);
     return c;
 }
-const char* const kSireNames[] = {"トキノオウ", "リボ", "サクラダイオー", "ミスターケイ", "ホクトセイ", "カゼノキミ",
-                              "ヤマノオー", "シンボリック"};
-const char* const kMareNames[] = {"ハルノウララ", "ミドリノカゼ", "ユキノハナ", "アオバ", "ヒカリノミチ", "ナツメ",
-                              "モモノサト", "カスミソウ"};
+const char* const kSireNames[] = {"トキノオウ", "リボ",       "サクラダイオー", "ミスターケイ",
+                                  "ホクトセイ", "カゼノキミ", "ヤマノオー",     "シンボリック"};
+const char* const kMareNames[] = {"ハルノウララ", "ミドリノカゼ", "ユキノハナ", "アオバ",
+                                  "ヒカリノミチ", "ナツメ",       "モモノサト", "カスミソウ"};
 
 std::string studLine(const std::string& name, long price) {
     std::string r(55, ' ');
@@ -295,7 +295,8 @@ TEST_F(MarketTest, RefusedPurchasesChangeNothing) {
     }());
     writeFile(kMares.name, [] {
         std::string b;
-        for (int k = 0; k < 21; ++k) b = bytesAfterAppend(kMares, b, studLine(sj("メス") + std::to_string(k), 10).data());
+        for (int k = 0; k < 21; ++k)
+            b = bytesAfterAppend(kMares, b, studLine(sj("メス") + std::to_string(k), 10).data());
         return b;
     }());
     struct Case {
@@ -308,7 +309,7 @@ TEST_F(MarketTest, RefusedPurchasesChangeNothing) {
     } cases[] = {
         {"TIHOBA", -1, Seller::Market, "key Enter\n", Trade::NoMoney, "お金が足りません。"},
         {"TIHOBA", 0, Seller::Market, "key Enter\nkey Enter\n", Trade::StableFull, "馬房が満杯です。"},  // named first
-        {"HADAUMA", 0, Seller::Market, "key Enter\n", Trade::RanchFull, "牧場が満杯です。"},  // 21 mares
+        {"HADAUMA", 0, Seller::Market, "key Enter\n", Trade::RanchFull, "牧場が満杯です。"},             // 21 mares
         {"TABA", -1, Seller::Lounge, "key Enter\n", Trade::NoMoney, "お金が足りませんな。"},
         {"TABA", 0, Seller::Lounge, "key Enter\nkey Enter\n", Trade::StableFull, "馬房が満杯の様で…"},
     };

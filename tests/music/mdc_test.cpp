@@ -29,14 +29,19 @@ TEST(MusicCompiler, WritesTheHeaderAndTheEventsOfEachVoice) {
         "B v9 q6 [c]3 >c+ <<b-\n");
     ASSERT_EQ(r.error, "");
     ASSERT_GE(r.bytes.size(), static_cast<size_t>(pf::kHeaderBytes));
-    const std::vector<uint8_t> a = {
-        pf::kTempo, 100,
-        pf::kInstrument, 0x21, 0x3F, 0xF0, 0x07, 0x00, 0x21, 0x00, 0xF0, 0x03, 0x00, 0x0B,
-        pf::kLength, 12, 48, pf::kLength, 24, 50, pf::kLength, 12, pf::kRest, pf::kLength, 6, pf::kHold,
-        pf::kLoopPoint, pf::kLength, 12, 52, pf::kEnd};
-    const std::vector<uint8_t> b = {
-        pf::kVolume, 9, pf::kGate, 6, pf::kRepeatStart, 3, pf::kLength, 24, 48, pf::kRepeatEnd,
-        61, 46, pf::kEnd};
+    const std::vector<uint8_t> a = {pf::kTempo,  100,       pf::kInstrument,
+                                    0x21,        0x3F,      0xF0,
+                                    0x07,        0x00,      0x21,
+                                    0x00,        0xF0,      0x03,
+                                    0x00,        0x0B,      pf::kLength,
+                                    12,          48,        pf::kLength,
+                                    24,          50,        pf::kLength,
+                                    12,          pf::kRest, pf::kLength,
+                                    6,           pf::kHold, pf::kLoopPoint,
+                                    pf::kLength, 12,        52,
+                                    pf::kEnd};
+    const std::vector<uint8_t> b = {pf::kVolume,    9,  pf::kGate, 6,       pf::kRepeatStart, 3, pf::kLength, 24, 48,
+                                    pf::kRepeatEnd, 61, 46,        pf::kEnd};
     EXPECT_EQ(r.bytes[0] | r.bytes[1] << 8, 2);
     EXPECT_EQ(r.bytes.size(), pf::kHeaderBytes + a.size() + b.size());
     for (int i = 2; i < 6; ++i) EXPECT_EQ(r.bytes[2 + 2 * i], 0) << i;
@@ -49,7 +54,7 @@ TEST(MusicCompiler, LengthsCountInNinetySixthsOfAWholeNote) {
         const char* music;
         int steps;
     };
-    const Case cases[] = {{"c1", 96}, {"c4", 24}, {"c8.", 18}, {"c16.", 9}, {"c12", 8}, {"c3", 32},
+    const Case cases[] = {{"c1", 96},   {"c4", 24},   {"c8.", 18},  {"c16.", 9},   {"c12", 8},      {"c3", 32},
                           {"c2..", 84}, {"c4^8", 36}, {"l16 c", 6}, {"l4. c", 36}, {"c1^1^16", 198}};
     for (const Case& c : cases) {
         mdc::Result r = mdc::compile(std::string("A ") + c.music);

@@ -88,8 +88,8 @@ TEST_P(Tune, SoundsCleanlyForAFewSeconds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(DataSet, Tune,
-                         testing::Values("ISSHO", "WAIT", "KEIBA", "KEIBA2", "MUMY", "MURI", "YOSOYA",
-                                         "HITORI", "HISHOU"),
+                         testing::Values("ISSHO", "WAIT", "KEIBA", "KEIBA2", "MUMY", "MURI", "YOSOYA", "HITORI",
+                                         "HISHOU"),
                          [](const testing::TestParamInfo<const char*>& p) { return std::string(p.param); });
 
 }  // namespace

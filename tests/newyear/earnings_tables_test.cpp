@@ -26,7 +26,9 @@ std::string offspring(const std::string& sire, const std::string& dam, long coun
     return r;
 }
 
-double yenOf(const std::string& table, int k) { return fieldReal(table.data() + k * kEarningsRecordSize, earnings_record::earnings); }
+double yenOf(const std::string& table, int k) {
+    return fieldReal(table.data() + k * kEarningsRecordSize, earnings_record::earnings);
+}
 std::string nameOf(const std::string& table, int k) { return table.substr(size_t(k) * kEarningsRecordSize, 18); }
 
 class EarningsTablesTest : public GameDirTest {};

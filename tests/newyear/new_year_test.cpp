@@ -39,11 +39,11 @@ TEST(SuccessorName, TurnsTheCharactersAndMendsTheFirst) {
     } cases[] = {
         {"サクラミチ", 1, 0, "クラミチサ"},
         {"サクラミチ", 4, 0, "チサクラミ"},
-        {"ラーメン", 1, 0x8341, "アメンラ"},    // a first "ー" becomes the drawn katakana
-        {"メンタ", 1, 0x834A, "カタメ"},        // so does a first "ン"
-        {"ロッテ", 1, 0, "ツテロ"},             // a first small kana is made large
-        {"ラーメン", 1, 0x8362, "ツメンラ"},    // a drawn small kana too: that rule comes last
-        {"ア", 0, 0, "ア"},                    // one character: nothing to turn
+        {"ラーメン", 1, 0x8341, "アメンラ"},  // a first "ー" becomes the drawn katakana
+        {"メンタ", 1, 0x834A, "カタメ"},      // so does a first "ン"
+        {"ロッテ", 1, 0, "ツテロ"},           // a first small kana is made large
+        {"ラーメン", 1, 0x8362, "ツメンラ"},  // a drawn small kana too: that rule comes last
+        {"ア", 0, 0, "ア"},                   // one character: nothing to turn
     };
     for (const Case& c : cases) {
         int draws = 0;
@@ -167,8 +167,8 @@ protected:
 };
 
 TEST_F(Retirements, AnotherOwnersHorseIsFollowedInItsSlotByAThreeYearOld) {
-    const std::string old = horse("サクラミチ", "0123", '3', 86, 50000);   // a gelding: a riding horse
-    const std::string young = horse("ワカバ", "0123", '1', 88, 0);          // nine
+    const std::string old = horse("サクラミチ", "0123", '3', 86, 50000);  // a gelding: a riding horse
+    const std::string young = horse("ワカバ", "0123", '1', 88, 0);        // nine
     writeFile(kHorseRegisterFile, std::string(kHorseRecordSize, ' ') + old + young);
     writeFile(kHorseIndexFile, std::string(28 * 3, 'x'));
     writeFile(kHorseTableFile, std::string(22 * 3, 'x'));

@@ -16,8 +16,7 @@ namespace pf = fm::piece;
 constexpr int kRate = 44100;
 
 // A sine that holds while keyed and stops at once when released.
-const std::vector<uint8_t> kSine = {pf::kInstrument, 0x01, 0x3F, 0xF0, 0x0F, 0x00,
-                                    0x21, 0x00, 0xF0, 0x0F, 0x00, 0x00};
+const std::vector<uint8_t> kSine = {pf::kInstrument, 0x01, 0x3F, 0xF0, 0x0F, 0x00, 0x21, 0x00, 0xF0, 0x0F, 0x00, 0x00};
 
 std::vector<uint8_t> piece(std::initializer_list<uint8_t> events) {
     std::vector<uint8_t> p = kSine;
@@ -206,7 +205,7 @@ TEST_F(Driver, MusicTurnedOffDuringAFadeStaysOff) {
     fm::start();
     play(0.1);
     fm::fadeOut(8);
-    fm::start();   // music on again
+    fm::start();      // music on again
     fm::fadeOut(16);  // and off before the fade was over
     play(2);
     EXPECT_FALSE(fm::testing::status().playing);
@@ -241,7 +240,8 @@ TEST_F(Driver, ACountBelowOnePlaysNothing) {
 
 TEST_F(Driver, MoreThanSixPiecesPlayTheFirstSix) {
     std::vector<std::vector<uint8_t>> pieces;
-    for (int i = 0; i < 9; ++i) pieces.push_back(piece({pf::kVolume, 6, pf::kLength, 96, static_cast<uint8_t>(40 + i)}));
+    for (int i = 0; i < 9; ++i)
+        pieces.push_back(piece({pf::kVolume, 6, pf::kLength, 96, static_cast<uint8_t>(40 + i)}));
     hand(pieces);
     fm::start();
     play(0.2);
@@ -250,8 +250,8 @@ TEST_F(Driver, MoreThanSixPiecesPlayTheFirstSix) {
 
 TEST_F(Driver, RepeatsAndLoopsKeepTime) {
     // [a8 r8]3 then the loop: a8 r8 for ever.
-    hand({piece({pf::kTempo, 120, pf::kLength, 12, pf::kRepeatStart, 3, kA4, pf::kRest, pf::kRepeatEnd,
-                 pf::kLoopPoint, static_cast<uint8_t>(kA4 + 12), pf::kRest})});
+    hand({piece({pf::kTempo, 120, pf::kLength, 12, pf::kRepeatStart, 3, kA4, pf::kRest, pf::kRepeatEnd, pf::kLoopPoint,
+                 static_cast<uint8_t>(kA4 + 12), pf::kRest})});
     fm::start();
     play(3);
     for (int k = 0; k < 6; ++k) {
@@ -265,14 +265,14 @@ TEST_F(Driver, RepeatsAndLoopsKeepTime) {
 
 TEST_F(Driver, HostilePiecesEndTheirVoiceAndNothingElse) {
     const std::vector<std::vector<uint8_t>> hostile = {
-        {pf::kLoopPoint},                                     // a loop over nothing
+        {pf::kLoopPoint},  // a loop over nothing
         {pf::kLoopPoint, pf::kRepeatStart, 200, pf::kRepeatEnd},
-        {pf::kRepeatEnd},                                     // an end without a start
+        {pf::kRepeatEnd},  // an end without a start
         {pf::kRepeatStart, 2, pf::kRepeatStart, 2, pf::kRepeatStart, 2, pf::kRepeatStart, 2, pf::kRepeatStart, 2},
-        {pf::kLength},                                        // operand cut off
-        {pf::kLength, 0, kA4},                                // a length of nothing
-        {pf::kInstrument, 1, 2, 3},                           // instrument cut off
-        {0x9F, kA4},                                          // unknown event
+        {pf::kLength},               // operand cut off
+        {pf::kLength, 0, kA4},       // a length of nothing
+        {pf::kInstrument, 1, 2, 3},  // instrument cut off
+        {0x9F, kA4},                 // unknown event
         {},
     };
     for (const auto& bad : hostile) {

@@ -33,9 +33,9 @@ std::string endOf(int pollsAllowed) {
 
 TEST(Script, BadLinesAreNamedByNumberAndText) {
     const char* bad[] = {
-        "key", "key Enter -1", "key Enter x", "key Enter 1 2", "key Ctrl", "type", "move 1", "move a 2",
-        "press middle", "release", "click 1 2 middle", "click 1", "idle -1", "idle", "until",
-        "shot", "shot a b", "quit now", "Key Enter", "frobnicate",
+        "key",      "key Enter -1", "key Enter x", "key Enter 1 2",    "key Ctrl",  "type",       "move 1",
+        "move a 2", "press middle", "release",     "click 1 2 middle", "click 1",   "idle -1",    "idle",
+        "until",    "shot",         "shot a b",    "quit now",         "Key Enter", "frobnicate",
     };
     for (const char* line : bad) {
         SCOPED_TRACE(line);
@@ -45,7 +45,8 @@ TEST(Script, BadLinesAreNamedByNumberAndText) {
         EXPECT_EQ(error.text, line);
     }
     plat::ScriptError error;
-    EXPECT_TRUE(plat::tryLoadScript("  # indented comment\n\t\nkey Enter 0\nidle 0\nuntil a b 3\nclick 1 2 right\n", error));
+    EXPECT_TRUE(
+        plat::tryLoadScript("  # indented comment\n\t\nkey Enter 0\nidle 0\nuntil a b 3\nclick 1 2 right\n", error));
 }
 
 TEST(Script, KeysArriveOneAtATimeAndEveryPollIsAMillisecond) {

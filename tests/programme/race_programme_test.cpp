@@ -10,10 +10,10 @@
 #include "core/game_state.h"
 #include "core/random.h"
 #include "core/window_stack.h"
-#include "platform/session.h"
+#include "data/player_files.h"
 #include "display/screen.h"
 #include "music/music.h"
-#include "data/player_files.h"
+#include "platform/session.h"
 #include "tests/programme/race_world.h"
 
 using namespace race_world;
@@ -47,9 +47,7 @@ protected:
             out.push_back(bytes.substr(at, kRaceCardSize));
         return out;
     }
-    static const char* runner(const std::string& card, int p) {
-        return fieldAt(card.data(), race_card::runner, p);
-    }
+    static const char* runner(const std::string& card, int p) { return fieldAt(card.data(), race_card::runner, p); }
     static std::string serial(const std::string& card, int p) {
         return std::string(fieldBytes(runner(card, p), runner_entry::serial));
     }
@@ -88,10 +86,9 @@ TEST(HorsePool, ClassCodes) {
         long prize;  // thousands of yen
         const char* code;
     } cases[] = {
-        {3, 0, 0, 0, "701"},      {4, 0, 0, 0, "702"},      {5, 4, 0, 900, "703"},
-        {3, 2, 1, 4000, "004"},   {3, 2, 1, 4001, "999"},   {4, 2, 1, 5000, "005"},
-        {4, 2, 1, 5001, "009"},   {4, 2, 1, 9001, "015"},   {4, 2, 1, 15001, "999"},
-        {5, 2, 1, 10000, "005"},  {6, 2, 1, 18000, "009"},  {7, 2, 1, 30000, "015"},
+        {3, 0, 0, 0, "701"},     {4, 0, 0, 0, "702"},     {5, 4, 0, 900, "703"},   {3, 2, 1, 4000, "004"},
+        {3, 2, 1, 4001, "999"},  {4, 2, 1, 5000, "005"},  {4, 2, 1, 5001, "009"},  {4, 2, 1, 9001, "015"},
+        {4, 2, 1, 15001, "999"}, {5, 2, 1, 10000, "005"}, {6, 2, 1, 18000, "009"}, {7, 2, 1, 30000, "015"},
         {5, 2, 1, 30001, "999"},
     };
     for (const Case& c : cases) {
@@ -160,7 +157,12 @@ TEST_F(Programme, TodaysLinesMakeTheCardsAndOtherCoursesGetEmptyFiles) {
     auto tokyo = cards(kTokyo);
     ASSERT_EQ(tokyo.size(), 2u);
     const std::string& c = tokyo[0];
-    EXPECT_EQ(c.substr(0, 13), "0594" "12" "01" "0704" "1");  // course, year, meeting, race, date, Saturday
+    EXPECT_EQ(c.substr(0, 13),
+              "0594"
+              "12"
+              "01"
+              "0704"
+              "1");  // course, year, meeting, race, date, Saturday
     EXPECT_EQ(fieldText(c.data(), race_card::raceName), sj("テスト特別"));
     EXPECT_EQ(fieldBytes(c.data(), race_card::raceType), "13");
     EXPECT_EQ(fieldBytes(c.data(), race_card::symbol), "AY");
@@ -277,12 +279,8 @@ TEST_F(Programme, InventedHorsesFollowTheSexAndAgeRules) {
         const char* symbol;
         std::set<int> sexes, ages;
     } cases[] = {
-        {11, "A ", {2}, {3}},
-        {12, "AW", {1, 3}, {4}},        // the second character's rule: no fillies
-        {13, "R ", {1}, {4, 5, 6}},
-        {14, "TG", {1, 3}, {5, 6, 7}},
-        {11, "IY", {1, 2}, {3}},
-        {11, "  ", {1, 2, 3}, {3}},
+        {11, "A ", {2}, {3}},       {12, "AW", {1, 3}, {4}},  // the second character's rule: no fillies
+        {13, "R ", {1}, {4, 5, 6}}, {14, "TG", {1, 3}, {5, 6, 7}}, {11, "IY", {1, 2}, {3}}, {11, "  ", {1, 2, 3}, {3}},
     };
     for (const Case& c : cases) {
         std::vector<Race> races;
@@ -370,8 +368,8 @@ TEST(PickField, EligibilityRules) {
         {6, '1', "999", "0005", 13, "  ", "999", true},
         {4, '1', "999", "0005", 14, "  ", "999", false},  // 5 and older
         {5, '1', "999", "0005", 24, "  ", "999", true},
-        {5, '1', "999", "0005", 15, "  ", "999", true},   // a type outside the groups: no age rule
-        {3, '2', "999", "0005", 11, "A ", "999", true},   // fillies only
+        {5, '1', "999", "0005", 15, "  ", "999", true},  // a type outside the groups: no age rule
+        {3, '2', "999", "0005", 11, "A ", "999", true},  // fillies only
         {3, '1', "999", "0005", 11, "A ", "999", false},
         {3, '2', "999", "0005", 11, "AW", "999", false},  // the second character: no fillies
         {3, '3', "999", "0005", 11, "AW", "999", true},
@@ -520,11 +518,10 @@ TEST(Weights, WeightForAgeAtTheMonthBorders) {
     struct Case {
         int type, sex, age, month, weight;
     } cases[] = {
-        {11, 1, 3, 10, 530}, {11, 1, 3, 11, 540}, {11, 2, 3, 11, 530}, {13, 1, 4, 1, 550},
-        {13, 2, 4, 12, 530}, {13, 1, 5, 5, 560},  {13, 1, 5, 6, 570},  {13, 2, 5, 6, 550},
-        {13, 1, 6, 8, 570},  {13, 1, 6, 9, 560},  {13, 2, 6, 9, 540},  {14, 3, 7, 1, 560},
-        {18, 1, 3, 12, 570}, {18, 1, 5, 5, 580},  {19, 1, 6, 8, 590},  {19, 1, 8, 1, 590},
-        {18, 2, 4, 1, 550},  {19, 2, 5, 7, 570},  {19, 2, 9, 1, 570},
+        {11, 1, 3, 10, 530}, {11, 1, 3, 11, 540}, {11, 2, 3, 11, 530}, {13, 1, 4, 1, 550}, {13, 2, 4, 12, 530},
+        {13, 1, 5, 5, 560},  {13, 1, 5, 6, 570},  {13, 2, 5, 6, 550},  {13, 1, 6, 8, 570}, {13, 1, 6, 9, 560},
+        {13, 2, 6, 9, 540},  {14, 3, 7, 1, 560},  {18, 1, 3, 12, 570}, {18, 1, 5, 5, 580}, {19, 1, 6, 8, 590},
+        {19, 1, 8, 1, 590},  {18, 2, 4, 1, 550},  {19, 2, 5, 7, 570},  {19, 2, 9, 1, 570},
     };
     for (const Case& c : cases) {
         game().month = static_cast<int16_t>(c.month);

@@ -11,9 +11,9 @@
 #include "data/horse_register.h"
 #include "data/pedigree.h"
 #include "data/person_register.h"
+#include "data/race_files.h"
 #include "platform/console.h"
 #include "platform/files.h"
-#include "data/race_files.h"
 #include "tests/data/game_dir.h"
 
 namespace race_world {
@@ -36,11 +36,11 @@ inline void append(const std::string& name, const std::string& bytes) {
 
 struct Horse {
     long serial;
-    std::string name;           // UTF-8
+    std::string name;  // UTF-8
     char sex = '1';
-    int birthYear = 92;         // 3 years old in year 94
-    int starts = 0, wins = 0;   // counted in the 1600 m row
-    long prize = 0;             // thousands of yen
+    int birthYear = 92;        // 3 years old in year 94
+    int starts = 0, wins = 0;  // counted in the 1600 m row
+    long prize = 0;            // thousands of yen
     const char* owner = "0100";
 };
 

@@ -82,8 +82,7 @@ protected:
     void copySheets(const char* except = nullptr) {
         for (const char* name : race_fixture::kSheets) {
             if (except && std::strcmp(name, except) == 0) continue;
-            std::filesystem::copy_file(std::string(TURF_DATASET_DIR) + "/" + name + ".XG4",
-                                       dir_ + "/" + name + ".XG4");
+            std::filesystem::copy_file(std::string(TURF_DATASET_DIR) + "/" + name + ".XG4", dir_ + "/" + name + ".XG4");
         }
     }
     // Prepares the view of a card with the viewing key typed (none when empty).

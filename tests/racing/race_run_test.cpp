@@ -4,15 +4,15 @@
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "core/game_state.h"
 #include "core/random.h"
+#include "data/condition_bonus.h"
 #include "data/person_register.h"
 #include "data/player_files.h"
 #include "data/race_codes.h"
-#include "data/condition_bonus.h"
 #include "platform/console.h"
 #include "racing/race_run.h"
 #include "tests/data/game_dir.h"
@@ -37,7 +37,8 @@ TEST(SpeedPoints, ScoreByOddsBands) {
     struct Case {
         float odds;
         int score;
-    } cases[] = {{1.2f, 5}, {1.3f, 4}, {6.2f, 4}, {6.3f, 3}, {15.2f, 3}, {28.0f, 2}, {44.8f, 1}, {45.0f, 0}, {65.0f, 0}};
+    } cases[] = {{1.2f, 5},  {1.3f, 4},  {6.2f, 4},  {6.3f, 3}, {15.2f, 3},
+                 {28.0f, 2}, {44.8f, 1}, {45.0f, 0}, {65.0f, 0}};
     for (const auto& c : cases) EXPECT_EQ(speedScore(c.odds, 0, 0), c.score) << c.odds;
     EXPECT_EQ(speedScore(1.2f, 2, 2), 9);
     EXPECT_EQ(speedScore(65.0f, -2, -2), -4);
@@ -142,7 +143,7 @@ TEST(Margins, IndexByGap) {
 }
 
 TEST(Times, StoredFormCarryAndGaps) {
-    EXPECT_EQ(storedTime(955), 1355);   // 1:35.5
+    EXPECT_EQ(storedTime(955), 1355);  // 1:35.5
     EXPECT_EQ(storedTime(1200), 2000);
     EXPECT_EQ(addTimeGap(1359, 2), 1361);
     EXPECT_EQ(addTimeGap(1599, 1), 2000);

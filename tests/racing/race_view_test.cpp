@@ -22,16 +22,11 @@ TEST(ViewingKey, ChoosesSheetsAndMusic) {
         int key;
         const char *background, *runners, *flatMusic, *jumpMusic;
     } cases[] = {
-        {0, "BABA2", "UMA", "KEIBA2.MD", "KEIBA.MD"},
-        {'K', "BABA", "KAGENIN", "KEIBA.MD", "KEIBA.MD"},
-        {0xC9, "BABA", "KAGENIN", "KEIBA.MD", "KEIBA.MD"},
-        {'y', "BABA", "YANK", "MURI.MD", "KEIBA.MD"},
-        {0xDD, "BABA", "YANK", "MURI.MD", "KEIBA.MD"},
-        {'M', "BABA", "MIIRA", "MUMY.MD", "KEIBA.MD"},
-        {'0', "BABA", "NYAKE", "KEIBA.MD", "KEIBA.MD"},
-        {0xDC, "BABA", "NYAKE", "KEIBA.MD", "KEIBA.MD"},
-        {'o', "BABA", "MOGURA", "KEIBA.MD", "KEIBA.MD"},
-        {'a', "BABA2", "UMA", "KEIBA2.MD", "KEIBA.MD"},
+        {0, "BABA2", "UMA", "KEIBA2.MD", "KEIBA.MD"},      {'K', "BABA", "KAGENIN", "KEIBA.MD", "KEIBA.MD"},
+        {0xC9, "BABA", "KAGENIN", "KEIBA.MD", "KEIBA.MD"}, {'y', "BABA", "YANK", "MURI.MD", "KEIBA.MD"},
+        {0xDD, "BABA", "YANK", "MURI.MD", "KEIBA.MD"},     {'M', "BABA", "MIIRA", "MUMY.MD", "KEIBA.MD"},
+        {'0', "BABA", "NYAKE", "KEIBA.MD", "KEIBA.MD"},    {0xDC, "BABA", "NYAKE", "KEIBA.MD", "KEIBA.MD"},
+        {'o', "BABA", "MOGURA", "KEIBA.MD", "KEIBA.MD"},   {'a', "BABA2", "UMA", "KEIBA2.MD", "KEIBA.MD"},
         {13, "BABA2", "UMA", "KEIBA2.MD", "KEIBA.MD"},
     };
     for (const auto& c : cases) {

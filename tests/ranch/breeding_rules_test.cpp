@@ -7,9 +7,9 @@
 #include <cstring>
 #include <string>
 
-#include "core/speaker.h"
 #include "core/game_state.h"
 #include "core/random.h"
+#include "core/speaker.h"
 #include "data/player_file_edits.h"
 #include "data/register_entry.h"
 #include "platform/console.h"
@@ -30,12 +30,11 @@ TEST(BreedingRules, DaysSinceCovering) {
         const char* date;
         int year, month, day, days;
     } cases[] = {
-        {"050410", 5, 5, 9, 29},     // still "済み"
-        {"050410", 5, 5, 10, 30},    // conception decided
-        {"050410", 6, 5, 20, 405},   // a late visit: both tests due (a year counts 365)
-        {"991201", 0, 1, 1, 35},     // the calendar's turn from 99 to 0
-        {"990410", 0, 3, 4, 329},
-        {"990410", 0, 3, 5, 330},
+        {"050410", 5, 5, 9, 29},    // still "済み"
+        {"050410", 5, 5, 10, 30},   // conception decided
+        {"050410", 6, 5, 20, 405},  // a late visit: both tests due (a year counts 365)
+        {"991201", 0, 1, 1, 35},    // the calendar's turn from 99 to 0
+        {"990410", 0, 3, 4, 329},  {"990410", 0, 3, 5, 330},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.date);
@@ -44,8 +43,7 @@ TEST(BreedingRules, DaysSinceCovering) {
 }
 
 TEST(BreedingRules, CoveringSeasonIsAprilToJuly) {
-    for (int month = 1; month <= 12; ++month)
-        EXPECT_EQ(inCoveringSeason(month), month >= 4 && month <= 7) << month;
+    for (int month = 1; month <= 12; ++month) EXPECT_EQ(inCoveringSeason(month), month >= 4 && month <= 7) << month;
 }
 
 TEST(BreedingRules, ProposedNamesTakeThreeToFiveCharactersOfEachParent) {
@@ -108,11 +106,8 @@ TEST_F(RegisterRoomTest, PlaceOfANewRecord) {
         RegisterRoom room;
         int slot;
     } cases[] = {
-        {457, -1, RegisterRoom::Ready, 457},
-        {476, 460, RegisterRoom::Ready, 476},  // below 477 records: appended
-        {477, 460, RegisterRoom::Ready, 460},
-        {477, 470, RegisterRoom::Ready, 470},
-        {477, -1, RegisterRoom::NoSlot, -1},
+        {457, -1, RegisterRoom::Ready, 457},  {476, 460, RegisterRoom::Ready, 476},  // below 477 records: appended
+        {477, 460, RegisterRoom::Ready, 460}, {477, 470, RegisterRoom::Ready, 470}, {477, -1, RegisterRoom::NoSlot, -1},
         {477, 100, RegisterRoom::NoSlot, -1},  // the game's own horses are no slots
     };
     for (const Case& c : cases) {

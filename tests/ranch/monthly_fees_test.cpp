@@ -8,11 +8,11 @@
 
 #include "core/game_state.h"
 #include "core/window_stack.h"
+#include "data/player_files.h"
 #include "display/mouse.h"
+#include "display/screen.h"
 #include "platform/console.h"
 #include "platform/session.h"
-#include "display/screen.h"
-#include "data/player_files.h"
 #include "tests/data/game_dir.h"
 
 namespace {

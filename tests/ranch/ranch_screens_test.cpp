@@ -119,7 +119,7 @@ TEST_F(RanchTest, ConceptionIsDecidedFromTheThirtiethDay) {
         if (!left.empty()) {
             EXPECT_EQ(status(left[0]), sj("受胎"));  // else not conceived, and gone
         }
-        EXPECT_TRUE(exists(kCoverings.name));                       // kept, empty
+        EXPECT_TRUE(exists(kCoverings.name));  // kept, empty
         EXPECT_FALSE(exists(kFoals.name));
     }
 }
@@ -151,7 +151,8 @@ TEST_F(RanchTest, ALateVisitDecidesConceptionAndFoalingTogether) {
             EXPECT_EQ(line[18], k == 0 ? ',' : ' ');
             EXPECT_EQ(fieldBytes(index, index_line::name), fieldBytes(line, foal_line::name));
             EXPECT_EQ(fieldNumber(index, index_line::sire), 12);
-            EXPECT_EQ(fieldNumber(index, index_line::dam), fieldBytes(line, foal_line::dam) == name18("ハルノウララ") ? 7 : 8);
+            EXPECT_EQ(fieldNumber(index, index_line::dam),
+                      fieldBytes(line, foal_line::dam) == name18("ハルノウララ") ? 7 : 8);
         }
         foals += born;
     }
@@ -293,7 +294,7 @@ TEST_F(EntryTest, AgesAndAFullStable) {
         int inTraining;
         EntryResult result;
     } cases[] = {
-        {"当歳", 0, EntryResult::TooYoung}, {"２歳", 0, EntryResult::TooYoung}, {"３歳", 0, EntryResult::Entered},
+        {"当歳", 0, EntryResult::TooYoung}, {"２歳", 0, EntryResult::TooYoung},    {"３歳", 0, EntryResult::Entered},
         {"12歳", 0, EntryResult::Entered},  {"３歳", 20, EntryResult::StableFull}, {"３歳", 19, EntryResult::Entered},
     };
     for (const Case& c : cases) {
@@ -311,7 +312,10 @@ TEST_F(EntryTest, AgesAndAFullStable) {
         EXPECT_EQ(recordCount(kTrainingHorses), c.inTraining + 1);
         char line[69];
         ASSERT_TRUE(readPlayerRecord(kTrainingHorses, c.inTraining, line));
-        EXPECT_EQ(std::string(line, 26), foalLine("ハルノホクト", c.age).substr(0, 26).replace(18, 1, c.inTraining ? " " : ",").replace(21, 1, c.inTraining ? " " : ","));
+        EXPECT_EQ(std::string(line, 26), foalLine("ハルノホクト", c.age)
+                                             .substr(0, 26)
+                                             .replace(18, 1, c.inTraining ? " " : ",")
+                                             .replace(21, 1, c.inTraining ? " " : ","));
         EXPECT_GE(fieldNumber(line, racehorse_line::bodyWeight), 400);
         EXPECT_LE(fieldNumber(line, racehorse_line::bodyWeight), 480);
         EXPECT_EQ(fieldBytes(line, racehorse_line::kg), "kg");

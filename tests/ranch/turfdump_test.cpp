@@ -11,9 +11,9 @@
 
 #include "core/game_state.h"
 #include "data/horse_register.h"
-#include "platform/console.h"
-#include "data/race_files.h"
 #include "data/player_files.h"
+#include "data/race_files.h"
+#include "platform/console.h"
 #include "tests/data/game_dir.h"
 
 namespace {

@@ -58,9 +58,9 @@ TEST(ManagementTable, RowsTotalsAndBalancesInTheirCells) {
     ASSERT_EQ(lines.size(), 15u);
     auto cell = [&](int line, int c) { return lines[line].substr(14 + 16 * c, 14); };
     EXPECT_EQ(cell(3, 0), "     1,000,000");
-    EXPECT_EQ(cell(5, 1), "        12,345");  // 馬券, ledger row 1
-    EXPECT_EQ(cell(5, 2), "       -12,345");  // a negative balance
-    EXPECT_EQ(cell(6, 1), "         9,900");  // 予想代, ledger row 2
+    EXPECT_EQ(cell(5, 1), "        12,345");   // 馬券, ledger row 1
+    EXPECT_EQ(cell(5, 2), "       -12,345");   // a negative balance
+    EXPECT_EQ(cell(6, 1), "         9,900");   // 予想代, ledger row 2
     EXPECT_EQ(cell(11, 0), "           500");  // 種付権, ledger row 7
     EXPECT_EQ(cell(13, 0), "     1,000,500");  // the total
     EXPECT_EQ(cell(13, 1), "        22,245");

@@ -16,7 +16,7 @@ inline std::string sj(const char* utf8) { return plat::utf8ToSjis(utf8); }
 struct Horse {
     std::string name = sj("テストホース");
     char sex = '1';
-    int birthYear = 93;   // three in 95
+    int birthYear = 93;  // three in 95
     int starts = 0, wins = 0;
     long countedPrize = 0;  // thousands of yen, as the register keeps it
     std::string pedigree[6];

@@ -33,11 +33,11 @@ TEST(HorseClass, ByAgeStartsWinsAndPrizeMoney) {
         long e;
         int month, value;
     } cases[] = {
-        {3, 0, 0, 0, 6, kClassNewcomer},  {4, 0, 0, 0, 3, kClassNewcomer}, {4, 0, 0, 0, 4, kClassUnraced},
-        {5, 0, 0, 0, 1, kClassMaiden},    {3, 4, 0, 120, 6, kClassMaiden}, {3, 2, 1, 400, 6, 4},
-        {3, 2, 1, 401, 6, kClassOpen},    {4, 5, 2, 1234, 6, 13},          {4, 5, 2, 1200, 6, 12},
-        {4, 5, 2, 1501, 6, kClassOpen},   {5, 9, 3, 1234, 6, 7},           {5, 9, 3, 1300, 6, 7},
-        {5, 9, 3, 1200, 6, 6},            {6, 9, 3, 3001, 6, kClassOpen},
+        {3, 0, 0, 0, 6, kClassNewcomer}, {4, 0, 0, 0, 3, kClassNewcomer}, {4, 0, 0, 0, 4, kClassUnraced},
+        {5, 0, 0, 0, 1, kClassMaiden},   {3, 4, 0, 120, 6, kClassMaiden}, {3, 2, 1, 400, 6, 4},
+        {3, 2, 1, 401, 6, kClassOpen},   {4, 5, 2, 1234, 6, 13},          {4, 5, 2, 1200, 6, 12},
+        {4, 5, 2, 1501, 6, kClassOpen},  {5, 9, 3, 1234, 6, 7},           {5, 9, 3, 1300, 6, 7},
+        {5, 9, 3, 1200, 6, 6},           {6, 9, 3, 3001, 6, kClassOpen},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.age << " years, e " << c.e);
@@ -82,8 +82,8 @@ TEST(RaceConditions, ClassAgeAndSex) {
         {kClassOpen, 4, '3', 13, "HZ", kClassOpen, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.value << " age " << c.age << " sex " << c.sex << " type " << c.type
-                                        << " '" << c.symbol << "' limit " << c.limit);
+        SCOPED_TRACE(testing::Message() << c.value << " age " << c.age << " sex " << c.sex << " type " << c.type << " '"
+                                        << c.symbol << "' limit " << c.limit);
         const std::string conditions = stablefix::conditions(1, 1, 1, c.type, c.symbol, c.limit);
         EXPECT_EQ(meetsConditions(HorseClass{c.age, c.sex, c.value}, c.age, conditions.data()), c.eligible);
     }
@@ -153,9 +153,7 @@ TEST(Booking, FieldsAndABusyJockey) {
     first.replace(racehorse_line::plannedRace.offset, 27, booking);
     first[racehorse_line::b56.offset] = ',';
     horses += first + stablefix::racehorseLine(sj("ニバンボシ"), false);
-    const auto atNakayama = [&](int race) {
-        return bookingFor(5, stablefix::raceRow(1, 1, race, 1, 8), exclusive);
-    };
+    const auto atNakayama = [&](int race) { return bookingFor(5, stablefix::raceRow(1, 1, race, 1, 8), exclusive); };
     EXPECT_EQ(jockeyBusyWith(horses, 1, atNakayama(5)), 0);
     EXPECT_EQ(jockeyBusyWith(horses, 1, atNakayama(6)), -1);
     EXPECT_EQ(jockeyBusyWith(horses, 1, bookingFor(5, stablefix::raceRow(1, 1, 5, 1, 8), sj(" 早瀬　翔 "))), -1);

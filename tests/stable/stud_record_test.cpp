@@ -33,9 +33,8 @@ TEST(RetirementOutcome, PrizeMoneyAndSex) {
         long e;
         Retirement outcome;
     } cases[] = {
-        {'1', 0, Retirement::RidingHorse},     {'1', 10000, Retirement::RidingHorse},
-        {'1', 10001, Retirement::Stallion},    {'2', 15000, Retirement::Broodmare},
-        {'3', 50000, Retirement::RidingHorse},
+        {'1', 0, Retirement::RidingHorse},   {'1', 10000, Retirement::RidingHorse}, {'1', 10001, Retirement::Stallion},
+        {'2', 15000, Retirement::Broodmare}, {'3', 50000, Retirement::RidingHorse},
     };
     for (const Case& c : cases) {
         const std::string r = stablefix::horseRecord(horse(c.sex, c.e));
@@ -75,7 +74,7 @@ protected:
 
 TEST_F(StudRecordTest, AnAncestorWithSmallKanaIsFoundAndTheRegisterKeepsItsName) {
     stablefix::Horse h = horse('2', 15000);
-    h.pedigree[0] = sj("ブラツクタイド");   // large ツ in the register
+    h.pedigree[0] = sj("ブラツクタイド");  // large ツ in the register
     h.pedigree[1] = sj("ハハウマ");
     std::string names = fixture::ancestor(sj("ハハウマ"), 0, 0) + fixture::ancestor(sj("ブラックタイド"), 0, 0);
     const std::string record = stablefix::horseRecord(h);
@@ -166,7 +165,8 @@ TEST_F(StudRecordTest, TheOnlyHorseLeavesNoFilesAndTheFirstOfTwoLeavesTheCommas)
     char dates[57];
     blankTrainingDates(dates);
     writeFile("USERHORS.DTA", headerBytes(kTrainingHorses) + a + b);
-    writeFile("USERHORS.IDX", fixture::indexLine(sj("イチバンボシ"), 1, 2) + fixture::indexLine(sj("ニバンボシ"), 3, 4));
+    writeFile("USERHORS.IDX",
+              fixture::indexLine(sj("イチバンボシ"), 1, 2) + fixture::indexLine(sj("ニバンボシ"), 3, 4));
     writeFile("USERHORS.URA", headerBytes(kTrainingDates) + std::string(dates, 57));  // one line short
 
     OrderedAction first;

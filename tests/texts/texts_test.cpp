@@ -79,8 +79,8 @@ bool Texts::ok_ = false;
 std::string* Texts::error_ = new std::string;
 
 // Characters that must not begin a dialog line, and those that must not end one.
-const char* const kNoLineStart[] = {"、", "。", "，", "．", "」", "』", "）", "】", "！", "？", "ー", "～",
-                                    "っ", "ゃ", "ゅ", "ょ", "ッ", "ャ", "ュ", "ョ", "ぁ", "ぃ", "ぅ", "ぇ", "ぉ"};
+const char* const kNoLineStart[] = {"、", "。", "，", "．", "」", "』", "）", "】", "！", "？", "ー", "～", "っ",
+                                    "ゃ", "ゅ", "ょ", "ッ", "ャ", "ュ", "ョ", "ぁ", "ぃ", "ぅ", "ぇ", "ぉ"};
 const char* const kNoLineEnd[] = {"「", "『", "（", "【"};
 
 void expectReadableWrap(const std::string& text, int width, const std::string& what) {
@@ -107,12 +107,11 @@ void expectReadableWrap(const std::string& text, int width, const std::string& w
         }
         if (k > 0) {
             for (const auto& s : starts)
-                EXPECT_NE(line.rfind(s, 0), 0u) << "line " << k << " begins with "
-                                                << plat::sjisToUtf8(s) << ": " << plat::sjisToUtf8(line);
+                EXPECT_NE(line.rfind(s, 0), 0u)
+                    << "line " << k << " begins with " << plat::sjisToUtf8(s) << ": " << plat::sjisToUtf8(line);
         }
         if (k + 1 < lines.size()) {
-            for (const auto& e : ends)
-                EXPECT_NE(lastChar, e) << "line " << k << " ends with " << plat::sjisToUtf8(e);
+            for (const auto& e : ends) EXPECT_NE(lastChar, e) << "line " << k << " ends with " << plat::sjisToUtf8(e);
         }
     }
 }
@@ -197,8 +196,8 @@ TEST_F(Texts, FormCellsLandOnBlanks) {
             ASSERT_GE(c.column, 0) << at;
             ASSERT_LE(c.column + c.width, form.width) << at << " runs past the line";
             for (int b = c.column; b < c.column + c.width; ++b) {
-                EXPECT_EQ(before[c.row][b], ' ') << at << " covers a label byte at " << b << ": "
-                                                 << plat::sjisToUtf8(before[c.row]);
+                EXPECT_EQ(before[c.row][b], ' ')
+                    << at << " covers a label byte at " << b << ": " << plat::sjisToUtf8(before[c.row]);
                 EXPECT_EQ(owner[c.row][b], '\0') << at << " overlaps another cell at " << b;
                 owner[c.row][b] = 1;
             }
@@ -229,8 +228,8 @@ TEST_F(Texts, ChecksNamePlantedFaults) {
         {"bare line end", "KAIWA.DTA", [](std::string& b) { b.erase(b.find("\r\n"), 1); }, "CR LF"},
         {"odd index size", "YOUGO.IDX", [](std::string& b) { b.pop_back(); }, "multiple of 4"},
         {"index and terms disagree", "YOUGO.IDX", [](std::string& b) { b.resize(b.size() - 4); }, "entries for"},
-        {"record wider than the first", "YOUGO.TTL",
-         [](std::string& b) { b.insert(b.rfind("\r\n"), "x"); }, "the first record has"},
+        {"record wider than the first", "YOUGO.TTL", [](std::string& b) { b.insert(b.rfind("\r\n"), "x"); },
+         "the first record has"},
         {"no blank at a boundary", "YOUGO.TTL",
          [](std::string& b) {
              size_t third = b.find("\r\n", b.find("\r\n", b.find("\r\n") + 2) + 2) + 2;
@@ -239,8 +238,7 @@ TEST_F(Texts, ChecksNamePlantedFaults) {
          "column boundary"},
         {"line too long", "YOUGO.TTL", [](std::string& b) { b.insert(0, std::string(80, ' ')); }, "79"},
         {"form line short", "kishu.frm", [](std::string& b) { b.erase(b.find("\r\n") - 1, 1); }, "70 wide"},
-        {"form line missing", "seiseki.frm", [](std::string& b) { b.erase(0, b.find("\r\n") + 2); },
-         "the form has 63"},
+        {"form line missing", "seiseki.frm", [](std::string& b) { b.erase(0, b.find("\r\n") + 2); }, "the form has 63"},
         {"broken Shift-JIS", "denma.frm", [](std::string& b) { b[b.find("\r\n") + 2] = '\x81'; }, "not Shift-JIS"},
         {"form missing", "HAITO.FRM", nullptr, "HAITO.FRM: missing"},
         {"glossary text missing", "YOUGO.DTA", nullptr, "YOUGO.DTA: missing"},
@@ -270,12 +268,14 @@ TEST_F(Texts, ChecksNamePlantedFaults) {
 TEST(TextsWriter, NamesTheBadSourceLine) {
     struct Fault {
         const char* file;
-        const char* line;   // appended (a new message or entry), or replacing line 1 of a form
+        const char* line;  // appended (a new message or entry), or replacing line 1 of a form
         const char* expected;
     } faults[] = {
         {"kaiwa/06-owner.txt", "\nこれは🐎です。\n", "06-owner.txt:"},
         {"kaiwa/08-trainer.txt", "\n追加の一言だ。\n", "7 messages, the group holds 6"},
-        {"kaiwa/07-secretary.txt", "\nあ\nあ\nあ\nあ\nあ\nあ\nあ\nあ\nあ\nあ\nあ\nあ\nあ\nあ\nあ\nあ\nあ\nあ\nあ\nあ\nあ\n", "more than the dialog's 20"},
+        {"kaiwa/07-secretary.txt",
+         "\nあ\nあ\nあ\nあ\nあ\nあ\nあ\nあ\nあ\nあ\nあ\nあ\nあ\nあ\nあ\nあ\nあ\nあ\nあ\nあ\nあ\n",
+         "more than the dialog's 20"},
         {"yougo.txt", "\n= 長すぎる用語の見出しです / 馬券\n説明。\n", "term longer than"},
         {"forms/HAITO.FRM.txt", "短い行|", "forms/HAITO.FRM.txt:1: line is 6 bytes"},
     };
@@ -285,10 +285,8 @@ TEST(TextsWriter, NamesTheBadSourceLine) {
         fs::copy(TURF_SOURCE_DIR "/content/texts", content / "texts", fs::copy_options::recursive);
         fs::path p = content / "texts" / f.file;
         std::string bytes = readBytes(p);
-        if (std::string(f.file).rfind("forms/", 0) == 0)
-            bytes = f.line + bytes.substr(bytes.find('\n'));
-        else
-            bytes += f.line;
+        if (std::string(f.file).rfind("forms/", 0) == 0) bytes = f.line + bytes.substr(bytes.find('\n'));
+        else bytes += f.line;
         writeBytes(p, bytes);
         fs::path out = makeTempDir();
         std::string error;

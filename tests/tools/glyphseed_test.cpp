@@ -93,7 +93,8 @@ TEST_F(GlyphseedTest, RecordsSkipTheCodesTheStoreRefuses) {
     EXPECT_EQ(stored(0xF080), glyphOf(record(64)));
     EXPECT_EQ(stored(0xF0FC), glyphOf(record(188)));
     EXPECT_EQ(stored(0xF140), glyphOf(record(189)));
-    for (unsigned refused : {0xF07Fu, 0xF0FDu, 0xF0FFu, 0xF100u, 0xF13Fu}) EXPECT_EQ(stored(refused), blank) << std::hex << refused;
+    for (unsigned refused : {0xF07Fu, 0xF0FDu, 0xF0FFu, 0xF100u, 0xF13Fu})
+        EXPECT_EQ(stored(refused), blank) << std::hex << refused;
 }
 
 TEST_F(GlyphseedTest, RecordsPastTheLastCodeAreLostSilently) {
@@ -179,8 +180,8 @@ TEST_F(GlyphseedTest, TheGameGlyphFileInstallsEveryCodeInUse) {
     for (size_t k = 0; k < order.size(); ++k)
         ASSERT_EQ(stored(order[k]), glyphOf(bytes.substr(34 * k, 34))) << std::hex << order[k];
 
-    std::vector<unsigned> inUse = {0xF045, 0xF046, 0xF07A, 0xF07B, 0xF07C, 0xF05E, 0xF0AD, 0xF049, 0xF04A, 0xF04B,
-                                   0xF075, 0xF076, 0xF077, 0xF07D, 0xF07E};
+    std::vector<unsigned> inUse = {0xF045, 0xF046, 0xF07A, 0xF07B, 0xF07C, 0xF05E, 0xF0AD, 0xF049,
+                                   0xF04A, 0xF04B, 0xF075, 0xF076, 0xF077, 0xF07D, 0xF07E};
     for (unsigned c = 0xF080; c <= 0xF085; ++c) inUse.push_back(c);
     for (unsigned c = 0xF09B; c <= 0xF0AC; ++c)
         if (c != 0xF0A0) inUse.push_back(c);

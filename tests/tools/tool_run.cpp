@@ -43,7 +43,8 @@ ToolRun runTool(const std::string& tool, const std::vector<std::string>& args, c
     ::close(toChild[1]);
     ToolRun run;
     char buffer[4096];
-    for (ssize_t n; (n = ::read(fromChild[0], buffer, sizeof buffer)) > 0;) run.out.append(buffer, static_cast<size_t>(n));
+    for (ssize_t n; (n = ::read(fromChild[0], buffer, sizeof buffer)) > 0;)
+        run.out.append(buffer, static_cast<size_t>(n));
     ::close(fromChild[0]);
     int wstatus = 0;
     if (::waitpid(pid, &wstatus, 0) == pid && WIFEXITED(wstatus)) run.status = WEXITSTATUS(wstatus);
@@ -62,9 +63,7 @@ TempDir::~TempDir() {
     fs::remove_all(path_, ec);
 }
 
-void writeFile(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+void writeFile(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 std::string readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);

@@ -7,8 +7,8 @@
 namespace tooltest {
 
 struct ToolRun {
-    int status = -1;   // exit status, 0..255; -1 when the tool did not exit
-    std::string out;   // everything written to standard output
+    int status = -1;  // exit status, 0..255; -1 when the tool did not exit
+    std::string out;  // everything written to standard output
 };
 
 // Runs TURF_BIN_DIR/tool with args in directory cwd, input on standard input

@@ -50,46 +50,61 @@ std::string joined(const CheckProblems& p) {
 // oldest first, so record 0 has raced.
 constexpr long kRaced = 0;
 long horseAt(long record, const Field& f) { return record * kHorseRecordSize + f.offset; }
-long historyAt(int entry, const Field& f) {
-    return horseAt(kRaced, horse_record::history) + 55L * entry + f.offset;
-}
+long historyAt(int entry, const Field& f) { return horseAt(kRaced, horse_record::history) + 55L * entry + f.offset; }
 
 struct Fault {
     const char* what;
     const char* file;
     long offset;
-    const char* bytes;   // written at offset
-    const char* named;   // a part of the problem line
+    const char* bytes;  // written at offset
+    const char* named;  // a part of the problem line
 };
 
 const Fault kFaults[] = {
     {"a letter in a serial", "KYOSOBA.DTA", horseAt(5, horse_record::serial) + 3, "X", "KYOSOBA.DTA: record 5: serial"},
     {"a trainer who does not exist", "KYOSOBA.DTA", horseAt(10, horse_record::owner), "9", "is not in CHOKYOSI.DTA"},
-    {"a sire who does not exist", "KYOSOBA.DTA", horseAt(12, horse_record::pedigree), "\x83\x41\x83\x41\x83\x41\x83\x41\x83\x41", "is not in SIRE.DTA"},
-    {"results that do not add up", "KYOSOBA.DTA", horseAt(kRaced, horse_record::results), "5", "surface, going and distance rows"},
-    {"a jockey the register lacks", "KYOSOBA.DTA", historyAt(0, race_history::jockeyName), "\x82\x60\x82\x60", "is not in KISHU.DTA"},
-    {"a race that is not in the programme", "KYOSOBA.DTA", historyAt(0, race_history::raceNo), "9", "no race of the programme"},
-    {"a history date off the programme", "KYOSOBA.DTA", historyAt(0, race_history::monthDay), "13", "history 0: date differs"},
+    {"a sire who does not exist", "KYOSOBA.DTA", horseAt(12, horse_record::pedigree),
+     "\x83\x41\x83\x41\x83\x41\x83\x41\x83\x41", "is not in SIRE.DTA"},
+    {"results that do not add up", "KYOSOBA.DTA", horseAt(kRaced, horse_record::results), "5",
+     "surface, going and distance rows"},
+    {"a jockey the register lacks", "KYOSOBA.DTA", historyAt(0, race_history::jockeyName), "\x82\x60\x82\x60",
+     "is not in KISHU.DTA"},
+    {"a race that is not in the programme", "KYOSOBA.DTA", historyAt(0, race_history::raceNo), "9",
+     "no race of the programme"},
+    {"a history date off the programme", "KYOSOBA.DTA", historyAt(0, race_history::monthDay), "13",
+     "history 0: date differs"},
     {"a history place that is no place", "KYOSOBA.DTA", historyAt(1, race_history::place), "Q", "history 1: place"},
     {"an index entry off the records", "KYOSOBA.NAM", 28 * 3 + horse_index::offset.offset, "\x01", "is no record"},
     {"a name table off the index", "KYOSOBA.TBL", 22 * 4 + 6, "Z", "KYOSOBA.TBL: record 4: differs"},
     {"the player's jockey renamed", "KISHU.DTA", jockey_record::name.offset, "\x82\x60", "player's own"},
-    {"a control byte in a name", "KISHU.DTA", kJockeyRecordSize * 20 + jockey_record::name.offset + 1, "\x01", "not Shift-JIS"},
-    {"last year's totals off their table", "KISHU.DTA", kJockeyRecordSize * 2 + jockey_record::lastYearFlatTotals.offset, "8", "last year's totals"},
-    {"a trainer's course table off his places", "CHOKYOSI.DTA", kTrainerRecordSize * 3 + trainer_record::lastYearCourses.offset, "7", "course table and place counters differ"},
+    {"a control byte in a name", "KISHU.DTA", kJockeyRecordSize * 20 + jockey_record::name.offset + 1, "\x01",
+     "not Shift-JIS"},
+    {"last year's totals off their table", "KISHU.DTA",
+     kJockeyRecordSize * 2 + jockey_record::lastYearFlatTotals.offset, "8", "last year's totals"},
+    {"a trainer's course table off his places", "CHOKYOSI.DTA",
+     kTrainerRecordSize * 3 + trainer_record::lastYearCourses.offset, "7", "course table and place counters differ"},
     {"an index number off its record", "CHOKYOSI.NAM", 24 * 6 + person_index::number.offset, "\x63", "does not match"},
-    {"an ancestor beyond the chain", "NAME.DTA", kAncestorRecordSize * 40 + ancestor_record::sire.offset, "9", "beyond the end"},
+    {"an ancestor beyond the chain", "NAME.DTA", kAncestorRecordSize * 40 + ancestor_record::sire.offset, "9",
+     "beyond the end"},
     {"a broken line end in a card", "SIRE.DTA", stud_record::end3.offset, "X", "SIRE.DTA: record 0: end3"},
-    {"a meeting day on two dates", "TOKYO.dta", kRaceListHeaderLength + race_list_line::day.offset + 1, "1", "one meeting day on two dates"},
-    {"a race day off the weekend", "KYOTO.dta", kRaceListHeaderLength + 66 * 13 + race_list_line::day.offset + 1, "4", "not on a Saturday or Sunday"},
-    {"a meeting number skipped", "KYOTO.dta", kRaceListHeaderLength + 66 * (96 * 5 - 1) + race_list_line::meetingNo.offset, "7", "meetings are not numbered 1 to 6"},
-    {"conditions of another race", "NAKAYAMA.ssk", kResultRecordSize * 30 + race_result::raceNo.offset, "\x05", "does not name"},
-    {"an unknown track", "HANSHIN.ssk", kResultRecordSize * 2 + race_result::track.offset, "\x63", "unknown track code 99"},
+    {"a meeting day on two dates", "TOKYO.dta", kRaceListHeaderLength + race_list_line::day.offset + 1, "1",
+     "one meeting day on two dates"},
+    {"a race day off the weekend", "KYOTO.dta", kRaceListHeaderLength + 66 * 13 + race_list_line::day.offset + 1, "4",
+     "not on a Saturday or Sunday"},
+    {"a meeting number skipped", "KYOTO.dta",
+     kRaceListHeaderLength + 66 * (96 * 5 - 1) + race_list_line::meetingNo.offset, "7",
+     "meetings are not numbered 1 to 6"},
+    {"conditions of another race", "NAKAYAMA.ssk", kResultRecordSize * 30 + race_result::raceNo.offset, "\x05",
+     "does not name"},
+    {"an unknown track", "HANSHIN.ssk", kResultRecordSize * 2 + race_result::track.offset, "\x63",
+     "unknown track code 99"},
     {"a digest file cut short", "KOKURA.gnr", -kDigestBlockSize, "", "KOKURA.gnr: holds"},
-    {"a top race that is not in the programme", "G1.LST", kGradedRaceHeaderLength + 66 * 7 + 2, "\x82\x60", "is no top-grade race"},
+    {"a top race that is not in the programme", "G1.LST", kGradedRaceHeaderLength + 66 * 7 + 2, "\x82\x60",
+     "is no top-grade race"},
     {"a bookable jockey out of order", "KIJO.DTA", -1, "", "KIJO.DTA: record"},
     {"a serial counter below the register", "save001.usr", 28, "\x00", "is not above every serial"},
-    {"a fifth racecourse on one day", "KYOTO.dta", kRaceListHeaderLength + 66 * (96 * 3) + race_list_line::month.offset, " 9 11", "racecourses race on 9/11"},
+    {"a fifth racecourse on one day", "KYOTO.dta", kRaceListHeaderLength + 66 * (96 * 3) + race_list_line::month.offset,
+     " 9 11", "racecourses race on 9/11"},
 };
 
 }  // namespace
@@ -115,13 +130,11 @@ TEST_F(Turfcheck, PictureMusicAndGlyphFaultsAreNamed) {
     ASSERT_EQ(status, 0);
     struct Case {
         const char* file;
-        long size;          // cut the file to this length; -1 removes it
+        long size;  // cut the file to this length; -1 removes it
         const char* named;
     } cases[] = {
-        {"HEYA.XG4", -1, "HEYA.XG4: missing"},
-        {"MAPP.XG4", 200, "MAPP.XG4: the picture stream ends"},
-        {"WAIT.MD", 10, "WAIT.MD: too short"},
-        {"ISSHO.MD", 100, "ISSHO.MD: its pieces add up to"},
+        {"HEYA.XG4", -1, "HEYA.XG4: missing"},    {"MAPP.XG4", 200, "MAPP.XG4: the picture stream ends"},
+        {"WAIT.MD", 10, "WAIT.MD: too short"},    {"ISSHO.MD", 100, "ISSHO.MD: its pieces add up to"},
         {"GAIJI.FNT", 35, "GAIJI.FNT: 35 bytes"},
     };
     for (const auto& c : cases) {
@@ -171,13 +184,13 @@ TEST(TurfcheckText, ShiftJisThatDecodes) {
         bool decodes;
     } cases[] = {
         {"ABC 123", true},
-        {"\x82\xA0\x83\x41", true},          // hiragana and katakana
-        {"\xB1\xB2", true},                  // half-width katakana
-        {"\xF0\x7D", true},                  // a user-defined character
+        {"\x82\xA0\x83\x41", true},              // hiragana and katakana
+        {"\xB1\xB2", true},                      // half-width katakana
+        {"\xF0\x7D", true},                      // a user-defined character
         {std::string("\x83\x41\0\0", 4), true},  // NUL padding at the end
-        {"\x83", false},                     // a lead byte without its trail
-        {"\x83\x20", false},                 // a trail byte out of range
-        {"A\x01", false},                    // a control byte
+        {"\x83", false},                         // a lead byte without its trail
+        {"\x83\x20", false},                     // a trail byte out of range
+        {"A\x01", false},                        // a control byte
         {"\x80", false},
     };
     for (const Case& c : cases) EXPECT_EQ(sjisDecodes(c.bytes), c.decodes) << c.bytes;

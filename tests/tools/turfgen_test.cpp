@@ -10,8 +10,8 @@
 #include "data/horse_register.h"
 #include "data/pedigree.h"
 #include "data/person_register.h"
-#include "data/selectable_jockeys.h"
 #include "data/race_files.h"
+#include "data/selectable_jockeys.h"
 #include "tests/tools/tool_run.h"
 
 namespace fs = std::filesystem;
@@ -56,7 +56,8 @@ TEST(Turfgen, SameSeedSameBytesOtherSeedOtherWorld) {
     auto a = filesOf(tmp.path() / "a"), b = filesOf(tmp.path() / "b"), c = filesOf(tmp.path() / "c");
     ASSERT_GT(a.size(), 50u);
     ASSERT_EQ(a.size(), b.size());
-    for (const auto& [name, bytes] : a) EXPECT_TRUE(bytes == b[name]) << name << " differs between two runs of one seed";
+    for (const auto& [name, bytes] : a)
+        EXPECT_TRUE(bytes == b[name]) << name << " differs between two runs of one seed";
     for (const char* name : {"KYOSOBA.DTA", "KISHU.DTA", "SIRE.DTA", "TOKYO.ssk", "TOKYO.dta"})
         EXPECT_TRUE(a[name] != c[name]) << name << " is the same for another seed";
 }

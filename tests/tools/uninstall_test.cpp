@@ -55,13 +55,14 @@ protected:
 
 TEST_F(UninstallTest, ShowsTheDirectoryAndAsks) {
     ToolRun r = run("n\n");
-    const std::string expected =
-        "\n\nｶﾚﾝﾄ･ﾃﾞｨﾚｸﾄﾘ(削除対象) = ｢" + game.string() + "｣\n"
-        "\n                      ☆★☆★☆  ハロンベイ  ★☆★☆★\n\n"
-        "                        □■□  自動削除プログラム  ■□■\n\n"
-        "ハロンベイを削除します。\n\n"
-        "\x1b[4;33mこれを実行すると、２度と続きを遊ぶ事ができなくなります。\n\n"
-        "\x1b[5;37mよろしいですか？(y/n) \x1b[m" + kCancelled;
+    const std::string expected = "\n\nｶﾚﾝﾄ･ﾃﾞｨﾚｸﾄﾘ(削除対象) = ｢" + game.string() +
+                                 "｣\n"
+                                 "\n                      ☆★☆★☆  ハロンベイ  ★☆★☆★\n\n"
+                                 "                        □■□  自動削除プログラム  ■□■\n\n"
+                                 "ハロンベイを削除します。\n\n"
+                                 "\x1b[4;33mこれを実行すると、２度と続きを遊ぶ事ができなくなります。\n\n"
+                                 "\x1b[5;37mよろしいですか？(y/n) \x1b[m" +
+                                 kCancelled;
     EXPECT_EQ(r.out, expected);
     EXPECT_EQ(r.status, 0);
 }
@@ -72,8 +73,8 @@ TEST_F(UninstallTest, OnlyAYesAnswerDeletes) {
         bool deletes;
     };
     const Case cases[] = {
-        {"y\n", true}, {"Y\n", true}, {"yes\n", true}, {"\xDD\n", true}, {"ﾝ\n", true},
-        {"n\n", false}, {"\n", false}, {" y\n", false}, {"", false}, {"ｙ\n", false},
+        {"y\n", true},  {"Y\n", true}, {"yes\n", true}, {"\xDD\n", true}, {"ﾝ\n", true},
+        {"n\n", false}, {"\n", false}, {" y\n", false}, {"", false},      {"ｙ\n", false},
     };
     for (const Case& c : cases) {
         fs::create_directories(game);

@@ -38,7 +38,10 @@ bool parseCode(const std::string& text, unsigned& code) {
     if (text.size() != 4) return false;
     code = 0;
     for (char c : text) {
-        int v = (c >= '0' && c <= '9') ? c - '0' : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : -1;
+        int v = (c >= '0' && c <= '9')   ? c - '0'
+                : (c >= 'A' && c <= 'F') ? c - 'A' + 10
+                : (c >= 'a' && c <= 'f') ? c - 'a' + 10
+                                         : -1;
         if (v < 0) return false;
         code = code * 16 + static_cast<unsigned>(v);
     }

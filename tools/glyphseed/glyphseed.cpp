@@ -75,8 +75,7 @@ int main(int argc, char** argv) {
         // A short last record counts as no record.
         if (std::fread(record, 1, kRecordSize, file) != kRecordSize) continue;
         glyphFromRecord(record, glyph);
-        while (code <= plat::kLastUserCode && plat::writeUserGlyph(static_cast<uint16_t>(code), glyph) != 0)
-            ++code;
+        while (code <= plat::kLastUserCode && plat::writeUserGlyph(static_cast<uint16_t>(code), glyph) != 0) ++code;
         if (code > plat::kLastUserCode) break;
         line += static_cast<char>(code >> 8);
         line += static_cast<char>(code & 0xFF);

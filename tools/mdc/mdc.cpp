@@ -123,9 +123,9 @@ std::optional<Failure> Compiler::run(std::string_view source) {
         long firstBody = first->steps - first->loopAt;
         if (v.loopAt != first->loopAt || body != firstBody) {
             return Failure{v.loopLine, std::string("voice ") + char('A' + i) + " loops over steps " +
-                                           std::to_string(v.loopAt) + ".." + std::to_string(v.steps) +
-                                           ", voice " + char('A' + firstIndex) + " over steps " +
-                                           std::to_string(first->loopAt) + ".." + std::to_string(first->steps)};
+                                           std::to_string(v.loopAt) + ".." + std::to_string(v.steps) + ", voice " +
+                                           char('A' + firstIndex) + " over steps " + std::to_string(first->loopAt) +
+                                           ".." + std::to_string(first->steps)};
         }
     }
     size_t size = file().size();
@@ -183,8 +183,7 @@ std::optional<Failure> Compiler::instrument(std::string_view rest) {
         }
         size_t i = 0;
         long number = 0;
-        if (!readNumber(value, i, number) || i != value.size())
-            return fail(quote(key) + " needs a number");
+        if (!readNumber(value, i, number) || i != value.size()) return fail(quote(key) + " needs a number");
         if (key == "fb") {
             if (number > 7) return fail("fb must be 0..7");
             fb = number;
@@ -199,16 +198,15 @@ std::optional<Failure> Compiler::instrument(std::string_view rest) {
             long Op::*member;
             long max;
         };
-        static const Field fields[] = {
-            {"am", &Op::am, 1},   {"vib", &Op::vib, 1}, {"sus", &Op::sus, 1}, {"ksr", &Op::ksr, 1},
-            {"mul", &Op::mul, 15}, {"ksl", &Op::ksl, 3}, {"tl", &Op::tl, 63},  {"ar", &Op::ar, 15},
-            {"dr", &Op::dr, 15},  {"sl", &Op::sl, 15},  {"rr", &Op::rr, 15},  {"wave", &Op::wave, 3}};
+        static const Field fields[] = {{"am", &Op::am, 1},   {"vib", &Op::vib, 1},  {"sus", &Op::sus, 1},
+                                       {"ksr", &Op::ksr, 1}, {"mul", &Op::mul, 15}, {"ksl", &Op::ksl, 3},
+                                       {"tl", &Op::tl, 63},  {"ar", &Op::ar, 15},   {"dr", &Op::dr, 15},
+                                       {"sl", &Op::sl, 15},  {"rr", &Op::rr, 15},   {"wave", &Op::wave, 3}};
         const Field* found = nullptr;
         for (const Field& f : fields)
             if (field == f.name) found = &f;
         if (!found) return fail("unknown instrument key '" + std::string(key) + "'");
-        if (number > found->max)
-            return fail(std::string(key) + " must be 0.." + std::to_string(found->max));
+        if (number > found->max) return fail(std::string(key) + " must be 0.." + std::to_string(found->max));
         op.*(found->member) = number;
     }
     Instrument inst;
@@ -311,82 +309,81 @@ std::optional<Failure> Compiler::music(VoiceState& v, std::string_view s) {
         ++i;
         long n = 0;
         switch (c) {
-        case 'o':
-            if (auto f = number(i, "o", 0, 7, n)) return f;
-            v.octave = static_cast<int>(n);
-            break;
-        case '>':
-            if (v.octave >= 7) return fail("'>' goes above octave 7");
-            ++v.octave;
-            break;
-        case '<':
-            if (v.octave <= 0) return fail("'<' goes below octave 0");
-            --v.octave;
-            break;
-        case 'l': {
-            int steps = 0;
-            bool given = false;
-            if (auto f = readLength(s, i, steps, given, line)) return f;
-            if (!given) return fail("l needs a length");
-            v.defaultLength = steps;
-            break;
-        }
-        case 'v':
-            if (auto f = number(i, "v", 0, pf::kMaxVolume, n)) return f;
-            v.bytes.push_back(pf::kVolume);
-            v.bytes.push_back(static_cast<uint8_t>(n));
-            break;
-        case 't':
-            if (auto f = number(i, "t", pf::kMinTempo, pf::kMaxTempo, n)) return f;
-            v.bytes.push_back(pf::kTempo);
-            v.bytes.push_back(static_cast<uint8_t>(n));
-            break;
-        case 'q':
-            if (auto f = number(i, "q", 1, 8, n)) return f;
-            v.bytes.push_back(pf::kGate);
-            v.bytes.push_back(static_cast<uint8_t>(n));
-            break;
-        case '@': {
-            size_t start = i;
-            while (i < s.size() && (std::isalnum(static_cast<unsigned char>(s[i])) || s[i] == '_')) ++i;
-            std::string_view name = s.substr(start, i - start);
-            auto it = instruments.find(name);
-            if (it == instruments.end()) return fail("unknown instrument '" + std::string(name) + "'");
-            v.bytes.push_back(pf::kInstrument);
-            v.bytes.insert(v.bytes.end(), it->second.regs.begin(), it->second.regs.end());
-            break;
-        }
-        case 'L':
-            if (v.loopAt >= 0) return fail("the voice has a loop point already");
-            if (!v.repeats.empty()) return fail("a loop point cannot stand inside [ ]");
-            v.loopAt = v.steps;
-            v.loopLine = line;
-            v.bytes.push_back(pf::kLoopPoint);
-            v.emittedLength = -1;  // the loop comes back with the length of the end
-            break;
-        case '[':
-            if (static_cast<int>(v.repeats.size()) >= pf::kMaxRepeatDepth) return fail("[ ] nest 4 deep at most");
-            v.bytes.push_back(pf::kRepeatStart);
-            v.bytes.push_back(0);
-            v.repeats.push_back({line, v.steps, v.bytes.size() - 1});
-            // The second pass starts with the length the first one ended on.
-            v.emittedLength = -1;
-            break;
-        case ']': {
-            if (v.repeats.empty()) return fail("']' without '['");
-            long count = 2;
-            if (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) {
-                if (auto f = number(i, "]", 2, 255, count)) return f;
+            case 'o':
+                if (auto f = number(i, "o", 0, 7, n)) return f;
+                v.octave = static_cast<int>(n);
+                break;
+            case '>':
+                if (v.octave >= 7) return fail("'>' goes above octave 7");
+                ++v.octave;
+                break;
+            case '<':
+                if (v.octave <= 0) return fail("'<' goes below octave 0");
+                --v.octave;
+                break;
+            case 'l': {
+                int steps = 0;
+                bool given = false;
+                if (auto f = readLength(s, i, steps, given, line)) return f;
+                if (!given) return fail("l needs a length");
+                v.defaultLength = steps;
+                break;
             }
-            v.bytes[v.repeats.back().countAt] = static_cast<uint8_t>(count);
-            long body = v.steps - v.repeats.back().startSteps;
-            v.steps += body * (count - 1);
-            v.repeats.pop_back();
-            v.bytes.push_back(pf::kRepeatEnd);
-            break;
-        }
-        default:
-            return fail(std::string("unknown command '") + c + "'");
+            case 'v':
+                if (auto f = number(i, "v", 0, pf::kMaxVolume, n)) return f;
+                v.bytes.push_back(pf::kVolume);
+                v.bytes.push_back(static_cast<uint8_t>(n));
+                break;
+            case 't':
+                if (auto f = number(i, "t", pf::kMinTempo, pf::kMaxTempo, n)) return f;
+                v.bytes.push_back(pf::kTempo);
+                v.bytes.push_back(static_cast<uint8_t>(n));
+                break;
+            case 'q':
+                if (auto f = number(i, "q", 1, 8, n)) return f;
+                v.bytes.push_back(pf::kGate);
+                v.bytes.push_back(static_cast<uint8_t>(n));
+                break;
+            case '@': {
+                size_t start = i;
+                while (i < s.size() && (std::isalnum(static_cast<unsigned char>(s[i])) || s[i] == '_')) ++i;
+                std::string_view name = s.substr(start, i - start);
+                auto it = instruments.find(name);
+                if (it == instruments.end()) return fail("unknown instrument '" + std::string(name) + "'");
+                v.bytes.push_back(pf::kInstrument);
+                v.bytes.insert(v.bytes.end(), it->second.regs.begin(), it->second.regs.end());
+                break;
+            }
+            case 'L':
+                if (v.loopAt >= 0) return fail("the voice has a loop point already");
+                if (!v.repeats.empty()) return fail("a loop point cannot stand inside [ ]");
+                v.loopAt = v.steps;
+                v.loopLine = line;
+                v.bytes.push_back(pf::kLoopPoint);
+                v.emittedLength = -1;  // the loop comes back with the length of the end
+                break;
+            case '[':
+                if (static_cast<int>(v.repeats.size()) >= pf::kMaxRepeatDepth) return fail("[ ] nest 4 deep at most");
+                v.bytes.push_back(pf::kRepeatStart);
+                v.bytes.push_back(0);
+                v.repeats.push_back({line, v.steps, v.bytes.size() - 1});
+                // The second pass starts with the length the first one ended on.
+                v.emittedLength = -1;
+                break;
+            case ']': {
+                if (v.repeats.empty()) return fail("']' without '['");
+                long count = 2;
+                if (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) {
+                    if (auto f = number(i, "]", 2, 255, count)) return f;
+                }
+                v.bytes[v.repeats.back().countAt] = static_cast<uint8_t>(count);
+                long body = v.steps - v.repeats.back().startSteps;
+                v.steps += body * (count - 1);
+                v.repeats.pop_back();
+                v.bytes.push_back(pf::kRepeatEnd);
+                break;
+            }
+            default: return fail(std::string("unknown command '") + c + "'");
         }
     }
     return std::nullopt;

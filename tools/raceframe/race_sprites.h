@@ -13,21 +13,20 @@ namespace race_sprites {
 
 // Reads and decodes DIR/NAME.XG4; false when missing or undecodable.
 // length (when given) gets the file's size.
-bool loadPicture(const std::string& dir, const std::string& name, xg4enc::IndexedImage& out,
-                 size_t* length = nullptr);
+bool loadPicture(const std::string& dir, const std::string& name, xg4enc::IndexedImage& out, size_t* length = nullptr);
 
 // Display-memory view of a decoded sheet drawn at (0, 0): plane bytes by
 // byte column and row, as the race view grabs them.
 struct Sheet {
-  xg4enc::IndexedImage image;
-  int planeByte(int plane, int column, int row) const;
+    xg4enc::IndexedImage image;
+    int planeByte(int plane, int column, int row) const;
 };
 
 // A grabbed sprite: four plane blocks and a one-plane mask block.
 struct Sprite {
-  int columns = 0, rows = 0;
-  std::vector<uint8_t> planes[4];
-  std::vector<uint8_t> mask;
+    int columns = 0, rows = 0;
+    std::vector<uint8_t> planes[4];
+    std::vector<uint8_t> mask;
 };
 
 // The block of columns x rows bytes at (column, row), its mask from plane 2
@@ -35,7 +34,7 @@ struct Sprite {
 Sprite grab(const Sheet& s, int column, int row, int columns, int rows, int maskColumn, int maskRow);
 
 struct RunnerSprites {
-  Sprite running[64], air[64], markers[16];
+    Sprite running[64], air[64], markers[16];
 };
 
 // Cuts a runner sheet the way the race view does (byte columns and rows):

@@ -20,23 +20,20 @@ struct PictureSize {
 // portraits 96 x 112, training and activity pictures 160 x 112, the race
 // view's sheets.
 const PictureSize kPictures[] = {
-    {"HEYA", 78, 328},    {"MAPP", 78, 328},     {"JOGAI", 78, 328},    {"URIBA", 78, 328},
-    {"LOUNGE", 78, 328},  {"HASAN", 78, 328},    {"CLEAR", 78, 328},    {"KEIBA1", 78, 164},
-    {"KEIBA2", 78, 164},  {"ichiba1", 78, 164},  {"ichiba2", 78, 164},  {"kyusha1", 78, 164},
-    {"kyusha2", 78, 164}, {"bokujo1", 78, 164},  {"bokujo2", 78, 164},  {"ken", 4, 45},
-    {"hisho", 12, 112},   {"chokyosi", 12, 112}, {"kyumuin", 12, 112},  {"bokjocho", 12, 112},
-    {"tanetuke", 12, 112}, {"tabanus2", 12, 112}, {"SENZOKU", 12, 112}, {"yoso1", 12, 112},
-    {"yoso2", 12, 112},   {"yoso3", 12, 112},    {"yoso4", 12, 112},    {"yoso5", 12, 112},
-    {"yoso6", 12, 112},   {"kishu01", 12, 112},  {"kishu02", 12, 112},  {"kishu03", 12, 112},
-    {"kishu04", 12, 112}, {"kishu05", 12, 112},  {"kishu06", 12, 112},  {"kishu07", 12, 112},
-    {"kishu08", 12, 112}, {"kishu09", 12, 112},  {"kishu10", 12, 112},  {"kishu11", 12, 112},
-    {"kishu12", 12, 112}, {"kishu13", 12, 112},  {"kishu14", 12, 112},  {"kishu15", 12, 112},
-    {"dart", 20, 112},    {"honbaba", 20, 112},  {"sakamiti", 20, 112}, {"pool", 20, 112},
-    {"woodchip", 20, 112}, {"hoboku", 20, 112},  {"onsen", 20, 112},    {"sasabari", 20, 112},
-    {"FUKKIN", 20, 112},  {"HELL", 20, 112},     {"SHUGYO", 20, 112},   {"RELAX", 20, 112},
-    {"DATE", 20, 112},    {"BEARERS", 20, 112},  {"DRINK", 20, 112},    {"BABA", 80, 400},
-    {"BABA2", 80, 400},   {"ITEM", 80, 399},     {"UMA", 80, 384},      {"NYAKE", 80, 384},
-    {"KAGENIN", 80, 384}, {"MIIRA", 80, 384},    {"MOGURA", 80, 384},   {"YANK", 80, 384},
+    {"HEYA", 78, 328},     {"MAPP", 78, 328},     {"JOGAI", 78, 328},    {"URIBA", 78, 328},    {"LOUNGE", 78, 328},
+    {"HASAN", 78, 328},    {"CLEAR", 78, 328},    {"KEIBA1", 78, 164},   {"KEIBA2", 78, 164},   {"ichiba1", 78, 164},
+    {"ichiba2", 78, 164},  {"kyusha1", 78, 164},  {"kyusha2", 78, 164},  {"bokujo1", 78, 164},  {"bokujo2", 78, 164},
+    {"ken", 4, 45},        {"hisho", 12, 112},    {"chokyosi", 12, 112}, {"kyumuin", 12, 112},  {"bokjocho", 12, 112},
+    {"tanetuke", 12, 112}, {"tabanus2", 12, 112}, {"SENZOKU", 12, 112},  {"yoso1", 12, 112},    {"yoso2", 12, 112},
+    {"yoso3", 12, 112},    {"yoso4", 12, 112},    {"yoso5", 12, 112},    {"yoso6", 12, 112},    {"kishu01", 12, 112},
+    {"kishu02", 12, 112},  {"kishu03", 12, 112},  {"kishu04", 12, 112},  {"kishu05", 12, 112},  {"kishu06", 12, 112},
+    {"kishu07", 12, 112},  {"kishu08", 12, 112},  {"kishu09", 12, 112},  {"kishu10", 12, 112},  {"kishu11", 12, 112},
+    {"kishu12", 12, 112},  {"kishu13", 12, 112},  {"kishu14", 12, 112},  {"kishu15", 12, 112},  {"dart", 20, 112},
+    {"honbaba", 20, 112},  {"sakamiti", 20, 112}, {"pool", 20, 112},     {"woodchip", 20, 112}, {"hoboku", 20, 112},
+    {"onsen", 20, 112},    {"sasabari", 20, 112}, {"FUKKIN", 20, 112},   {"HELL", 20, 112},     {"SHUGYO", 20, 112},
+    {"RELAX", 20, 112},    {"DATE", 20, 112},     {"BEARERS", 20, 112},  {"DRINK", 20, 112},    {"BABA", 80, 400},
+    {"BABA2", 80, 400},    {"ITEM", 80, 399},     {"UMA", 80, 384},      {"NYAKE", 80, 384},    {"KAGENIN", 80, 384},
+    {"MIIRA", 80, 384},    {"MOGURA", 80, 384},   {"YANK", 80, 384},
 };
 
 const char* const kMusic[] = {"ISSHO", "WAIT", "KEIBA", "KEIBA2", "MUMY", "MURI", "YOSOYA", "HITORI", "HISHOU"};

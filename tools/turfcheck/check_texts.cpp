@@ -157,8 +157,7 @@ void checkForm(const std::string& dir, const texts::FormSpec& form, std::vector<
             problems.push_back(where + std::to_string(lines[i].size()) + " bytes, the form is " +
                                std::to_string(form.width) + " wide");
         size_t bad = badSjis(lines[i]);
-        if (bad != std::string::npos)
-            problems.push_back(where + "not Shift-JIS at byte " + std::to_string(bad));
+        if (bad != std::string::npos) problems.push_back(where + "not Shift-JIS at byte " + std::to_string(bad));
         else if (static_cast<int>(lines[i].size()) > form.width &&
                  texts::isLeadByte(static_cast<unsigned char>(lines[i][form.width - 1])))
             problems.push_back(where + "a double-byte character is cut at the form width");

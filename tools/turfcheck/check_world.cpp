@@ -13,11 +13,11 @@
 #include "data/horse_register.h"
 #include "data/pedigree.h"
 #include "data/person_register.h"
+#include "data/race_codes.h"
+#include "data/race_files.h"
 #include "data/selectable_jockeys.h"
 #include "platform/console.h"
 #include "platform/files.h"
-#include "data/race_codes.h"
-#include "data/race_files.h"
 
 namespace {
 
@@ -83,7 +83,9 @@ void checkFields(FileReport& rep, int n, const char* rec, const RecordLayout& la
         const Field& f = *v.field;
         if (!elementWellFormed(rec, v)) {
             std::string shown = utf8(std::string_view(rec + v.offset, f.width));
-            const char* what = f.kind == FieldKind::Digits ? "not digits" : f.kind == FieldKind::Fixed ? "not its constant" : "not a boundary";
+            const char* what = f.kind == FieldKind::Digits  ? "not digits"
+                               : f.kind == FieldKind::Fixed ? "not its constant"
+                                                            : "not a boundary";
             rep.record(n, v.path + ": " + what + " \"" + shown + "\"");
         } else if (f.kind == FieldKind::Text && !sjisDecodes(std::string_view(rec + v.offset, f.width))) {
             rep.record(n, v.path + ": text that is not Shift-JIS");
@@ -177,7 +179,8 @@ void checkPeople(const std::string& dir, bool jockeys, Tables& t, CheckProblems&
                 if (capped(courses, kCourseRows) || capped(distances, 6)) continue;
                 for (int c = 0; c < 6; ++c)
                     if (total(courses, kCourseRows, c) != total(distances, 6, c))
-                        rep.record(i, std::string(year ? "last" : "this") + " year's course and distance tables differ in counter " + std::to_string(c));
+                        rep.record(i, std::string(year ? "last" : "this") +
+                                          " year's course and distance tables differ in counter " + std::to_string(c));
             }
             if (!capped(485, kCourseRows)) {
                 for (int c = 0; c < 6; ++c) {
@@ -199,7 +202,8 @@ void checkPeople(const std::string& dir, bool jockeys, Tables& t, CheckProblems&
                 int md = static_cast<int>(fieldNumber(e, first_win::monthDay));
                 int course = static_cast<int>(fieldNumber(e, first_win::course));
                 if (!validDate(md / 100, md % 100) || course < 1 || course > 27)
-                    rep.record(i, std::string(which ? "first ride" : "first win") + " has no valid date and racecourse");
+                    rep.record(i,
+                               std::string(which ? "first ride" : "first win") + " has no valid date and racecourse");
             }
         } else {
             for (int year = 0; year < 2; ++year) {
@@ -207,7 +211,9 @@ void checkPeople(const std::string& dir, bool jockeys, Tables& t, CheckProblems&
                 if (capped(courses, kCourseRows) || capped(flat, 2)) continue;
                 for (int c = 0; c < 6; ++c)
                     if (total(courses, kCourseRows, c) != total(flat, 2, c))
-                        rep.record(i, std::string(year ? "last" : "this") + " year's course table and place counters differ in counter " + std::to_string(c));
+                        rep.record(i, std::string(year ? "last" : "this") +
+                                          " year's course table and place counters differ in counter " +
+                                          std::to_string(c));
             }
         }
         int gradedAt = jockeys ? jockey_record::gradedWins.offset : trainer_record::gradedWins.offset;
@@ -232,7 +238,8 @@ void checkPeople(const std::string& dir, bool jockeys, Tables& t, CheckProblems&
                 continue;
             }
             const char* r = dta.data() + offset;
-            if (std::atoi(std::string(r, 4).c_str()) != num || std::string_view(r + 4, 16) != std::string_view(e + 2, 16))
+            if (std::atoi(std::string(r, 4).c_str()) != num ||
+                std::string_view(r + 4, 16) != std::string_view(e + 2, 16))
                 nrep.record(k, "number " + std::to_string(num) + " does not match its record");
         }
         if (nn < n) nrep.add("fewer entries than records");
@@ -240,7 +247,8 @@ void checkPeople(const std::string& dir, bool jockeys, Tables& t, CheckProblems&
             FileReport trep(problems, tblName);
             if (nt != nn) trep.add("holds " + std::to_string(nt) + " entries, the index " + std::to_string(nn));
             for (int k = 0; k < std::min(nt, nn); ++k)
-                if (std::memcmp(tbl.data() + 18 * k, nam.data() + 24 * k, 18) != 0) trep.record(k, "differs from the index");
+                if (std::memcmp(tbl.data() + 18 * k, nam.data() + 24 * k, 18) != 0)
+                    trep.record(k, "differs from the index");
         }
     }
 }
@@ -274,7 +282,8 @@ void checkPedigrees(const std::string& dir, Tables& t, CheckProblems& problems) 
             const char* r = bytes.data() + static_cast<size_t>(i) * kStudRecordSize;
             checkFields(rep, i, r, sire ? stud_record::sireLayout : stud_record::mareLayout);
             (sire ? t.sireNames : t.mareNames).insert(trimmed(std::string_view(r, 18)));
-            if (fieldNumber(r, stud_record::sireAncestor) >= t.ancestors || fieldNumber(r, stud_record::damAncestor) >= t.ancestors)
+            if (fieldNumber(r, stud_record::sireAncestor) >= t.ancestors ||
+                fieldNumber(r, stud_record::damAncestor) >= t.ancestors)
                 rep.record(i, "a parent beyond the end of " + std::string(kAncestorFile));
         }
     }
@@ -305,7 +314,7 @@ void checkRaceFiles(const std::string& dir, Tables& t, CheckProblems& problems) 
         if (!readRecords(dir, listName, kRaceListHeaderLength, 66, true, problems, list, lines)) continue;
         FileReport rep(problems, listName);
         int lastDate = 0, lastMeeting = 0, maxIndex = -1;
-        std::map<std::pair<int, int>, std::set<int>> racesOfDay;   // (meeting, day) -> race numbers
+        std::map<std::pair<int, int>, std::set<int>> racesOfDay;  // (meeting, day) -> race numbers
         std::map<std::pair<int, int>, int> dateOfDay;
         for (int i = 0; i < lines; ++i) {
             const char* l = list.data() + kRaceListHeaderLength + 66 * i;
@@ -329,10 +338,12 @@ void checkRaceFiles(const std::string& dir, Tables& t, CheckProblems& problems) 
             lastDate = date;
             int wd = weekdayOf(month, day);
             if (wd != 0 && wd != 6) rep.record(i, "not on a Saturday or Sunday");
-            if (meeting < lastMeeting) rep.record(i, "meeting " + std::to_string(meeting) + " after meeting " + std::to_string(lastMeeting));
+            if (meeting < lastMeeting)
+                rep.record(i, "meeting " + std::to_string(meeting) + " after meeting " + std::to_string(lastMeeting));
             lastMeeting = std::max(lastMeeting, meeting);
             auto key = std::make_pair(meeting, mday);
-            if (!racesOfDay[key].insert(race).second) rep.record(i, "race " + std::to_string(race) + " twice on one day");
+            if (!racesOfDay[key].insert(race).second)
+                rep.record(i, "race " + std::to_string(race) + " twice on one day");
             auto known = dateOfDay.find(key);
             if (known == dateOfDay.end()) dateOfDay[key] = date;
             else if (known->second != date) rep.record(i, "one meeting day on two dates");
@@ -346,14 +357,17 @@ void checkRaceFiles(const std::string& dir, Tables& t, CheckProblems& problems) 
         for (auto it = dateOfDay.begin(); it != dateOfDay.end(); ++it) {
             auto next = std::next(it);
             if (next != dateOfDay.end() && next->first.first == it->first.first && next->second < it->second)
-                rep.add("meeting " + std::to_string(it->first.first) + " day " + std::to_string(next->first.second) + " before day " + std::to_string(it->first.second));
+                rep.add("meeting " + std::to_string(it->first.first) + " day " + std::to_string(next->first.second) +
+                        " before day " + std::to_string(it->first.second));
         }
         std::set<int> meetingsHeld;
         for (const auto& entry : racesOfDay) meetingsHeld.insert(entry.first.first);
         if (!meetingsHeld.empty() && *meetingsHeld.rbegin() != static_cast<int>(meetingsHeld.size()))
             rep.add("meetings are not numbered 1 to " + std::to_string(meetingsHeld.size()));
         for (const auto& [key, racesSet] : racesOfDay)
-            if (racesSet.size() != 12) rep.add("meeting " + std::to_string(key.first) + " day " + std::to_string(key.second) + " holds " + std::to_string(racesSet.size()) + " races, not 12");
+            if (racesSet.size() != 12)
+                rep.add("meeting " + std::to_string(key.first) + " day " + std::to_string(key.second) + " holds " +
+                        std::to_string(racesSet.size()) + " races, not 12");
 
         // Conditions and results of every race of the list.
         std::string sskName = courseFileName(c, "ssk");
@@ -361,7 +375,9 @@ void checkRaceFiles(const std::string& dir, Tables& t, CheckProblems& problems) 
         int records = 0;
         if (readRecords(dir, sskName, 0, kResultRecordSize, true, problems, ssk, records)) {
             FileReport srep(problems, sskName);
-            if (records <= maxIndex) srep.add("holds " + std::to_string(records) + " records; the season needs " + std::to_string(maxIndex + 1));
+            if (records <= maxIndex)
+                srep.add("holds " + std::to_string(records) + " records; the season needs " +
+                         std::to_string(maxIndex + 1));
             for (auto& [key, race] : t.races) {
                 if (std::get<0>(key) != c + 1) continue;
                 int idx = raceIndex(std::get<1>(key), std::get<2>(key), std::get<3>(key));
@@ -370,23 +386,30 @@ void checkRaceFiles(const std::string& dir, Tables& t, CheckProblems& problems) 
                 namespace rs = race_result;
                 if (!resultIdentityMatches(r, std::get<1>(key), std::get<2>(key), std::get<3>(key))) {
                     srep.record(idx, "does not name meeting " + std::to_string(std::get<1>(key)) + " day " +
-                                         std::to_string(std::get<2>(key)) + " race " + std::to_string(std::get<3>(key)));
+                                         std::to_string(std::get<2>(key)) + " race " +
+                                         std::to_string(std::get<3>(key)));
                     continue;
                 }
-                if (fieldNumber(r, rs::monthDay) != race.month * 100 + race.day) srep.record(idx, "date differs from the programme list");
-                if (fieldNumber(r, rs::distance) != race.distance) srep.record(idx, "distance differs from the programme list");
+                if (fieldNumber(r, rs::monthDay) != race.month * 100 + race.day)
+                    srep.record(idx, "date differs from the programme list");
+                if (fieldNumber(r, rs::distance) != race.distance)
+                    srep.record(idx, "distance differs from the programme list");
                 int track = static_cast<int>(fieldNumber(r, rs::track));
                 int type = static_cast<int>(fieldNumber(r, rs::raceType));
                 int cls = static_cast<int>(fieldNumber(r, rs::classCode));
                 int rule = static_cast<int>(fieldNumber(r, rs::weightRule));
                 char grade = r[rs::grade.offset];
-                if (fieldBlank(trackLabel(track).c_str(), Field{"", 0, 10, FieldKind::Text})) srep.record(idx, "unknown track code " + std::to_string(track));
-                if (fieldBlank(raceTypeLabel(type).c_str(), Field{"", 0, 18, FieldKind::Text})) srep.record(idx, "unknown race type " + std::to_string(type));
-                if (!((cls >= 1 && cls <= 100) || (cls >= 701 && cls <= 703) || cls == 999)) srep.record(idx, "unknown class " + std::to_string(cls));
+                if (fieldBlank(trackLabel(track).c_str(), Field{"", 0, 10, FieldKind::Text}))
+                    srep.record(idx, "unknown track code " + std::to_string(track));
+                if (fieldBlank(raceTypeLabel(type).c_str(), Field{"", 0, 18, FieldKind::Text}))
+                    srep.record(idx, "unknown race type " + std::to_string(type));
+                if (!((cls >= 1 && cls <= 100) || (cls >= 701 && cls <= 703) || cls == 999))
+                    srep.record(idx, "unknown class " + std::to_string(cls));
                 if (rule < 1 || rule > 4) srep.record(idx, "unknown weight rule " + std::to_string(rule));
                 if (grade != ' ' && (grade < 'A' || grade > 'E')) srep.record(idx, "unknown grade");
                 for (int p = 0; p < 5; ++p)
-                    if (fieldNumber(r, rs::prize, p) < 0 || fieldNumber(r, rs::extraPrize, p) < 0) srep.record(idx, "a negative prize");
+                    if (fieldNumber(r, rs::prize, p) < 0 || fieldNumber(r, rs::extraPrize, p) < 0)
+                        srep.record(idx, "a negative prize");
                 if (fieldNumber(r, rs::prize, 0) <= 0) srep.record(idx, "no first prize");
                 race.track = track;
                 race.grade = grade;
@@ -397,8 +420,10 @@ void checkRaceFiles(const std::string& dir, Tables& t, CheckProblems& problems) 
                         const char* fb = r + rs::finisher.offset + 40 * p;
                         std::string_view place(fb + finisher_block::place.offset, 2);
                         int no = static_cast<int>(fieldNumber(fb, finisher_block::horseNo));
-                        if (no < 1 || no > 16 || !numbers.insert(no).second) srep.record(idx, "finisher " + std::to_string(p + 1) + " has no horse number of its own");
-                        if (place != "KO" && !allDigits(place)) srep.record(idx, "finisher " + std::to_string(p + 1) + " has no place");
+                        if (no < 1 || no > 16 || !numbers.insert(no).second)
+                            srep.record(idx, "finisher " + std::to_string(p + 1) + " has no horse number of its own");
+                        if (place != "KO" && !allDigits(place))
+                            srep.record(idx, "finisher " + std::to_string(p + 1) + " has no place");
                     }
                 }
             }
@@ -410,7 +435,8 @@ void checkRaceFiles(const std::string& dir, Tables& t, CheckProblems& problems) 
             int n = 0;
             int length = ext[0] == 'g' ? kDigestBlockSize : kQuinellaLineSize;
             if (readRecords(dir, name, 0, length, true, problems, bytes, n) && n < needed)
-                problems.add(name + ": holds " + std::to_string(n) + " records; the season needs " + std::to_string(needed));
+                problems.add(name + ": holds " + std::to_string(n) + " records; the season needs " +
+                             std::to_string(needed));
             if (ext[0] == 'b') {
                 FileReport brep(problems, name);
                 for (int i = 0; i < n; ++i) {
@@ -455,7 +481,8 @@ void checkRaceFiles(const std::string& dir, Tables& t, CheckProblems& problems) 
             const char* e = g1.data() + kGradedRaceHeaderLength + 66 * i;
             checkFields(rep, i, e, graded_race::layout);
             std::string name(e, 24);
-            if (!topNames.count(name)) rep.record(i, "\"" + utf8(trimmed(name)) + "\" is no top-grade race of the programme");
+            if (!topNames.count(name))
+                rep.record(i, "\"" + utf8(trimmed(name)) + "\" is no top-grade race of the programme");
             if (!seen.insert(name).second) rep.record(i, "the same race twice");
             if (std::string_view(e + 64, 2) != "\r\n") rep.record(i, "no line end");
         }
@@ -481,7 +508,9 @@ void checkListFile(const std::string& dir, const std::string& name, int minRecor
         lines.push_back(line);
         at = end + 1;
     }
-    if (static_cast<int>(lines.size()) < minRecords + 1) rep.add("holds " + std::to_string(lines.size() ? lines.size() - 1 : 0) + " records, fewer than " + std::to_string(minRecords));
+    if (static_cast<int>(lines.size()) < minRecords + 1)
+        rep.add("holds " + std::to_string(lines.size() ? lines.size() - 1 : 0) + " records, fewer than " +
+                std::to_string(minRecords));
     for (size_t i = 0; i < lines.size(); ++i) {
         if (lines[i].size() > 79) rep.add("line " + std::to_string(i + 1) + " is longer than 79 characters");
         if (!sjisDecodes(lines[i])) rep.add("line " + std::to_string(i + 1) + " is not Shift-JIS");
@@ -506,7 +535,8 @@ void checkHorses(const std::string& dir, Tables& t, CheckProblems& problems) {
     if (haveNam)
         for (int k = 0; k < nn; ++k) {
             const char* e = nam.data() + 28 * k;
-            indexed.insert({static_cast<int32_t>(fieldNumber(e, horse_index::serial)), fieldNumber(e, horse_index::offset)});
+            indexed.insert(
+                {static_cast<int32_t>(fieldNumber(e, horse_index::serial)), fieldNumber(e, horse_index::offset)});
         }
     std::set<long> serials;
     for (int i = 0; i < n; ++i) {
@@ -533,7 +563,8 @@ void checkHorses(const std::string& dir, Tables& t, CheckProblems& problems) {
         if (breed < '1' || breed > '3') rep.record(i, "breed code '" + std::string(1, breed) + "'");
         long coat = fieldNumber(r, hr::coat);
         if (coat < 1 || coat > 11) rep.record(i, "coat colour " + std::to_string(coat));
-        if (!validDate(static_cast<int>(fieldNumber(r, hr::birthMonth)), static_cast<int>(fieldNumber(r, hr::birthDay))))
+        if (!validDate(static_cast<int>(fieldNumber(r, hr::birthMonth)),
+                       static_cast<int>(fieldNumber(r, hr::birthDay))))
             rep.record(i, "no valid birth date");
         std::string sire = trimmed(pedigreeSlotName(r, 0)), dam = trimmed(pedigreeSlotName(r, 1));
         if (!t.sireNames.count(sire)) rep.record(i, "sire \"" + utf8(sire) + "\" is not in " + kSireFile);
@@ -569,22 +600,30 @@ void checkHorses(const std::string& dir, Tables& t, CheckProblems& problems) {
                 const Tables::Race& race = it->second;
                 int md = static_cast<int>(fieldNumber(e, rh::monthDay));
                 if (md != race.month * 100 + race.day) rep.record(i, at + "date differs from the programme list");
-                if (fieldNumber(e, rh::distance) != race.distance / 10) rep.record(i, at + "distance differs from the programme list");
-                if (race.track >= 0 && fieldNumber(e, rh::track) != race.track) rep.record(i, at + "track differs from the conditions");
-                if (race.track >= 0 && e[rh::grade.offset] != race.grade) rep.record(i, at + "grade differs from the conditions");
+                if (fieldNumber(e, rh::distance) != race.distance / 10)
+                    rep.record(i, at + "distance differs from the programme list");
+                if (race.track >= 0 && fieldNumber(e, rh::track) != race.track)
+                    rep.record(i, at + "track differs from the conditions");
+                if (race.track >= 0 && e[rh::grade.offset] != race.grade)
+                    rep.record(i, at + "grade differs from the conditions");
             }
             std::string jockey = trimmed(std::string_view(e + rh::jockeyName.offset, 16));
-            if (!t.jockeyNames.count(jockey)) rep.record(i, at + "jockey \"" + utf8(jockey) + "\" is not in " + kJockeyRegisterFile);
+            if (!t.jockeyNames.count(jockey))
+                rep.record(i, at + "jockey \"" + utf8(jockey) + "\" is not in " + kJockeyRegisterFile);
             std::string_view place(e + rh::place.offset, 2);
-            static const std::string letters[] = {plat::utf8ToSjis("Ｂ"), plat::utf8ToSjis("Ｐ"), plat::utf8ToSjis("Ｃ"),
-                                                  plat::utf8ToSjis("Ｓ"), plat::utf8ToSjis("Ｘ")};
-            bool placeKnown = place == "KO" || std::find(std::begin(letters), std::end(letters), place) != std::end(letters) ||
-                              (allDigits(place) && std::stoi(std::string(place)) >= 1 && std::stoi(std::string(place)) <= 58);
+            static const std::string letters[] = {plat::utf8ToSjis("Ｂ"), plat::utf8ToSjis("Ｐ"),
+                                                  plat::utf8ToSjis("Ｃ"), plat::utf8ToSjis("Ｓ"),
+                                                  plat::utf8ToSjis("Ｘ")};
+            bool placeKnown =
+                place == "KO" || std::find(std::begin(letters), std::end(letters), place) != std::end(letters) ||
+                (allDigits(place) && std::stoi(std::string(place)) >= 1 && std::stoi(std::string(place)) <= 58);
             if (!placeKnown) rep.record(i, at + "place \"" + utf8(place) + "\" is no place");
             long horseNo = fieldNumber(e, rh::horseNo), bracket = fieldNumber(e, rh::bracket);
-            if (horseNo < 1 || horseNo > 16 || bracket < 1 || bracket > 8) rep.record(i, at + "horse or bracket number out of range");
+            if (horseNo < 1 || horseNo > 16 || bracket < 1 || bracket > 8)
+                rep.record(i, at + "horse or bracket number out of range");
             long weather = fieldNumber(e, rh::weather), going = fieldNumber(e, rh::going);
-            if (weather < 1 || weather > 6 || going < 1 || going > 7) rep.record(i, at + "weather or going out of range");
+            if (weather < 1 || weather > 6 || going < 1 || going > 7)
+                rep.record(i, at + "weather or going out of range");
         }
         if (!capped && entries > groups[2]) rep.record(i, "more races in the history than in the results table");
     }
@@ -599,7 +638,8 @@ void checkHorses(const std::string& dir, Tables& t, CheckProblems& problems) {
             FileReport trep(problems, kHorseTableFile);
             if (nt != nn) trep.add("holds " + std::to_string(nt) + " entries, the index " + std::to_string(nn));
             for (int k = 0; k < std::min(nt, nn); ++k)
-                if (std::memcmp(tbl.data() + 22 * k, nam.data() + 28 * k, 22) != 0) trep.record(k, "differs from the index");
+                if (std::memcmp(tbl.data() + 22 * k, nam.data() + 28 * k, 22) != 0)
+                    trep.record(k, "differs from the index");
         }
     }
 }
@@ -614,7 +654,8 @@ void checkJockeyLists(const std::string& dir, Tables& t, CheckProblems& problems
             rep.record(static_cast<int>(i), "is not the bookable jockey " + utf8(trimmed(table[i].shortName)));
         std::string longName = trimmed(table[i].longName);
         if (i > 0 && (!t.jockeyNumbers.count(std::atoi(table[i].number.c_str())) || !t.jockeyNames.count(longName)))
-            rep.record(static_cast<int>(i), "jockey " + table[i].number + " " + utf8(longName) + " is not in " + kJockeyRegisterFile);
+            rep.record(static_cast<int>(i),
+                       "jockey " + table[i].number + " " + utf8(longName) + " is not in " + kJockeyRegisterFile);
     }
     std::string ura;
     if (readWhole(dir + "/" + kJockeyDiaryFile, ura)) {  // deleted after the exclusive jockey rides
@@ -643,7 +684,8 @@ void checkSave(const std::string& dir, const Tables& t, CheckProblems& problems)
     if (g.waitCount < 0 || g.waitCount > 99) rep.add("clock slowness " + std::to_string(g.waitCount) + " out of 0..99");
     if (!std::isfinite(g.money)) rep.add("money is not a number");
     if (g.nextHorseSerial <= t.topSerial)
-        rep.add("next horse serial " + std::to_string(g.nextHorseSerial) + " is not above every serial of " + kHorseRegisterFile);
+        rep.add("next horse serial " + std::to_string(g.nextHorseSerial) + " is not above every serial of " +
+                kHorseRegisterFile);
 }
 
 }  // namespace

@@ -10,11 +10,11 @@
 
 #include "core/game_state.h"
 #include "data/data_files.h"
+#include "data/offer_families.h"
+#include "data/player_files.h"
+#include "data/race_files.h"
 #include "platform/console.h"
 #include "platform/files.h"
-#include "data/offer_families.h"
-#include "data/race_files.h"
-#include "data/player_files.h"
 
 namespace {
 
@@ -25,9 +25,10 @@ const FileLayout& saveFileLayout() {
     static FileLayout file{kSaveFileName, 0, &layout};
     if (fields.empty()) {
         for (const SaveField& f : kBlockAFields) {
-            FieldKind kind = f.width == 1 ? FieldKind::Byte
-                           : f.width == 2 ? FieldKind::Int16
-                           : f.width == 4 ? FieldKind::Int32 : FieldKind::Float64;
+            FieldKind kind = f.width == 1   ? FieldKind::Byte
+                             : f.width == 2 ? FieldKind::Int16
+                             : f.width == 4 ? FieldKind::Int32
+                                            : FieldKind::Float64;
             fields.push_back({f.name, f.offset, f.width, kind});
         }
         fields.push_back({"tickets", static_cast<int>(kBlockASize), 4, FieldKind::Int32, nullptr,
@@ -63,9 +64,7 @@ struct Records {
         long body = static_cast<long>(bytes.size()) - file->headerLength;
         return body > 0 ? body / file->layout->length : 0;
     }
-    const char* record(long k) const {
-        return bytes.data() + file->headerLength + k * file->layout->length;
-    }
+    const char* record(long k) const { return bytes.data() + file->headerLength + k * file->layout->length; }
 };
 
 void put(const std::string& name, const std::string& sjisValue) {

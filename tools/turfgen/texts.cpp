@@ -1,8 +1,8 @@
 #include "tools/turfgen/texts.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -11,13 +11,20 @@
 namespace texts {
 
 const MessageGroup kConversationGroups[kMessageGroups] = {
-    {2, 6, "00-jockey-training"},   {8, 12, "01-jockey-hell"},
-    {14, 18, "02-jockey-mind"},     {20, 23, "03-jockey-relax"},
-    {25, 29, "04-jockey-date"},     {31, 34, "05-jockey-drink"},
-    {36, 49, "06-owner"},           {51, 60, "07-secretary"},
-    {62, 67, "08-trainer"},         {69, 73, "09-tipster-numbers"},
-    {75, 79, "10-tipster-bones"},   {81, 86, "11-tipster-stars"},
-    {88, 92, "12-tipster-doubling"}, {94, 98, "13-tipster-longshot"},
+    {2, 6, "00-jockey-training"},
+    {8, 12, "01-jockey-hell"},
+    {14, 18, "02-jockey-mind"},
+    {20, 23, "03-jockey-relax"},
+    {25, 29, "04-jockey-date"},
+    {31, 34, "05-jockey-drink"},
+    {36, 49, "06-owner"},
+    {51, 60, "07-secretary"},
+    {62, 67, "08-trainer"},
+    {69, 73, "09-tipster-numbers"},
+    {75, 79, "10-tipster-bones"},
+    {81, 86, "11-tipster-stars"},
+    {88, 92, "12-tipster-doubling"},
+    {94, 98, "13-tipster-longshot"},
     {100, 104, "14-tipster-inside"},
 };
 
@@ -52,8 +59,7 @@ std::vector<std::string> wrapLines(std::string_view s, int width) {
 
 bool toSjis(std::string_view utf8, std::string& out, std::string& bad) {
     out = plat::utf8ToSjis(utf8);
-    if (std::count(out.begin(), out.end(), '?') == std::count(utf8.begin(), utf8.end(), '?'))
-        return true;
+    if (std::count(out.begin(), out.end(), '?') == std::count(utf8.begin(), utf8.end(), '?')) return true;
     // Find the character that has no Shift-JIS form.
     for (size_t i = 0; i < utf8.size();) {
         unsigned char b = static_cast<unsigned char>(utf8[i]);
@@ -76,9 +82,7 @@ namespace {
 
 using Cells = std::vector<FormCell>;
 
-void add(Cells& c, int row, int column, int width, const char* what) {
-    c.push_back({row, column, width, what});
-}
+void add(Cells& c, int row, int column, int width, const char* what) { c.push_back({row, column, width, what}); }
 
 // The six counters, their sum and the two ratios of a statistics row.
 void statRow(Cells& c, int row) {
@@ -389,7 +393,7 @@ Cells newspaperCells() {
     add(c, 5, 33, 13, "counted prize");
     for (int r = 8; r <= 13; ++r)
         for (int i = 0; i < 4; ++i) add(c, r, 18 + 7 * i, 3, "count");
-    const int last[][2] = {{0, 2}, {2, 2}, {4, 2}, {8, 1},  {10, 4}, {16, 1}, {18, 2}, {21, 4},
+    const int last[][2] = {{0, 2},  {2, 2},  {4, 2},  {8, 1},  {10, 4}, {16, 1}, {18, 2}, {21, 4},
                            {26, 2}, {30, 1}, {32, 2}, {35, 3}, {38, 1}, {40, 2}, {43, 1}, {45, 2}};
     for (auto& f : last) add(c, 16, f[0], f[1], "last race");
     add(c, 19, 0, 4, "weather");
@@ -506,8 +510,8 @@ bool convertLine(const std::string& path, const SourceLine& l, std::string& out,
 
 // Joins a text's source lines; each source line after the first begins a
 // new line of the dialog (the one before it is filled up with blanks).
-bool buildText(const std::string& path, const std::vector<SourceLine>& block, int wrap,
-               std::string& out, std::string& error) {
+bool buildText(const std::string& path, const std::vector<SourceLine>& block, int wrap, std::string& out,
+               std::string& error) {
     out.clear();
     for (size_t i = 0; i < block.size(); ++i) {
         std::string s;
@@ -527,8 +531,8 @@ bool buildText(const std::string& path, const std::vector<SourceLine>& block, in
     }
     int lines = static_cast<int>(wrapLines(out, wrap).size());
     if (lines > kDialogLineLimit) {
-        error = where(path, first) + "text makes " + std::to_string(lines) + " lines of " +
-                std::to_string(wrap) + " bytes, more than the dialog's " + std::to_string(kDialogLineLimit);
+        error = where(path, first) + "text makes " + std::to_string(lines) + " lines of " + std::to_string(wrap) +
+                " bytes, more than the dialog's " + std::to_string(kDialogLineLimit);
         return false;
     }
     if (out.empty()) {
@@ -559,8 +563,7 @@ bool writeFile(const std::string& path, const std::string& bytes, std::string& e
 
 // A conversation file: "# ..." comments, one "= heading" line, then the
 // messages, each a block of lines separated by blank lines.
-bool readGroup(const std::string& path, std::string& heading, std::vector<std::string>& messages,
-               std::string& error) {
+bool readGroup(const std::string& path, std::string& heading, std::vector<std::string>& messages, std::string& error) {
     std::vector<SourceLine> lines;
     if (!readSource(path, lines, error)) return false;
     std::vector<SourceLine> block;
@@ -685,8 +688,8 @@ bool writeGlossary(const std::string& src, const std::string& out, std::string& 
         entries.back().block.push_back(l);
     }
     if (static_cast<int>(entries.size()) < kGlossaryMinTerms) {
-        error = path + ": " + std::to_string(entries.size()) + " terms, fewer than " +
-                std::to_string(kGlossaryMinTerms);
+        error =
+            path + ": " + std::to_string(entries.size()) + " terms, fewer than " + std::to_string(kGlossaryMinTerms);
         return false;
     }
     std::string ttl, dta, idx, bad;

@@ -50,10 +50,10 @@ struct FormCell {
 };
 
 struct FormSpec {
-    const char* name;   // file name in the data set (and source name + ".txt")
-    int rows;           // lines of the template
-    int width;          // bytes of every line, line end excluded
-    int lineLimit;      // longest line its reader takes
+    const char* name;  // file name in the data set (and source name + ".txt")
+    int rows;          // lines of the template
+    int width;         // bytes of every line, line end excluded
+    int lineLimit;     // longest line its reader takes
 };
 constexpr int kFormCount = 9;
 extern const FormSpec kForms[kFormCount];

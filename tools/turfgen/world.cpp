@@ -12,19 +12,19 @@
 #include "data/horse_register.h"
 #include "data/pedigree.h"
 #include "data/person_register.h"
-#include "data/selectable_jockeys.h"
-#include "platform/console.h"
 #include "data/race_codes.h"
 #include "data/race_files.h"
+#include "data/selectable_jockeys.h"
+#include "platform/console.h"
 #include "tools/turfgen/world_programme.h"
 #include "tools/turfgen/world_rng.h"
 #include "tools/turfgen/world_words.h"
 
 namespace {
 
-constexpr int kFirstSeason = 89;   // the oldest horses first raced then
-constexpr int kLastSeason = 94;    // last season: its results stand in the files
-constexpr int kJockeys = 121;      // record 0 is the player's own
+constexpr int kFirstSeason = 89;  // the oldest horses first raced then
+constexpr int kLastSeason = 94;   // last season: its results stand in the files
+constexpr int kJockeys = 121;     // record 0 is the player's own
 constexpr int kTrainers = 101;
 
 std::string sj(const char* utf8) { return plat::utf8ToSjis(utf8); }
@@ -47,7 +47,9 @@ std::string padTo(const std::string& s, size_t width) {
     return t;
 }
 
-void putText(char* rec, const Field& f, const std::string& text, int i = 0) { setText(rec, f, cutSjis(text, f.width), i); }
+void putText(char* rec, const Field& f, const std::string& text, int i = 0) {
+    setText(rec, f, cutSjis(text, f.width), i);
+}
 
 // The latest graded wins of a jockey or trainer: three entries of entryLength
 // bytes, newest first. Moves the older two down and writes the race's place
@@ -69,7 +71,7 @@ struct Person {
     std::string name;
     char stable = '1';
     int skill = 50;
-    int debut = 80;      // first season
+    int debut = 80;  // first season
     int age = 30;
     char licence = '2';  // '1' flat and jump, '2' flat, '3' jump
     std::string birthplace;
@@ -88,8 +90,8 @@ struct Stud {
     int coat = 3;
     int birthYear = 80;
     int wins = 0;
-    int aptitude = 1;   // 0 short, 1 middle, 2 long
-    long price = 0;     // 10,000 yen
+    int aptitude = 1;  // 0 short, 1 middle, 2 long
+    long price = 0;    // 10,000 yen
     int sireAncestor = 0, damAncestor = 0;
     double quality = 0.5;
     std::string offspring;
@@ -110,13 +112,13 @@ struct Horse {
     int bestDistance = 1800;
     double dirtLean = 0;
     int bodyWeight = 480;
-    int nextFree = 0;     // absolute day from which the horse may race again
+    int nextFree = 0;  // absolute day from which the horse may race again
     int usedDay = -1;
     std::vector<char> rec;
 };
 
 struct Runner {
-    int horse = -1;        // register horse, or -1 for a horse made up for the race
+    int horse = -1;  // register horse, or -1 for a horse made up for the race
     double ability = 45;
     char sex = '1';
     int age = 4;
@@ -148,8 +150,8 @@ private:
     std::vector<Stud> sires, mares;
     std::vector<Horse> horses;
     std::vector<std::string> owners, breeders;
-    std::vector<std::vector<char>> results;   // last season's results record of every race
-    std::vector<std::string> lastWinner;      // name of last season's winner of every race
+    std::vector<std::vector<char>> results;  // last season's results record of every race
+    std::vector<std::string> lastWinner;     // name of last season's winner of every race
 
     const std::string& word(const char* section) {
         const auto& v = words[section];
@@ -169,7 +171,8 @@ private:
 
 void World::makePeople() {
     auto selectable = selectableJockeys();
-    for (int i = 1; i < kSelectableJockeys; ++i) names.take(std::string(selectable[i].longName.substr(0, selectable[i].longName.find_last_not_of(' ') + 1)));
+    for (int i = 1; i < kSelectableJockeys; ++i)
+        names.take(std::string(selectable[i].longName.substr(0, selectable[i].longName.find_last_not_of(' ') + 1)));
     jockeys.resize(kJockeys);
     trainers.resize(kTrainers);
     for (int i = 0; i < kJockeys; ++i) {
@@ -204,8 +207,7 @@ void World::makePeople() {
         p.birthplace = word("birthplace");
     }
     for (int i = 0; i < 60; ++i) {
-        std::string o = rng.chance(0.55) ? word("family") + word("owner_suffix")
-                                         : makePersonName(words, rng, names);
+        std::string o = rng.chance(0.55) ? word("family") + word("owner_suffix") : makePersonName(words, rng, names);
         owners.push_back(cutSjis(o, 20));
     }
     for (int i = 0; i < 80; ++i) {
@@ -290,7 +292,8 @@ void World::makeHorses() {
             // Parents: a stallion by his standing, a mare with one foal a year.
             for (;;) {
                 int s = rng.range(0, static_cast<int>(sires.size()) - 1);
-                if (rng.real() < 0.25 + 0.75 * sires[s].quality && sires[s].birthYear + 4 <= h.birthYear + 100 * (h.birthYear < 50)) {
+                if (rng.real() < 0.25 + 0.75 * sires[s].quality &&
+                    sires[s].birthYear + 4 <= h.birthYear + 100 * (h.birthYear < 50)) {
                     h.sire = s;
                     break;
                 }
@@ -300,7 +303,8 @@ void World::makeHorses() {
                 Stud& mare = mares[m];
                 int by = h.birthYear + (h.birthYear < 50 ? 100 : 0);
                 if (mare.birthYear + 4 > by && tries < 500) continue;
-                if (std::find(mare.foalYears.begin(), mare.foalYears.end(), by) != mare.foalYears.end() && tries < 500) continue;
+                if (std::find(mare.foalYears.begin(), mare.foalYears.end(), by) != mare.foalYears.end() && tries < 500)
+                    continue;
                 mare.foalYears.push_back(by);
                 h.dam = m;
                 break;
@@ -367,9 +371,13 @@ int horseClass(const Horse& h, int age) {
 bool eastCourse(int course) { return course <= 5; }
 
 double madeUpAbility(WorldRng& rng, const WorldRace& r) {
-    double mean = r.grade == 'A' ? 67 : (r.grade >= 'B' && r.grade <= 'D') ? 62
-                : r.classCode == 999 ? 58 : r.classCode == 15 ? 55 : r.classCode == 9 ? 52
-                : (r.classCode == 4 || r.classCode == 5) ? 48 : 42;
+    double mean = r.grade == 'A'                           ? 67
+                  : (r.grade >= 'B' && r.grade <= 'D')     ? 62
+                  : r.classCode == 999                     ? 58
+                  : r.classCode == 15                      ? 55
+                  : r.classCode == 9                       ? 52
+                  : (r.classCode == 4 || r.classCode == 5) ? 48
+                                                           : 42;
     return rng.bell(mean, 5);
 }
 
@@ -400,10 +408,12 @@ int weightFor(const WorldRace& r, char sex, int age, int month, WorldRng& rng) {
 
 const char* marginFor(double lengths, WorldRng& rng) {
     if (lengths < 0.15) return rng.chance(0.5) ? "H  " : "A  ";
-    static const struct { double upTo; const char* code; } table[] = {
-        {0.35, "K  "}, {0.6, " 12"}, {0.85, " 34"}, {1.1, "1  "}, {1.35, "114"}, {1.6, "112"},
-        {1.85, "134"}, {2.25, "2  "}, {2.75, "212"}, {3.25, "3  "}, {3.75, "312"}, {4.5, "4  "},
-        {5.5, "5  "}, {6.5, "6  "}, {7.5, "7  "}, {8.5, "8  "}, {9.5, "9  "}, {12.0, "Z  "}};
+    static const struct {
+        double upTo;
+        const char* code;
+    } table[] = {{0.35, "K  "}, {0.6, " 12"},  {0.85, " 34"}, {1.1, "1  "},  {1.35, "114"}, {1.6, "112"},
+                 {1.85, "134"}, {2.25, "2  "}, {2.75, "212"}, {3.25, "3  "}, {3.75, "312"}, {4.5, "4  "},
+                 {5.5, "5  "},  {6.5, "6  "},  {7.5, "7  "},  {8.5, "8  "},  {9.5, "9  "},  {12.0, "Z  "}};
     for (const auto& t : table)
         if (lengths < t.upTo) return t.code;
     return "T  ";
@@ -471,8 +481,11 @@ void World::runRace(int ri, int year) {
         Runner r;
         r.ability = madeUpAbility(rng, race);
         r.age = exactAge ? exactAge : minAge == 5 ? rng.range(5, 7) : rng.range(4, 6);
-        r.sex = sexRule == 'F' ? '2' : sexRule == 'C' ? '1' : sexRule == 'N' ? (rng.chance(0.5) ? '1' : '3')
-              : sexRule == 'G' ? (rng.chance(0.5) ? '1' : '2') : static_cast<char>('1' + rng.range(0, 2));
+        r.sex = sexRule == 'F'   ? '2'
+                : sexRule == 'C' ? '1'
+                : sexRule == 'N' ? (rng.chance(0.5) ? '1' : '3')
+                : sexRule == 'G' ? (rng.chance(0.5) ? '1' : '2')
+                                 : static_cast<char>('1' + rng.range(0, 2));
         r.trainer = rng.range(1, kTrainers - 1);
         r.bodyWeight = rng.range(420, 530);
         r.classCode = race.classCode;
@@ -529,8 +542,11 @@ void World::runRace(int ri, int year) {
     // Times in tenths of a second.
     double per200 = jump ? 138 : dirt ? 125 : 119;
     per200 += going * 0.8;
-    double classAdjust = race.grade == 'A' ? -0.012 : gradedRace(race.grade) ? -0.008
-                       : race.classCode == 999 ? -0.004 : race.classCode >= 700 ? 0.012 : 0.004;
+    double classAdjust = race.grade == 'A'        ? -0.012
+                         : gradedRace(race.grade) ? -0.008
+                         : race.classCode == 999  ? -0.004
+                         : race.classCode >= 700  ? 0.012
+                                                  : 0.004;
     int winnerTime = static_cast<int>(race.distance / 200.0 * per200 * (1 + classAdjust + rng.bell(0, 0.004)));
     int winnerStretch = (jump ? 400 : dirt ? 370 : 350) + going * 8 + rng.range(-12, 15);
 
@@ -546,7 +562,8 @@ void World::runRace(int ri, int year) {
         setNumber(rr, rs::runners, 16);
         int steps = race.distance / 200;
         for (int k = 0; k < 25; ++k)
-            setNumber(rr, rs::splitTime, k < steps ? std::clamp(static_cast<int>(per200) + rng.range(-6, 6), 100, 160) : 0, k);
+            setNumber(rr, rs::splitTime,
+                      k < steps ? std::clamp(static_cast<int>(per200) + rng.range(-6, 6), 100, 160) : 0, k);
     }
 
     int time = winnerTime, stretch = winnerStretch;
@@ -721,8 +738,8 @@ void World::runRace(int ri, int year) {
             if (p == 1) {
                 int winnerBracket = order[0] / 2 + 1;
                 setNumber(rr, rs::bracketQuinella, winnerBracket * 10 + bracket);
-                long payout = static_cast<long>(kOddsBand[field[order[0]].popularity - 1]) *
-                              kOddsBand[r.popularity - 1] / 25;
+                long payout =
+                    static_cast<long>(kOddsBand[field[order[0]].popularity - 1]) * kOddsBand[r.popularity - 1] / 25;
                 setNumber(rr, rs::bracketQuinellaPayout, std::clamp<long>(payout / 10 * 10, 110, 99980));
             }
         }
@@ -782,8 +799,12 @@ void World::simulate() {
         double winRate = 0.02 + p.skill / 100.0 * 0.14;
         long rides = static_cast<long>(years) * rng.range(200, 420);
         long wins = static_cast<long>(rides * winRate);
-        long places[6] = {wins, static_cast<long>(rides * winRate * 0.9), static_cast<long>(rides * winRate * 0.85),
-                          static_cast<long>(rides * 0.07), static_cast<long>(rides * 0.07), 0};
+        long places[6] = {wins,
+                          static_cast<long>(rides * winRate * 0.9),
+                          static_cast<long>(rides * winRate * 0.85),
+                          static_cast<long>(rides * 0.07),
+                          static_cast<long>(rides * 0.07),
+                          0};
         places[5] = std::max(0L, rides - places[0] - places[1] - places[2] - places[3] - places[4]);
         bool jumper = p.licence == '3';
         for (int c = 0; c < 6; ++c) setNumber(j, jumper ? jr::careerJumpPlaces : jr::careerFlatPlaces, places[c], c);
@@ -888,7 +909,7 @@ bool writeBytes(const std::string& path, const std::string& bytes, std::string& 
 void appendRecord(std::string& out, const std::vector<char>& rec) { out.append(rec.data(), rec.size()); }
 
 std::string coatName(int code) {
-    static const char* const names[11] = {"栗毛", "栃栗毛", "鹿毛", "黒鹿毛", "青鹿毛", "青毛",
+    static const char* const names[11] = {"栗毛", "栃栗毛", "鹿毛",   "黒鹿毛", "青鹿毛", "青毛",
                                           "芦毛", "栗粕毛", "鹿粕毛", "青粕毛", "白毛"};
     return sj(names[(code - 1) % 11]);
 }
@@ -941,8 +962,8 @@ bool World::write(const std::string& dir, std::string& error) {
             return false;
     }
     // People.
-    auto people = [&](const std::vector<Person>& list, const char* dtaName, const char* namName,
-                      const char* tblName, int size) {
+    auto people = [&](const std::vector<Person>& list, const char* dtaName, const char* namName, const char* tblName,
+                      int size) {
         std::string dta, nam, tbl;
         for (size_t i = 0; i < list.size(); ++i) {
             appendRecord(dta, list[i].rec);
@@ -1027,7 +1048,8 @@ bool World::write(const std::string& dir, std::string& error) {
             setFixed(line, rl::lineEnd);
             if (first) {
                 // The first record carries the column boundaries.
-                for (const Field* f : {&rl::sep1, &rl::sep3, &rl::sep6, &rl::sep9, &rl::sep12, &rl::sep53}) line[f->offset] = ',';
+                for (const Field* f : {&rl::sep1, &rl::sep3, &rl::sep6, &rl::sep9, &rl::sep12, &rl::sep53})
+                    line[f->offset] = ',';
                 first = false;
             }
             list.append(line, sizeof line);
@@ -1066,7 +1088,8 @@ bool World::write(const std::string& dir, std::string& error) {
     // The top races, whose winners the player collects.
     {
         std::string g1 = sj("ＧⅠ勝利馬") + "\r\n";
-        std::string header = padTo(sj(" レース名"), 24) + "," + padTo(sj("競馬場"), 6) + "," + padTo(sj(" 距離"), 6) + ",";
+        std::string header =
+            padTo(sj(" レース名"), 24) + "," + padTo(sj("競馬場"), 6) + "," + padTo(sj(" 距離"), 6) + ",";
         header = padTo(header, kGradedRaceHeaderLength - static_cast<int>(g1.size()) - 2) + "\r\n";
         g1 += header;
         for (int t = 0; t < 16; ++t) {

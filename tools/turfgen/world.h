@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <string>
 
-constexpr int kWorldYear = 95;                 // the year a new game starts
-constexpr int kWorldHorses = 457;              // racehorse records of the data set
+constexpr int kWorldYear = 95;     // the year a new game starts
+constexpr int kWorldHorses = 457;  // racehorse records of the data set
 constexpr const char* kSelectableJockeyTitleUtf8 = " 騎    手 ,  氏      名      ,所属";
 
 // Writes every file of the world into outdir (which exists). wordsDir holds
 // the word lists. nextSerial receives a horse serial above every serial of
 // the register. False with a message in error when something fails.
-bool writeWorld(const std::string& outdir, unsigned long seed, const std::string& wordsDir,
-                int32_t& nextSerial, std::string& error);
+bool writeWorld(const std::string& outdir, unsigned long seed, const std::string& wordsDir, int32_t& nextSerial,
+                std::string& error);

@@ -14,25 +14,25 @@ enum Course { SAPPORO, HAKODATE, FUKUSIMA, NIIGATA, TOKYO, NAKAYAMA, CHUKYO, KYO
 // block holds one meeting of eight days there.
 constexpr int kBlocks = 13;
 constexpr int kBlockCourses[kBlocks][5] = {
-    {NAKAYAMA, KYOTO, KOKURA, -1},          // January
-    {TOKYO, KYOTO, KOKURA, -1},             // February
-    {NAKAYAMA, HANSHIN, CHUKYO, -1},        // March
-    {NAKAYAMA, HANSHIN, FUKUSIMA, -1},      // April
-    {TOKYO, KYOTO, NIIGATA, -1},            // May
-    {TOKYO, HANSHIN, CHUKYO, -1},           // June
-    {HAKODATE, FUKUSIMA, CHUKYO, -1},       // early summer
-    {HAKODATE, NIIGATA, KOKURA, -1},        // summer
-    {SAPPORO, NIIGATA, KOKURA, -1},         // late summer
+    {NAKAYAMA, KYOTO, KOKURA, -1},             // January
+    {TOKYO, KYOTO, KOKURA, -1},                // February
+    {NAKAYAMA, HANSHIN, CHUKYO, -1},           // March
+    {NAKAYAMA, HANSHIN, FUKUSIMA, -1},         // April
+    {TOKYO, KYOTO, NIIGATA, -1},               // May
+    {TOKYO, HANSHIN, CHUKYO, -1},              // June
+    {HAKODATE, FUKUSIMA, CHUKYO, -1},          // early summer
+    {HAKODATE, NIIGATA, KOKURA, -1},           // summer
+    {SAPPORO, NIIGATA, KOKURA, -1},            // late summer
     {SAPPORO, NAKAYAMA, CHUKYO, HANSHIN, -1},  // September
-    {TOKYO, KYOTO, FUKUSIMA, -1},           // October
-    {TOKYO, KYOTO, FUKUSIMA, -1},           // November
-    {NAKAYAMA, HANSHIN, -1},                // December
+    {TOKYO, KYOTO, FUKUSIMA, -1},              // October
+    {TOKYO, KYOTO, FUKUSIMA, -1},              // November
+    {NAKAYAMA, HANSHIN, -1},                   // December
 };
 
 struct CourseShape {
-    bool left;          // left-handed
-    bool jumps;         // holds jump races
-    int turf[9];        // distances, 0-terminated
+    bool left;    // left-handed
+    bool jumps;   // holds jump races
+    int turf[9];  // distances, 0-terminated
     int dirt[6];
     int jump[4];
     int jumpTrack;
@@ -64,22 +64,14 @@ struct TopRace {
 
 // The sixteen top races, in the order of "G1.LST" (names from the word list).
 constexpr TopRace kTopRaces[16] = {
-    {HANSHIN, 3, 1, 12, "A ", 1600, 3, 95000},
-    {NAKAYAMA, 3, 2, 12, "  ", 2000, 3, 100000},
-    {KYOTO, 4, 0, 13, "  ", 3200, 4, 130000},
-    {TOKYO, 4, 2, 13, "  ", 1600, 4, 100000},
-    {TOKYO, 5, 0, 12, "A ", 2400, 3, 100000},
-    {TOKYO, 5, 1, 12, "  ", 2400, 3, 170000},
-    {HANSHIN, 5, 3, 13, "  ", 2200, 4, 130000},
-    {NAKAYAMA, 9, 3, 13, "  ", 1200, 4, 95000},
-    {KYOTO, 10, 2, 12, "  ", 3000, 3, 110000},
-    {KYOTO, 10, 1, 12, "A ", 2000, 3, 95000},
-    {TOKYO, 10, 3, 13, "  ", 2000, 4, 130000},
-    {KYOTO, 11, 2, 13, "  ", 1600, 4, 100000},
-    {TOKYO, 11, 3, 13, "  ", 2400, 4, 200000},
-    {KYOTO, 11, 1, 13, "A ", 2200, 4, 95000},
-    {NAKAYAMA, 12, 1, 11, "  ", 1600, 3, 70000},
-    {NAKAYAMA, 12, 3, 13, "  ", 2500, 4, 180000},
+    {HANSHIN, 3, 1, 12, "A ", 1600, 3, 95000},   {NAKAYAMA, 3, 2, 12, "  ", 2000, 3, 100000},
+    {KYOTO, 4, 0, 13, "  ", 3200, 4, 130000},    {TOKYO, 4, 2, 13, "  ", 1600, 4, 100000},
+    {TOKYO, 5, 0, 12, "A ", 2400, 3, 100000},    {TOKYO, 5, 1, 12, "  ", 2400, 3, 170000},
+    {HANSHIN, 5, 3, 13, "  ", 2200, 4, 130000},  {NAKAYAMA, 9, 3, 13, "  ", 1200, 4, 95000},
+    {KYOTO, 10, 2, 12, "  ", 3000, 3, 110000},   {KYOTO, 10, 1, 12, "A ", 2000, 3, 95000},
+    {TOKYO, 10, 3, 13, "  ", 2000, 4, 130000},   {KYOTO, 11, 2, 13, "  ", 1600, 4, 100000},
+    {TOKYO, 11, 3, 13, "  ", 2400, 4, 200000},   {KYOTO, 11, 1, 13, "A ", 2200, 4, 95000},
+    {NAKAYAMA, 12, 1, 11, "  ", 1600, 3, 70000}, {NAKAYAMA, 12, 3, 13, "  ", 2500, 4, 180000},
 };
 
 std::string sj(const char* utf8) { return plat::utf8ToSjis(utf8); }
@@ -87,12 +79,12 @@ std::string sj(const char* utf8) { return plat::utf8ToSjis(utf8); }
 std::string typeWord(int type, bool fillies) {
     std::string w;
     switch (type) {
-    case 11: w = "３歳"; break;
-    case 12: w = "４歳"; break;
-    case 13: w = "４歳以上"; break;
-    case 14: w = "５歳以上"; break;
-    case 18: w = "障害４歳以上"; break;
-    default: w = "障害５歳以上"; break;
+        case 11: w = "３歳"; break;
+        case 12: w = "４歳"; break;
+        case 13: w = "４歳以上"; break;
+        case 14: w = "５歳以上"; break;
+        case 18: w = "障害４歳以上"; break;
+        default: w = "障害５歳以上"; break;
     }
     if (fillies) w += "牝馬";
     return sj(w.c_str());
@@ -100,28 +92,28 @@ std::string typeWord(int type, bool fillies) {
 
 std::string classWord(int cls) {
     switch (cls) {
-    case 701: return sj("新馬");
-    case 702: return sj("未出走");
-    case 703: return sj("未勝利");
-    case 4: return sj("４００万下");
-    case 5: return sj("５００万下");
-    case 9: return sj("９００万下");
-    case 15: return sj("１５００万下");
-    default: return sj("オープン");
+        case 701: return sj("新馬");
+        case 702: return sj("未出走");
+        case 703: return sj("未勝利");
+        case 4: return sj("４００万下");
+        case 5: return sj("５００万下");
+        case 9: return sj("９００万下");
+        case 15: return sj("１５００万下");
+        default: return sj("オープン");
     }
 }
 
 long classPrize(int cls, int type) {
     bool jump = type == 18 || type == 19;
     switch (cls) {
-    case 701: return type == 11 ? 4800 : 5000;
-    case 702: return 4500;
-    case 703: return jump ? 6200 : (type == 11 ? 4700 : 4800);
-    case 4: return 7400;
-    case 5: return 7800;
-    case 9: return 10500;
-    case 15: return 14500;
-    default: return jump ? 13000 : 21000;
+        case 701: return type == 11 ? 4800 : 5000;
+        case 702: return 4500;
+        case 703: return jump ? 6200 : (type == 11 ? 4700 : 4800);
+        case 4: return 7400;
+        case 5: return 7800;
+        case 9: return 10500;
+        case 15: return 14500;
+        default: return jump ? 13000 : 21000;
     }
 }
 
@@ -150,7 +142,7 @@ int pickDistance(const int* list, WorldRng& rng, int lo, int hi) {
 struct Slot {
     int type, cls;
     bool dirt, jump;
-    char grade;      // ' ', 'E' special, 'B'..'D' graded
+    char grade;  // ' ', 'E' special, 'B'..'D' graded
     int maxDistance;
 };
 
@@ -171,18 +163,23 @@ bool raceIsDirt(const WorldRace& r) { return r.track >= 23 && r.track <= 28; }
 void raceAges(int raceType, int& exactAge, int& minAge) {
     exactAge = minAge = 0;
     switch (raceType) {
-    case 11: case 21: exactAge = 3; break;
-    case 12: case 22: exactAge = 4; break;
-    case 13: case 18: case 23: minAge = 4; break;
-    case 14: case 19: case 24: minAge = 5; break;
-    default: break;
+        case 11:
+        case 21: exactAge = 3; break;
+        case 12:
+        case 22: exactAge = 4; break;
+        case 13:
+        case 18:
+        case 23: minAge = 4; break;
+        case 14:
+        case 19:
+        case 24: minAge = 5; break;
+        default: break;
     }
 }
 
 char raceSexRule(const char symbol[2]) {
-    static const char* const whole[] = {"  ", "A ", "B ", "C ", "D ", "E ", "F ", "G ", "H ", "I ", "K ",
-                                        "L ", "M ", "N ", "O ", "P ", "Q ", "R ", "S ", "T ", "U ", "V ",
-                                        "TG", "UG", "VG"};
+    static const char* const whole[] = {"  ", "A ", "B ", "C ", "D ", "E ", "F ", "G ", "H ", "I ", "K ", "L ", "M ",
+                                        "N ", "O ", "P ", "Q ", "R ", "S ", "T ", "U ", "V ", "TG", "UG", "VG"};
     bool listed = false;
     for (const char* w : whole)
         if (symbol[0] == w[0] && symbol[1] == w[1]) listed = true;
@@ -210,8 +207,8 @@ WorldProgramme buildProgramme(const WorldWords& words, WorldRng& rng) {
         for (int tries = 0;; ++tries) {
             const auto& first = rng.chance(0.6) ? places : seasons;
             std::string n = first[rng.range(0, static_cast<int>(first.size()) - 1)];
-            n += jump ? sj("ジャンプステークス")
-                      : stakesSuffix[rng.range(0, static_cast<int>(stakesSuffix.size()) - 1)];
+            n +=
+                jump ? sj("ジャンプステークス") : stakesSuffix[rng.range(0, static_cast<int>(stakesSuffix.size()) - 1)];
             if (n.size() > 40) continue;
             if (!unique && !stakesNames.count(n)) return n;
             if (unique && (stakesNames.insert(n).second || tries > 5000)) return n;
@@ -234,7 +231,7 @@ WorldProgramme buildProgramme(const WorldWords& words, WorldRng& rng) {
                     int doy = 2 + 28 * b + 7 * k + sunday;
                     int month, day;
                     dateOfDay(doy, month, day);
-                    bool young = doy >= 170;          // three-year-olds from the summer
+                    bool young = doy >= 170;  // three-year-olds from the summer
                     bool youngMaidens = doy >= 200;
                     bool youngMoney = doy >= 240;
                     bool spring = doy < 170;
@@ -245,7 +242,8 @@ WorldProgramme buildProgramme(const WorldWords& words, WorldRng& rng) {
                         {young ? 11 : 12, young ? 701 : (doy < 90 ? 701 : 702), sunday == 0, false, ' ', 1800},
                         {12, 703, true, false, ' ', 2000},
                         {young ? 11 : 12, young ? 701 : 703, false, false, ' ', 1800},
-                        {youngMoney && sunday == 0 ? 11 : older, youngMoney && sunday == 0 ? 4 : 5, true, false, ' ', 1800},
+                        {youngMoney && sunday == 0 ? 11 : older, youngMoney && sunday == 0 ? 4 : 5, true, false, ' ',
+                         1800},
                         {spring ? 12 : 13, 5, false, false, ' ', 2400},
                         {older, 9, true, false, ' ', 2400},
                         {older, 9, false, false, 'E', 2600},
@@ -260,7 +258,9 @@ WorldProgramme buildProgramme(const WorldWords& words, WorldRng& rng) {
                         slots[7] = {18, 999, false, true, 'C', 9999};
                     if (sunday) {
                         int roll = rng.range(0, 99);
-                        slots[10].grade = mainCourse(course) ? (roll < 35 ? 'B' : roll < 85 ? 'C' : 'D')
+                        slots[10].grade = mainCourse(course) ? (roll < 35   ? 'B'
+                                                                : roll < 85 ? 'C'
+                                                                            : 'D')
                                                              : (roll < 60 ? 'C' : 'D');
                         if (youngMoney && roll % 4 == 0) slots[10].type = 11;
                         else if (spring && roll % 3 == 0) slots[10].type = 12;
@@ -268,8 +268,8 @@ WorldProgramme buildProgramme(const WorldWords& words, WorldRng& rng) {
                     }
                     int top = -1;
                     for (int t = 0; t < 16; ++t)
-                        if (kTopRaces[t].course == course && kTopRaces[t].block == b &&
-                            kTopRaces[t].weekend == k && sunday)
+                        if (kTopRaces[t].course == course && kTopRaces[t].block == b && kTopRaces[t].weekend == k &&
+                            sunday)
                             top = t;
                     for (int rn = 1; rn <= 12; ++rn) {
                         const Slot& s = slots[rn - 1];
@@ -325,10 +325,10 @@ WorldProgramme buildProgramme(const WorldWords& words, WorldRng& rng) {
                             r.name = stakesName(s.jump, true);
                             r.classCode = 999;
                             r.weightRule = rng.chance(0.5) ? 1 : 2;
-                            first = s.jump ? 40000
-                                  : r.grade == 'B' ? rng.range(55, 65) * 1000L
-                                  : r.grade == 'C' ? rng.range(38, 45) * 1000L
-                                                   : rng.range(30, 34) * 1000L;
+                            first = s.jump           ? 40000
+                                    : r.grade == 'B' ? rng.range(55, 65) * 1000L
+                                    : r.grade == 'C' ? rng.range(38, 45) * 1000L
+                                                     : rng.range(30, 34) * 1000L;
                         } else if (r.grade == 'E') {
                             r.name = specialName();
                             r.weightRule = s.cls == 999 ? 2 : (rng.chance(0.4) ? 1 : 4);

@@ -11,31 +11,31 @@
 #include "tools/turfgen/world_words.h"
 
 struct WorldRace {
-    int course = 0;          // 0..9
-    int meetingNo = 0;       // 1..9
-    int meetingDay = 0;      // 1..8
-    int raceNo = 0;          // 1..12
+    int course = 0;      // 0..9
+    int meetingNo = 0;   // 1..9
+    int meetingDay = 0;  // 1..8
+    int raceNo = 0;      // 1..12
     int month = 0, day = 0;
-    int dayOfYear = 0;       // 1..365
-    int weekday = 0;         // 6 Saturday, 0 Sunday
-    std::string name;        // Shift-JIS, at most 40 bytes
-    int distance = 0;        // metres
-    int track = 0;           // track code
-    int raceType = 0;        // race type code
+    int dayOfYear = 0;  // 1..365
+    int weekday = 0;    // 6 Saturday, 0 Sunday
+    std::string name;   // Shift-JIS, at most 40 bytes
+    int distance = 0;   // metres
+    int track = 0;      // track code
+    int raceType = 0;   // race type code
     char symbol[2] = {' ', ' '};
     int weightRule = 0;
     int classCode = 0;
     char grade = ' ';
-    std::array<long, 5> prize{};   // thousands of yen
-    std::array<long, 5> extra{};   // hundreds of yen
-    int topIndex = -1;       // 0..15 for the races of "G1.LST"
+    std::array<long, 5> prize{};  // thousands of yen
+    std::array<long, 5> extra{};  // hundreds of yen
+    int topIndex = -1;            // 0..15 for the races of "G1.LST"
 };
 
 struct WorldProgramme {
-    std::vector<WorldRace> races;                 // by course, then date and race number
-    std::array<std::vector<int>, 10> byCourse;    // indexes into races
-    std::array<int, 10> meetings{};               // meetings of each course
-    std::array<int, 16> topRaces{};               // index of each top race
+    std::vector<WorldRace> races;               // by course, then date and race number
+    std::array<std::vector<int>, 10> byCourse;  // indexes into races
+    std::array<int, 10> meetings{};             // meetings of each course
+    std::array<int, 16> topRaces{};             // index of each top race
 };
 
 // The first days of year: 1 January is a Friday.

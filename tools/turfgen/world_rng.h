@@ -34,5 +34,7 @@ struct WorldRng {
         return mean + s * spread * 1.7;
     }
     template <class T>
-    const T& pick(const T* items, int n) { return items[range(0, n - 1)]; }
+    const T& pick(const T* items, int n) {
+        return items[range(0, n - 1)];
+    }
 };

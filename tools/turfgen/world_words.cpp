@@ -11,8 +11,8 @@
 
 namespace {
 
-const char* const kNeededSections[] = {"head", "middle", "tail", "family", "given", "owner_suffix",
-                                       "farm_suffix", "birthplace", "place", "season",
+const char* const kNeededSections[] = {"head",           "middle",        "tail",       "family", "given",
+                                       "owner_suffix",   "farm_suffix",   "birthplace", "place",  "season",
                                        "special_suffix", "stakes_suffix", "top"};
 
 std::string trim(const std::string& s) {
@@ -31,7 +31,8 @@ int sjisChars(const std::string& s) { return static_cast<int>(s.size() / 2); }
 bool awkward(const std::string& sjis) {
     static const std::vector<std::string> bad = [] {
         std::vector<std::string> v;
-        for (const char* s : {"ーー", "ンン", "ンッ", "ーッ", "ッー", "ッン", "ンー", "ッッ"}) v.push_back(plat::utf8ToSjis(s));
+        for (const char* s : {"ーー", "ンン", "ンッ", "ーッ", "ッー", "ッン", "ンー", "ッッ"})
+            v.push_back(plat::utf8ToSjis(s));
         // Two bare vowels in a row.
         const char* vowels[] = {"ア", "イ", "ウ", "エ", "オ"};
         for (const char* a : vowels)
@@ -97,9 +98,7 @@ bool loadWorldWords(const std::string& dir, WorldWords& words, std::string& erro
     return true;
 }
 
-bool NameBook::take(const std::string& sjis) {
-    return used.insert(normaliseKana(sjis)).second;
-}
+bool NameBook::take(const std::string& sjis) { return used.insert(normaliseKana(sjis)).second; }
 
 std::string makeHorseName(const WorldWords& words, WorldRng& rng, NameBook& book) {
     const auto& head = words["head"];

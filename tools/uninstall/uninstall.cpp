@@ -119,8 +119,7 @@ int main() {
         printName(name);
     }
     // Neither result is looked at: a directory that still holds something stays.
-    if (::chdir("..") != 0) {
-    }
+    if (::chdir("..") != 0) {}
     ::rmdir(current.c_str());
     plat::consoleWrite(stdout, "\n\n削除が完了しました。\n"_sj);
     return 0;

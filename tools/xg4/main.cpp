@@ -11,9 +11,9 @@
 #include "tools/xg4/xg4_encoder.h"
 
 #include "display/picture.h"
-#include "platform/video.h"
 #include "display/screen.h"
 #include "display/xg4.h"
+#include "platform/video.h"
 
 namespace {
 
@@ -103,8 +103,7 @@ int infoCommand(const char* in) {
     std::printf("short copy marker: 0x%02X\n", header.shortCopyMarker);
     std::printf("stream: %zu bytes\n", bytes.size() - kPictureHeaderSize);
     for (int i = 0; i < 16; ++i)
-        std::printf("palette %2d: %2u %2u %2u\n", i, header.palette[i][0], header.palette[i][1],
-                    header.palette[i][2]);
+        std::printf("palette %2d: %2u %2u %2u\n", i, header.palette[i][0], header.palette[i][1], header.palette[i][2]);
     // A trial decode into a scratch display tells whether the stream is whole.
     std::vector<uint8_t> planes(4 * static_cast<size_t>(plat::kPlaneBytes), 0);
     PlaneTarget target{};

@@ -12,32 +12,32 @@ namespace xg4enc {
 
 // One palette entry, each component 0..15 as the file stores it.
 struct Rgb4 {
-  uint8_t r = 0, g = 0, b = 0;
-  bool operator==(const Rgb4&) const = default;
+    uint8_t r = 0, g = 0, b = 0;
+    bool operator==(const Rgb4&) const = default;
 };
 
 // A true-colour picture, three bytes (red, green, blue) per pixel.
 struct RgbImage {
-  int width = 0;
-  int height = 0;
-  std::vector<uint8_t> rgb;
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgb;
 };
 
 // A picture of colour numbers 0..15 with its palette: what a file holds.
 struct IndexedImage {
-  int width = 0;
-  int height = 0;
-  std::vector<uint8_t> pixels;  // width * height colour numbers
-  std::array<Rgb4, 16> palette{};
-  uint8_t at(int x, int y) const { return pixels[size_t(y) * width + x]; }
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> pixels;  // width * height colour numbers
+    std::array<Rgb4, 16> palette{};
+    uint8_t at(int x, int y) const { return pixels[size_t(y) * width + x]; }
 };
 
 // What a PNG held: an indexed picture whose palette is kept as it is, or a
 // true-colour one that still has to be reduced.
 struct PngPicture {
-  bool indexed = false;
-  IndexedImage image;  // when indexed
-  RgbImage rgb;        // otherwise
+    bool indexed = false;
+    IndexedImage image;  // when indexed
+    RgbImage rgb;        // otherwise
 };
 
 // Largest file the game can read (only the low 16 bits of the length count).
@@ -71,8 +71,7 @@ int encode(const IndexedImage& image, std::vector<uint8_t>& out, std::string& er
 int decode(const uint8_t* bytes, size_t length, IndexedImage& out, std::string& error);
 
 // Reads IN (PNG), reduces it when needed and writes OUT (XG4).
-int encodeFile(const std::string& inPath, const std::string& outPath, bool dither,
-               std::string& error);
+int encodeFile(const std::string& inPath, const std::string& outPath, bool dither, std::string& error);
 
 // Writes a true-colour PNG (three bytes per pixel).
 int writeRgbPng(const std::string& path, const RgbImage& image, std::string& error);
@@ -82,7 +81,7 @@ int encodeCommand(const std::vector<std::string>& args, std::string& error);
 
 // Measures of the last encode, for reports.
 struct EncodeStats {
-  size_t literals = 0, escapes = 0, shortCopies = 0, longCopies = 0, continued = 0;
+    size_t literals = 0, escapes = 0, shortCopies = 0, longCopies = 0, continued = 0;
 };
 const EncodeStats& lastEncodeStats();
 

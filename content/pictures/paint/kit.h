@@ -8,7 +8,9 @@
 
 namespace paint {
 
-struct Look { int skin, hair, top, bottom, edge; };
+struct Look {
+    int skin, hair, top, bottom, edge;
+};
 
 // A standing person seen from the front, feet at (x, y), about h tall.
 void person(Canvas& c, int x, int y, int h, const Look& l, int paper = -1);
@@ -18,7 +20,8 @@ void tree(Canvas& c, int x, int y, int r, int leaf, int light, int trunk, int ed
 void house(Canvas& c, int x0, int y0, int x1, int y1, int roofHeight, int wall, int roof, int window, int edge);
 // Blits a race horse scaled by an integer, with the race colours mapped to
 // this picture's colours (map[16] is ignored: empty pixels stay).
-void horse(Canvas& c, int x, int y, int pose, int variant, int scale, const std::array<int, 16>& map, bool mirror = false);
+void horse(Canvas& c, int x, int y, int pose, int variant, int scale, const std::array<int, 16>& map,
+           bool mirror = false);
 // The same horse without a rider or saddle (a horse at the sale, in the
 // pasture); coat is this picture's colour for the saddle's place.
 void bareHorse(Canvas& c, int x, int y, int variant, int scale, const std::array<int, 16>& map, int coat,

@@ -9,9 +9,9 @@ constexpr int kRunnerSheetRows = 384;
 constexpr int kItemSheetRows = 399;
 
 // Which of the four running masks each running cell uses (3 is standing).
-constexpr int kRunningMaskTable[64] = {
-    0, 1, 2, 3, 2, 0, 1, 3, 1, 2, 0, 3, 0, 1, 2, 3, 2, 0, 1, 3, 1, 2, 0, 3, 0, 1, 2, 3, 2, 0, 1, 3,
-    0, 1, 2, 3, 2, 0, 1, 3, 1, 2, 0, 3, 0, 1, 2, 3, 2, 0, 1, 3, 1, 2, 0, 3, 0, 1, 2, 3, 2, 0, 1, 3};
+constexpr int kRunningMaskTable[64] = {0, 1, 2, 3, 2, 0, 1, 3, 1, 2, 0, 3, 0, 1, 2, 3, 2, 0, 1, 3, 1, 2,
+                                       0, 3, 0, 1, 2, 3, 2, 0, 1, 3, 0, 1, 2, 3, 2, 0, 1, 3, 1, 2, 0, 3,
+                                       0, 1, 2, 3, 2, 0, 1, 3, 1, 2, 0, 3, 0, 1, 2, 3, 2, 0, 1, 3};
 
 // Cells of 6 bytes x 32 rows, thirteen to a row of the sheet.
 inline Pt cellSlot(int slot) { return {(slot % 13) * 48, (slot / 13) * 32}; }
@@ -24,8 +24,8 @@ inline Pt markerMask() { return {20 * 8, 352}; }
 
 // Items sheet: five items of 64 x 304 with their masks right beside them.
 inline int itemX(int i) { return 16 * i * 8; }
-constexpr Pt kGoalTop{0, 312};   // 16 x 87, mask at x 16
-constexpr Pt kGoalLine{32, 312}; // 16 x 80, mask at x 48
+constexpr Pt kGoalTop{0, 312};    // 16 x 87, mask at x 16
+constexpr Pt kGoalLine{32, 312};  // 16 x 80, mask at x 48
 
 // Ground tiles of the backgrounds: surface 0 turf, 1 dirt; going 0..3.
 inline int groundTileX(int surface, int going) { return 8 * (going * 9 + surface * 36); }
