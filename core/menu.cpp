@@ -348,6 +348,11 @@ void showNotice(int count, const char* const* lines) {
     showMouse();
 }
 
+void showNotOpenYet() {
+    const char* lines[2] = {"          Message           ", "この施設はまだ準備中です。  "_sj};
+    showNotice(2, lines);
+}
+
 void openWaitWindow(int count, const char* const* lines) {
     MessageBox b = messageBox(count, lines, 6);
     if (saveRect(b.left, b.top, b.right + 8, b.bottom + 8) != 0) return;

@@ -62,6 +62,9 @@ struct Extent {
 Extent menuExtent(int x, int y, int count, const char* const* texts);
 int askYesNo(int count, const char* const* lines);
 void showNotice(int count, const char* const* lines);
+// The notice of a place or a counter that is not open yet: what a screen
+// shows when the place it leads to was not registered.
+void showNotOpenYet();
 void openWaitWindow(int count, const char* const* lines);
 void closeWaitWindow(int count, const char* const* lines);
 

@@ -100,11 +100,6 @@ int liveRefresh() {
     return key;
 }
 
-void notOpenYet() {
-    const char* lines[2] = {"          Message           ", "この施設はまだ準備中です。  "_sj};
-    showNotice(2, lines);
-}
-
 // The racecourse's name in a small sunken box in the top row.
 void drawCourseBox(int course) {
     hideMouse();
@@ -136,7 +131,7 @@ void runTicketHall() {
                 showRaceList(course);
             } else if (beforeRacesEnd()) {
                 if (oddsWindow) oddsWindow(course);
-                else notOpenYet();
+                else showNotOpenYet();
             }
         }
         g.clockFrozen = false;

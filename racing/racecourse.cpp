@@ -29,11 +29,6 @@ CourseScreen oddsWindow = nullptr;
 CourseScreen ticketPayout = nullptr;
 CourseScreen otherRaces = nullptr;
 
-void notOpenYet() {
-    const char* lines[2] = {"          Message           ", "この施設はまだ準備中です。  "_sj};
-    showNotice(2, lines);
-}
-
 bool musicOn() { return game().musicFlag == '1'; }
 
 // The clock runs to the next post time: every tick one game minute.
@@ -131,7 +126,7 @@ void visitRacecourse(int course) {
                 case 1:
                     if (bettingOpen()) {
                         if (oddsWindow) oddsWindow(course);
-                        else notOpenYet();
+                        else showNotOpenYet();
                     }
                     again = true;
                     break;

@@ -26,11 +26,6 @@ namespace {
 HoldingsScreen holdings = nullptr;
 uint8_t portrait[kPortraitBufferSize];
 
-void notOpenYet() {
-    const char* lines[2] = {"          Message           ", "この施設はまだ準備中です。  "_sj};
-    showNotice(2, lines);
-}
-
 // A menu over the scene, what it covered put back when it is left.
 int menuKept(int x, int y, int count, const char* const* items) {
     const Extent e = menuExtent(x, y, count, items);
@@ -103,7 +98,7 @@ void runViewData() {
             case 4: showManagementTable(); break;
             case 5:
                 if (holdings) holdings();
-                else notOpenYet();
+                else showNotOpenYet();
                 break;
             case 6: showBigRaceWins(); break;
             default: return;

@@ -34,12 +34,6 @@ const char* const* buttonLabels() {
     return labels;
 }
 
-// Until the programme view is built, the schedule says it is not ready.
-void programmeViewNotReady() {
-    const char* lines[2] = {"          Message           ", "この施設はまだ準備中です。  "_sj};
-    showNotice(2, lines);
-}
-
 bool blankRow(const char* row) {
     for (; *row; ++row)
         if (*row != ' ') return false;
@@ -111,7 +105,7 @@ void runStable() {
         const int chosen =
             speakButtons(trainer(), kMenuDialogX, kMenuDialogY, talk, std::vector<const char*>(labels, labels + 7));
         switch (chosen) {
-            case kSchedule: (programmeView ? programmeView : programmeViewNotReady)(); break;
+            case kSchedule: (programmeView ? programmeView : showNotOpenYet)(); break;
             case kJockey: jockeyActions(); break;
             case kRegistration:
             case kTraining:

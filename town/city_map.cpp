@@ -34,12 +34,6 @@ FacilityScreen facilities[kMapButtons] = {};
 RacecourseScreen racecourse = nullptr;
 int lastHighlighted = 0;
 
-// A facility that is not open yet.
-void notOpenYet() {
-    const char* lines[2] = {"          Message           ", "この施設はまだ準備中です。  "_sj};
-    showNotice(2, lines);
-}
-
 // The racecourse and the off-track hall open on race days from 10:00 to
 // 17:59; otherwise the notice that says why, and false.
 bool racesOpen() {
@@ -103,7 +97,7 @@ void runCityMap() {
         if (chosen == kHome) return;
         if (chosen != kOffTrackHall && chosen != kRacecourse) {
             if (facilities[chosen]) facilities[chosen]();
-            else notOpenYet();
+            else showNotOpenYet();
             continue;
         }
         g.currentPlace = kPlaceCityMap;
@@ -114,7 +108,7 @@ void runCityMap() {
         if (chosen == kOffTrackHall) {
             g.currentPlace = kPlaceOffTrackHall;
             if (facilities[kOffTrackHall]) facilities[kOffTrackHall]();
-            else notOpenYet();
+            else showNotOpenYet();
             continue;
         }
         const int course = chooseRacecourse(340);
@@ -123,6 +117,6 @@ void runCityMap() {
             continue;
         }
         if (racecourse) racecourse(course);
-        else notOpenYet();
+        else showNotOpenYet();
     }
 }
