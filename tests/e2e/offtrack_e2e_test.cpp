@@ -1,0 +1,128 @@
+// The off-track hall and the reference desk on the real game: a tipster's
+// prediction and a ticket bought in the town, the race settled while the
+// player is at home; the desk's viewers, which change no data file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "core/game_state.h"
+#include "tests/e2e/run_game.h"
+
+namespace {
+
+using e2e::GameDir;
+
+// A new game slept to its first Saturday, saved at 10:00 with the cards made.
+void raceMorning(const GameDir& dir) {
+    auto r = dir.run(
+        "idle 5\nkey Down\nkey Down\nkey Enter\nuntil よろしいですか\nkey Enter\nuntil 発走10:30\nidle 50\nquit\n");
+    ASSERT_EQ(r.status, 0) << r.trace;
+}
+
+// The whole saved game: Block A and the ledger of Block C.
+GameState savedWhole(const GameDir& dir) {
+    auto bytes = dir.read(kSaveFileName);
+    GameState g;
+    if (bytes.size() >= kSaveFileSize) {
+        decodeBlockA(g, bytes.data());
+        decodeBlockB(g, bytes.data() + kBlockASize);
+        decodeBlockC(g, bytes.data() + kBlockASize + kBlockBSize);
+    }
+    return g;
+}
+
+// From the home out to the map, and a click on its ウインズ.
+const std::string kToTheHall = "idle 5\nkey Enter\nuntil 市  街\nclick 470 246\nidle 50\n";
+
+TEST(OffTrackE2E, APredictionAndATicketBoughtInTownArePaidWhileThePlayerIsHome) {
+    GameDir dir;
+    raceMorning(dir);
+    const GameState before = savedWhole(dir);
+
+    // 予想を買う, the first racecourse, the first tipster (no talk), the
+    // prediction read; back; 売場, オッズ・購入, the first racecourse, one unit
+    // on the win of every horse, the window closed; out to the map, home.
+    std::string script =
+        kToTheHall + "key Enter\nidle 30\nkey Enter\nidle 30\nkey Enter\nidle 50\nkey Enter\nidle 30\n" +
+        "key Esc\nidle 30\nkey Down\nkey Enter\nidle 50\nkey Down\nkey Enter\nidle 30\nkey Enter\n" + "idle 50\n";
+    for (int h = 0; h < 16; ++h)
+        script += "click 460 " + std::to_string(110 + 16 * h) + "\nidle 20\ntype 1\nkey Enter\nidle 20\n";
+    script += "click 32 44\nidle 30\nkey Esc\nidle 30\nkey Esc\nuntil 外出する\nquit\n";
+    auto bought = dir.run(script);
+    ASSERT_EQ(bought.status, 0) << bought.trace;
+    EXPECT_NE(bought.trace.find("ウインズ（場外馬券売場）"), std::string::npos) << bought.trace;
+
+    // The fee, 200 to 9,900 yen, is in the prediction's last line.
+    const size_t feeLine = bought.trace.find("00円頂くよ");
+    ASSERT_NE(feeLine, std::string::npos) << bought.trace;
+    ASSERT_GE(feeLine, 2u);
+    const int fee = std::stoi(bought.trace.substr(feeLine - 2, 2)) * 100;
+    EXPECT_GE(fee, 200);
+    EXPECT_LE(fee, 9900);
+    EXPECT_NE(bought.trace.find("第１レースは"), std::string::npos) << "the next race is the first";
+
+    const GameState held = savedWhole(dir);
+    EXPECT_DOUBLE_EQ(held.money, before.money - fee - 1600);
+    EXPECT_DOUBLE_EQ(held.ledger[kLedgerTipsters][kExpense], before.ledger[kLedgerTipsters][kExpense] + fee);
+    EXPECT_DOUBLE_EQ(held.ledger[kLedgerTickets][kExpense], before.ledger[kLedgerTickets][kExpense] + 1600);
+    for (int h = 0; h < 16; ++h) EXPECT_EQ(held.tickets[0][0][36 + h], 1) << h;
+
+    // At home, the clock fast, past the first post time: the race is
+    // settled unwatched and the winning ticket paid.
+    e2e::changeSavedGame(dir, [](GameState& g) { g.waitCount = 1; });
+    auto home = dir.run("idle 5\nuntil レース結果更新中\nidle 50\nquit\n");
+    ASSERT_EQ(home.status, 0) << home.trace;
+    const GameState after = savedWhole(dir);
+    const double paid = after.ledger[kLedgerTickets][kIncome] - held.ledger[kLedgerTickets][kIncome];
+    EXPECT_GT(paid, 0) << "one of the sixteen won";
+    EXPECT_DOUBLE_EQ(after.money, before.money - fee - 1600 + paid);
+    EXPECT_DOUBLE_EQ(after.ledger[kLedgerTickets][kExpense], before.ledger[kLedgerTickets][kExpense] + 1600);
+    for (int h = 0; h < 16; ++h) EXPECT_EQ(after.tickets[0][0][36 + h], 0) << h;
+}
+
+// Every file of the game directory but the save, whose date may move, and
+// the work file of saved screens.
+std::map<std::string, std::string> dataFiles(const GameDir& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
+        if (!entry.is_regular_file()) continue;
+        const std::string name = std::filesystem::relative(entry.path(), dir.path()).string();
+        if (name == kSaveFileName || name == "TMPFILE") continue;  // the save's date, the work file
+        auto v = dir.read(name);
+        files[name] = std::string(v.begin(), v.end());
+    }
+    return files;
+}
+
+TEST(OffTrackE2E, TheDeskShowsItsViewersAndChangesNoDataFile) {
+    GameDir dir;
+    raceMorning(dir);
+    const auto before = dataFiles(dir);
+
+    // 資料を見る; 用語事典, the first term explained, closed; 経営管理表;
+    // 四季報, 重賞; 馬, 種馬, a stallion's pedigree; 勝利Ｇ; back home. The
+    // menus are clicked: one reopened keeps the item under the pointer.
+    auto item = [](int x, int y, int i) {
+        return "click " + std::to_string(x + 20) + " " + std::to_string(y + 16 + 20 * i) + "\nidle 50\n";
+    };
+    const std::string desk = "idle 5\nkey Down\nkey Enter\nidle 30\n";
+    const std::string script =
+        desk + item(16, 60, 2) + "key Enter\nidle 50\nkey Enter\nidle 30\nkey Esc\nidle 30\n" + item(16, 60, 4) +
+        "key Enter\nidle 30\n" + item(16, 60, 1) + item(140, 100, 4) + "key Esc\nidle 30\n" + item(140, 100, 1) +
+        item(200, 140, 1) + "key Enter\nidle 50\nkey Esc\nidle 30\nkey Esc\nidle 30\n" + item(200, 140, 3) +
+        item(140, 100, 5) + item(16, 60, 6) + "key Esc\nidle 30\n" + item(16, 60, 7) + "idle 30\nquit\n";
+    auto r = dir.run(script);
+    ASSERT_EQ(r.status, 0) << r.trace;
+    EXPECT_NE(r.trace.find("  秘  書  "), std::string::npos) << r.trace;
+    EXPECT_NE(r.trace.find("種付権 一覧"), std::string::npos) << r.trace;
+    const auto after = dataFiles(dir);
+    for (const auto& [name, bytes] : after) {
+        auto was = before.find(name);
+        EXPECT_TRUE(was != before.end() && was->second == bytes) << name << " changed or appeared";
+    }
+    EXPECT_EQ(after.size(), before.size());
+}
+
+}  // namespace
