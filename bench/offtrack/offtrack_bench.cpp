@@ -1,0 +1,114 @@
+// The off-track hall's prediction (one odds computation) and the desk's
+// management table and newspaper on the real data set, headless, each
+// beside the time it takes only to read the files it reads once.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "bench/scratch_dir.h"
+#include "core/calendar.h"
+#include "core/game_state.h"
+#include "data/horse_register.h"
+#include "data/odds.h"
+#include "data/pedigree.h"
+#include "data/person_register.h"
+#include "data/race_files.h"
+#include "data/racecourse_menu.h"
+#include "data/record_file.h"
+#include "display/screen.h"
+#include "platform/script.h"
+#include "platform/session.h"
+#include "programme/race_programme.h"
+#include "reference/reference_desk.h"
+
+namespace {
+
+// A copy of the data set on the first race day with four racecourses, its
+// cards made, at 10:00 before the first race; the first racecourse of the
+// day's menu.
+int raceDay() {
+    static int course = -1;
+    if (course >= 0) return course;
+    static bench::ScratchDir dir("turfofftrack-bench", TURF_DATASET_DIR);
+    std::filesystem::current_path(dir.path());
+    ::setenv("TURFHOLD_VIDEO", "headless", 1);
+    plat::startSession();
+    initDisplay();
+    GameState& g = game();
+    g = GameState{};
+    g.year = 95;
+    g.musicFlag = '0';
+    int weekday = 5;  // 1 January is a Friday
+    for (int month = 1; month <= 12 && g.month == 0; ++month)
+        for (int day = 1; day <= monthLength(month) && g.month == 0; ++day, weekday = (weekday + 1) % 7) {
+            if (weekday != 0 && weekday != 6) continue;
+            int racing = 0;
+            for (int c = 0; c < kRacecourses; ++c) racing += !todaysRaceLines(c, month, day).empty();
+            if (racing == 4) {
+                g.month = static_cast<int16_t>(month);
+                g.day = static_cast<int16_t>(day);
+                g.weekday = static_cast<int16_t>(weekday);
+            }
+        }
+    createRaceProgramme();
+    rebuildActiveCourses();
+    g.hour = 10, g.minute = 0;
+    g.nextRaceSlot = 1;
+    course = g.activeCourses[0];
+    return course;
+}
+
+void readAll(const std::vector<std::string>& files) {
+    for (const std::string& f : files) benchmark::DoNotOptimize(readWholeFile(f));
+}
+
+void BM_Prediction(benchmark::State& state) {
+    const int course = raceDay();
+    for (auto _ : state)
+        if (computeOdds(course, 0) != 0) state.SkipWithError("no odds for the first race");
+}
+BENCHMARK(BM_Prediction)->Unit(benchmark::kMillisecond);
+
+void BM_ReadPredictionFiles(benchmark::State& state) {
+    const int course = raceDay();
+    for (auto _ : state)
+        readAll(
+            {courseFileName(course, "dnm"), kSireEarningsFile, kDamEarningsFile, kHorseIndexFile, kJockeyIndexFile});
+}
+BENCHMARK(BM_ReadPredictionFiles)->Unit(benchmark::kMillisecond);
+
+// The table opened and closed with a key.
+void BM_ManagementTable(benchmark::State& state) {
+    raceDay();
+    for (auto _ : state) {
+        plat::loadScript("key Enter\n");
+        showManagementTable();
+    }
+}
+BENCHMARK(BM_ManagementTable)->Unit(benchmark::kMillisecond);
+
+void BM_ReadManagementTableFiles(benchmark::State& state) {
+    raceDay();
+    for (auto _ : state) readAll({"hisho.xg4"});
+}
+BENCHMARK(BM_ReadManagementTableFiles)->Unit(benchmark::kMillisecond);
+
+// The first racecourse chosen, its next race's card shown and closed.
+void BM_Newspaper(benchmark::State& state) {
+    raceDay();
+    for (auto _ : state) {
+        plat::loadScript("key Enter\nidle 2\nkey Esc\n");
+        readNewspaper();
+    }
+}
+BENCHMARK(BM_Newspaper)->Unit(benchmark::kMillisecond);
+
+void BM_ReadNewspaperFiles(benchmark::State& state) {
+    const int course = raceDay();
+    for (auto _ : state) readAll({courseFileName(course, "dnm"), courseFileName(course, "dta"), "denma.frm"});
+}
+BENCHMARK(BM_ReadNewspaperFiles)->Unit(benchmark::kMillisecond);
+
+}  // namespace
