@@ -116,7 +116,8 @@ TEST(OffTrackE2E, TheDeskShowsItsViewersAndChangesNoDataFile) {
     auto r = dir.run(script);
     ASSERT_EQ(r.status, 0) << r.trace;
     EXPECT_NE(r.trace.find("  秘  書  "), std::string::npos) << r.trace;
-    EXPECT_NE(r.trace.find("種付権 一覧"), std::string::npos) << r.trace;
+    for (const char* shown : {"前日現金残", "種付権 一覧", "血統", "ＧⅠ勝利馬"})
+        EXPECT_NE(r.trace.find(shown), std::string::npos) << shown;
     const auto after = dataFiles(dir);
     for (const auto& [name, bytes] : after) {
         auto was = before.find(name);
