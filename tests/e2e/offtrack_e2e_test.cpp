@@ -101,9 +101,12 @@ TEST(OffTrackE2E, TheDeskShowsItsViewersAndChangesNoDataFile) {
     raceMorning(dir);
     const auto before = dataFiles(dir);
 
-    // 資料を見る; 用語事典, the first term explained, closed; 経営管理表;
-    // 四季報, 重賞; 馬, 種馬, a stallion's pedigree; 勝利Ｇ; back home. The
-    // menus are clicked: one reopened keeps the item under the pointer.
+    // 資料を見る; 用語事典, the first term explained; 経営管理表; 四季報,
+    // 重賞; 馬, 種馬, a stallion's pedigree; 勝利Ｇ; back home. The path the
+    // script takes is longer than that list: closing an explanation closes
+    // the term list too, so the next Esc goes home and the desk is entered
+    // again, and a click confirms the highlighted item wherever it lands.
+    // Every viewer is reached; the trace checks below say so.
     auto item = [](int x, int y, int i) {
         return "click " + std::to_string(x + 20) + " " + std::to_string(y + 16 + 20 * i) + "\nidle 50\n";
     };
