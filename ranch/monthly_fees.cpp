@@ -65,6 +65,13 @@ void monthlyFees() {
     BillSheet sheet = billSheet(herd);
     closeWaitWindow(2, wait);
 
+    // Charged and saved before the sheet is shown: a game ended while the
+    // secretary reads it (the window closed, a signal) has paid the month.
+    g.money -= (training + keeping) * 10000.0;
+    addExpense(kLedgerRanchFees, keeping * 10000.0);
+    addExpense(kLedgerTrainingFees, training * 10000.0);
+    commitGameState();
+
     static uint8_t portrait[kPortraitBufferSize];
     SpeakerDialog dialog;
     dialog.x = 120;
@@ -77,11 +84,6 @@ void monthlyFees() {
     g.timeoutSeconds = 15;
     showSpeakerDialog(dialog);
     g.timeoutSeconds = 0;
-
-    g.money -= (training + keeping) * 10000.0;
-    addExpense(kLedgerRanchFees, keeping * 10000.0);
-    addExpense(kLedgerTrainingFees, training * 10000.0);
-    commitGameState();
     showCash();
     waitButtonsUp();
 }

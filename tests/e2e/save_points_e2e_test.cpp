@@ -13,6 +13,7 @@
 #include <string>
 
 #include "core/game_state.h"
+#include "data/player_files.h"
 #include "data/race_files.h"
 #include "tests/e2e/run_game.h"
 
@@ -160,6 +161,35 @@ TEST(SavePointsE2E, ShortAndLongSavesStillLoad) {
             EXPECT_EQ(std::memcmp(saved.data(), bytes.data(), kBlockASize), 0);
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The month's bill is paid and saved before its sheet is read: a game ended
+// while the sheet is open has paid the month.
+TEST(SavePointsE2E, AGameEndedDuringTheMonthsBillHasPaidIt) {
+    GameDir dir;
+    // Three horses in training: the player's file, header and three lines.
+    {
+        std::string bytes(static_cast<size_t>(kTrainingHorses.headerLength), ' ');
+        bytes += std::string(3u * static_cast<size_t>(kTrainingHorses.layout->length), ' ');
+        std::ofstream(dir.file(kTrainingHorses.name), std::ios::binary) << bytes;
+    }
+    e2e::changeSavedGame(dir, [](GameState& g) {
+        g.day = 31;
+        g.weekday = 0;  // 31 January '95 is a Sunday
+        g.hour = 23;
+        g.minute = 59;
+        g.waitCount = 1;
+    });
+    const double before = e2e::savedGame(dir).money;
+    auto r = dir.run("idle 5\nuntil 今月の預託料\nquit\n");
+    ASSERT_EQ(r.status, 0) << r.trace;
+    const GameState g = e2e::savedGame(dir);
+    EXPECT_EQ(g.month, 2);
+    EXPECT_EQ(g.money, before - 3 * 400000.0);
 }
 
 }  // namespace
