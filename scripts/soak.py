@@ -242,13 +242,17 @@ class Soak:
         self.sessions = 0
         self.misses = 0
         self.game_seconds = 0.0
+        self.seconds = {}  # wall time by kind of session
+        self.kills_left = args.kills
+        self.kills = 0
+        self.kill_window = 0.2  # seconds: the longest recent session, where a kill may fall
 
     def fail(self, where, name, what):
         line = "FAIL year %d month %d day %d %s: %s (seed %d)" % (where + (name, what, self.args.seed))
         self.failures.append(line)
         print(line, flush=True)
 
-    def session(self, script, where):
+    def session(self, script, where, may_kill=True):
         """One run of the game on the directory; returns the trace."""
         self.sessions += 1
         if self.args.verbose:
@@ -263,13 +267,29 @@ class Soak:
                    TURFHOLD_SEED=str(self.rng.randrange(1, 1 << 31)),
                    TURFHOLD_GLYPHS=os.path.join(self.dir, "soak-glyphs.bin"))
         start = time.monotonic()
-        try:
-            p = subprocess.run([os.path.join(self.bin, "turfhold")], cwd=self.dir, env=env,
-                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
-            status = p.returncode
-        except subprocess.TimeoutExpired:
-            status = "hang"
+        killed = False
+        with open(os.devnull, "wb") as null:
+            p = subprocess.Popen([os.path.join(self.bin, "turfhold")], cwd=self.dir, env=env, stdout=null, stderr=null)
+            if may_kill and self.kills_left > 0 and self.rng.random() < self.args.kill_chance:
+                # SIGKILL at a random moment of the run: no shutdown of its own.
+                try:
+                    p.wait(timeout=self.rng.uniform(0.0, self.kill_window))
+                except subprocess.TimeoutExpired:
+                    p.kill()
+                    killed = True
+            try:
+                status = p.wait(timeout=120)
+            except subprocess.TimeoutExpired:
+                p.kill()
+                p.wait()
+                status = "hang"
         self.game_seconds += time.monotonic() - start
+        self.kill_window = max(self.kill_window * 0.9, time.monotonic() - start)
+        if killed:
+            self.kills_left -= 1
+            self.kills += 1
+            self.after_kill(where)
+            return ""
         trace = ""
         if os.path.exists(tpath):
             with open(tpath, encoding="utf-8", errors="replace") as f:
@@ -284,6 +304,16 @@ class Soak:
                 self.keep(where)
                 self.fail(where, line.split(" ")[1] if line.startswith("error ") else "turfhold", line)
         return trace
+
+    def after_kill(self, where):
+        """After a kill: the game starts to its home menu, turfcheck passes,
+        no horse is lost or duplicated, the money agrees with the ledger and
+        the save is not behind the register."""
+        trace = self.session("idle 50\nquit\n", where, may_kill=False)
+        if "外出する" not in trace:
+            self.fail(where, "turfhold", "after a kill the game did not start to its home menu")
+        self.check_money(where)
+        self.check_dir(where)
 
     def keep(self, where):
         """Keeps the script and trace of a failed session for its replay."""
@@ -307,7 +337,13 @@ class Soak:
         if p.returncode != 0:
             for line in p.stdout.decode("utf-8", "replace").splitlines()[:20]:
                 self.fail(where, line.split(":")[0], "turfcheck: " + line)
-        return check_files(self.dir, where, self.fail)
+        owned = check_files(self.dir, where, self.fail)
+        s = read_save(self.dir)
+        for name, recs in owned.items():
+            serial = recs[0][0:7]
+            if s and serial.isdigit() and int(serial) >= s["serial"]:
+                self.fail(where, SAVE, "next serial %d, but horse %s has %s" % (s["serial"], show(name), serial.decode()))
+        return owned
 
     def run(self):
         a = self.args
@@ -335,7 +371,10 @@ class Soak:
                 s = self.check_money(where) or s
                 stats["staked"] += s["ledger"][LEDGER_TICKETS][1]
                 stats["paid"] += s["ledger"][LEDGER_TICKETS][0]
+            start = time.monotonic()
             self.note_ending(self.session(SLEEP, where))
+            kind = "sleep, race day" if s["weekday"] in (0, 6) else "sleep, other days"
+            self.seconds[kind] = self.seconds.get(kind, 0.0) + time.monotonic() - start
             s2 = self.check_money(where)
             if s2 is None:
                 break
@@ -369,6 +408,9 @@ class Soak:
             s = s2
             if done or ended:
                 break
+        print("wall time by session: " + ", ".join("%s %.1f s" % kv for kv in sorted(self.seconds.items())))
+        if self.args.kills:
+            print("%d kills (SIGKILL), each followed by a start, turfcheck and the file checks" % self.kills)
         print("%d sessions (%d with a text that did not come), %.1f s in the game, %d failures"
               % (self.sessions, self.misses, self.game_seconds, len(self.failures)))
         if not self.failures and not a.dir and not a.keep:
@@ -395,17 +437,19 @@ class Soak:
         where = (s["year"], s["month"], s["day"])
         horses = len(names_of(read_bytes(self.dir, "USERHORS.DTA"), 62, 69))
         plan = []
-        if rng.random() < 0.25 and horses < 8:
-            plan.append(market(rng, stats, s["month"]))
+        # A careful owner: buys only while the cash stays above 20 million.
+        if rng.random() < 0.25 and horses < 8 and s["money"] > 2e7:
+            plan.append(("market", market(rng, stats, s["month"])))
         if rng.random() < 0.25:
-            plan.append(ranch(rng, stats, s["month"]))
+            plan.append(("ranch", ranch(rng, stats, s["month"])))
         if horses and rng.random() < 0.35:
-            plan.append(stable(rng, stats))
+            plan.append(("stable", stable(rng, stats)))
         if rng.random() < 0.6:
-            plan.append(racecourse(rng, stats))
-        for script in plan:
-            trace = self.session(script, where)
-            self.note_ending(trace)
+            plan.append(("racecourse", racecourse(rng, stats)))
+        for kind, script in plan:
+            start = time.monotonic()
+            self.note_ending(self.session(script, where))
+            self.seconds[kind] = self.seconds.get(kind, 0.0) + time.monotonic() - start
             self.check_money(where)
 
     def report(self, year, s, owned, runs, wins, stats, seconds):
@@ -429,6 +473,8 @@ def main():
     ap.add_argument("--years", type=int, default=0, help="play this many game years, checking after each")
     ap.add_argument("--period", action="store_true", help="play to the end of the game period")
     ap.add_argument("--dir", help="work here (kept) instead of a temporary directory")
+    ap.add_argument("--kills", type=int, default=0, help="kill the game (SIGKILL) this many times at random moments")
+    ap.add_argument("--kill-chance", type=float, default=0.3, help="the chance that a run is killed, while kills remain")
     ap.add_argument("--verbose", action="store_true", help="one line per session")
     ap.add_argument("--keep", action="store_true", help="keep the temporary directory")
     a = ap.parse_args()
