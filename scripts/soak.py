@@ -465,6 +465,113 @@ class Soak:
         print("      files: %d bytes in all; changed: %s" % (total, ", ".join(grown) or "none"), flush=True)
 
 
+# ---- hostile data sets ------------------------------------------------------
+
+MUTATIONS = ["flip", "overwrite", "truncate", "delete"]
+
+
+def mutate(rng, game_dir):
+    """Damages one file of the data set; returns its name and what was done."""
+    names = sorted(n for n in os.listdir(game_dir) if os.path.isfile(os.path.join(game_dir, n)))
+    name = rng.choice(names)
+    path = os.path.join(game_dir, name)
+    kind = rng.choice(MUTATIONS)
+    with open(path, "rb") as f:
+        data = bytearray(f.read())
+    if kind == "delete" or not data:
+        os.remove(path)
+        return name, "deleted"
+    if kind == "flip":
+        for _ in range(rng.randint(1, 8)):
+            data[rng.randrange(len(data))] ^= 1 << rng.randrange(8)
+    elif kind == "overwrite":
+        at = rng.randrange(len(data))
+        n = min(len(data) - at, rng.randint(1, 512))
+        data[at:at + n] = bytes(rng.randrange(256) for _ in range(n))
+    else:
+        data = data[:rng.randrange(len(data))]
+    with open(path, "wb") as f:
+        f.write(data)
+    return name, kind
+
+
+def problem_lines(bin_dir, game_dir):
+    p = subprocess.run([os.path.join(bin_dir, "turfcheck"), game_dir], stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    return set(p.stdout.decode("utf-8", "replace").splitlines())
+
+
+def hostile(args):
+    """The bot's first race day on data sets with one file damaged each:
+    no sanitizer report, no crash, no hang, and no new fault in a file that
+    was not damaged."""
+    rng = random.Random(args.seed)
+    bin_dir = os.path.join(args.build, "bin")
+    out = args.dir or tempfile.mkdtemp(prefix="turfsoak-hostile-")
+    counts = dict(runs=0, crashes=0, sanitizer=0, hangs=0, spread=0, refused=0)
+    failures = []
+    stats = dict(tickets=0, watched=0)
+    for i in range(args.hostile):
+        game = os.path.join(out, "game")
+        if os.path.exists(game):
+            shutil.rmtree(game)
+        shutil.copytree(os.path.join(args.build, "dataset"), game)
+        name, kind = mutate(rng, game)
+        before = problem_lines(bin_dir, game)
+        scripts = [SLEEP, racecourse(rng, stats)]
+        trouble = []
+        for k, script in enumerate(scripts):
+            spath, tpath, epath = (os.path.join(out, n) for n in ("script.txt", "trace.txt", "stderr.txt"))
+            with open(spath, "w", encoding="utf-8") as f:
+                f.write(script)
+            env = dict(os.environ, TURFHOLD_VIDEO="headless", TURFHOLD_SCRIPT=spath, TURFHOLD_TRACE=tpath,
+                       TURFHOLD_SEED=str(args.seed * 100003 + i), TURFHOLD_GLYPHS=os.path.join(out, "glyphs.bin"),
+                       ASAN_OPTIONS="detect_leaks=1", UBSAN_OPTIONS="print_stacktrace=1")
+            with open(epath, "wb") as err, open(os.devnull, "wb") as null:
+                try:
+                    status = subprocess.run([os.path.join(bin_dir, "turfhold")], cwd=game, env=env, stdout=null,
+                                            stderr=err, timeout=args.hang_seconds).returncode
+                except subprocess.TimeoutExpired:
+                    status = "hang"
+            with open(epath, "rb") as f:
+                err_text = f.read().decode("utf-8", "replace")
+            counts["runs"] += 1
+            if status == "hang":
+                counts["hangs"] += 1
+                trouble.append("a hang")
+            elif "Sanitizer" in err_text or "runtime error:" in err_text:
+                counts["sanitizer"] += 1
+                trouble.append("a sanitizer report: " + next(l for l in err_text.splitlines()
+                                                             if "Sanitizer" in l or "runtime error:" in l))
+            elif status < 0:
+                counts["crashes"] += 1
+                trouble.append("signal %d" % -status)
+            elif status not in (0, 3, 4):
+                counts["refused"] += 1  # the game's own refusal of a broken file
+                break
+        spread = sorted(l for l in problem_lines(bin_dir, game) - before
+                        if l.split(":")[0] not in (name, name.upper()))
+        if spread:
+            counts["spread"] += 1
+            trouble.append("new faults in files that were not damaged: " + "; ".join(spread[:3]))
+        for what in trouble:
+            line = "FAIL run %d, %s %s: %s (seed %d)" % (i, name, kind, what, args.seed)
+            failures.append(line)
+            print(line, flush=True)
+        if trouble:
+            keep = os.path.join(out, "failed-%d" % i)
+            shutil.copytree(game, keep)
+            for n in ("script.txt", "trace.txt", "stderr.txt"):
+                if os.path.exists(os.path.join(out, n)):
+                    shutil.copy(os.path.join(out, n), keep)
+    print("%d data sets with one file damaged, %d runs of the game: %d crashes, %d sanitizer reports, %d hangs, "
+          "%d with faults spread to another file, %d refused by the game" % (
+              args.hostile, counts["runs"], counts["crashes"], counts["sanitizer"], counts["hangs"], counts["spread"],
+              counts["refused"]))
+    if not failures and not args.dir and not args.keep:
+        shutil.rmtree(out)
+    return 1 if failures else 0
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--build", default=BUILD, help="the build tree (bin/, dataset/)")
@@ -475,9 +582,14 @@ def main():
     ap.add_argument("--dir", help="work here (kept) instead of a temporary directory")
     ap.add_argument("--kills", type=int, default=0, help="kill the game (SIGKILL) this many times at random moments")
     ap.add_argument("--kill-chance", type=float, default=0.3, help="the chance that a run is killed, while kills remain")
+    ap.add_argument("--hostile", type=int, default=0,
+                    help="instead: this many runs of the first race day, each on a data set with one file damaged")
+    ap.add_argument("--hang-seconds", type=float, default=120, help="a run longer than this is a hang")
     ap.add_argument("--verbose", action="store_true", help="one line per session")
     ap.add_argument("--keep", action="store_true", help="keep the temporary directory")
     a = ap.parse_args()
+    if a.hostile:
+        return hostile(a)
     if not (a.months or a.years or a.period):
         a.years = 1
     return Soak(a).run()
