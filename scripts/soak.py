@@ -214,17 +214,62 @@ def ranch(rng, stats, month):
     return s + HOME
 
 
-def stable(rng, stats):
-    """A trainer's button (entry, training, rest) for the first horse."""
-    button = rng.choice([1, 2, 3, 4])
-    s = OUT + "click 518 330\nidle 50\n"
-    s += "key Down %d\nkey Enter\nidle 50\nclick 100 185\nidle 50\n" % button
-    if button == 1:  # the first race of the list, the first jockey, agreed
-        s += "key Down 5\nkey Enter\nidle 50\nclick 200 155\nidle 50\nclick 240 195\nidle 50\nkey Enter\nidle 30\n"
+COURSES = ["SAPPORO", "HAKODATE", "FUKUSIMA", "NIIGATA", "TOKYO", "NAKAYAMA", "CHUKYO", "KYOTO", "HANSHIN", "KOKURA"]
+MONTH_DAYS = [31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31]
+FULL_DIGITS = "０１２３４５６７８９"
+
+
+def ordinal(month, day):
+    return sum(MONTH_DAYS[:month - 1]) + day
+
+
+def race_for(game_dir, s, horse):
+    """A race of the coming days that the horse may run in, as a person reads
+    the programme: its age in the race's name, a maiden race while it has
+    not won; (course, row of the course's list) or None."""
+    age = horse[22:26].decode("cp932", "replace")  # "４歳"
+    if len(age) < 2 or age[0] not in FULL_DIGITS:
+        return None
+    today = ordinal(s["month"], s["day"])
+    found = []
+    for c, stem in enumerate(COURSES):
+        data = read_bytes(game_dir, stem + ".dta") or b""
+        for row, at in enumerate(range(63, len(data) - 65, 66)):
+            line = data[at:at + 66]
+            try:
+                month, day = int(line[7:9]), int(line[10:12])
+                name = line[13:53].decode("cp932")
+            except ValueError:
+                continue
+            if not 0 < ordinal(month, day) - today <= 8 or "障害" in name:
+                continue
+            if name.startswith(age + "未勝利") or name.startswith(age + "新馬"):
+                found.append((c, row))
+    return found
+
+
+def stable(rng, stats, game_dir=None, s=None):
+    """A trainer's button for the first horse: an entry in a race of the
+    coming days (the course, its list paged to the race, the first
+    jockey, agreed), a training or a rest."""
+    horses = read_bytes(game_dir, "USERHORS.DTA") if game_dir else None
+    races = race_for(game_dir, s, horses[62:62 + 69]) if horses and len(horses) >= 131 else None
+    button = rng.choice([1, 1, 2, 3, 4]) if races else rng.choice([2, 3, 4])
+    s_ = OUT + "click 518 330\nidle 50\n"
+    s_ += "key Down %d\nkey Enter\nidle 50\nclick 100 185\nidle 50\n" % button
+    if button == 1:
+        # By the pointer: a list keeps its highlight between visits.
+        course, row = rng.choice(races)
+        s_ += "click 40 %d\nidle 50\n" % (66 + 20 * course)
+        s_ += "click 580 336\nidle 20\n" * (row // 12)  # the race list's page-down button
+        s_ += "click 150 %d\nidle 50\n" % (114 + 20 * (row % 12))
+        s_ += "click 240 195\nidle 50\nkey Enter\nidle 30\n"  # the first jockey, agreed
+        s_ += "key Esc\nidle 20\nkey Esc\nidle 20\n"
+        stats["entries"] += 1
     else:
-        s += "key Enter\nidle 50\nkey Enter\nidle 30\n"
+        s_ += "key Enter\nidle 50\nkey Enter\nidle 30\n"
     stats["stable"] += 1
-    return s + "key Esc\nidle 20\n" + HOME
+    return s_ + "key Esc\nidle 20\n" + HOME
 
 
 # The game over, the two game clears and the end of the period.
@@ -285,6 +330,7 @@ class Soak:
                 status = "hang"
         self.game_seconds += time.monotonic() - start
         self.kill_window = max(self.kill_window * 0.9, time.monotonic() - start)
+        self.last_killed = killed
         if killed:
             self.kills_left -= 1
             self.kills += 1
@@ -379,7 +425,8 @@ class Soak:
             if s2 is None:
                 break
             progress = (s2["year"], s2["month"], s2["day"], s2["hour"])
-            stuck = stuck + 1 if progress == last_progress else 0
+            # A sleep cut short by a kill is slept again.
+            stuck = stuck + 1 if progress == last_progress and not self.last_killed else 0
             last_progress = progress
             if stuck >= 3:
                 if (s2["month"], s2["day"]) == (10, 25) and (s2["year"] - first_year) % 100 >= 17:
@@ -430,7 +477,7 @@ class Soak:
                 print("ending: %s" % text, flush=True)
 
     def fresh_stats(self):
-        return dict(tickets=0, staked=0.0, paid=0.0, watched=0, market=0, ranch=0, stable=0)
+        return dict(tickets=0, staked=0.0, paid=0.0, watched=0, market=0, ranch=0, stable=0, entries=0)
 
     def play_day(self, s, stats):
         rng = self.rng
@@ -443,7 +490,7 @@ class Soak:
         if rng.random() < 0.25:
             plan.append(("ranch", ranch(rng, stats, s["month"])))
         if horses and rng.random() < 0.35:
-            plan.append(("stable", stable(rng, stats)))
+            plan.append(("stable", stable(rng, stats, self.dir, s)))
         if rng.random() < 0.6:
             plan.append(("racecourse", racecourse(rng, stats)))
         for kind, script in plan:
@@ -453,9 +500,9 @@ class Soak:
             self.check_money(where)
 
     def report(self, year, s, owned, runs, wins, stats, seconds):
-        print("'%02d   %15.0f %6d %5d %5d %8d %12.0f %12.0f %8.1f   (watched %d, market %d, ranch %d, stable %d)"
+        print("'%02d   %15.0f %6d %5d %5d %8d %12.0f %12.0f %8.1f   (watched %d, market %d, ranch %d, stable %d, entries %d)"
               % (year % 100, s["money"], len(owned), runs, wins, stats["tickets"], stats["staked"], stats["paid"],
-                 seconds, stats["watched"], stats["market"], stats["ranch"], stats["stable"]), flush=True)
+                 seconds, stats["watched"], stats["market"], stats["ranch"], stats["stable"], stats["entries"]), flush=True)
 
     def report_sizes(self, year, before, after):
         grown = ["%s %+d" % (n, after.get(n, 0) - before.get(n, 0)) for n in after
