@@ -290,6 +290,7 @@ class Soak:
         self.seconds = {}  # wall time by kind of session
         self.kills_left = args.kills
         self.kills = 0
+        self.last_killed = False
         self.kill_window = 0.2  # seconds: the longest recent session, where a kill may fall
 
     def fail(self, where, name, what):
@@ -330,7 +331,8 @@ class Soak:
                 status = "hang"
         self.game_seconds += time.monotonic() - start
         self.kill_window = max(self.kill_window * 0.9, time.monotonic() - start)
-        self.last_killed = killed
+        if may_kill:
+            self.last_killed = killed
         if killed:
             self.kills_left -= 1
             self.kills += 1
