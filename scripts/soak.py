@@ -168,7 +168,11 @@ def file_sizes(game_dir):
 OUT = "idle 5\nkey Enter\nuntil 市  街\nidle 20\n"
 PARK = "idle 5\nmove 636 396\nidle 5\n"
 HOME = "key Esc\nidle 20\nkey Esc\nidle 20\nkey Esc\nidle 20\nquit\n"
-SLEEP = "idle 5\nkey Down\nkey Down\nkey Enter\nuntil 眠ります\nkey Enter\nidle 400\nquit\n"
+# Asleep to the next race morning; a month's fees report that opens is read
+# and closed, as a person does (Enter at the home menu without one opens the
+# sleep question, which the quit closes).
+SLEEP = "idle 5\nkey Down\nkey Down\nkey Enter\nuntil 眠ります\nkey Enter\nidle 400\nkey Enter\nidle 50\nquit\n"
+TRAINING_FEE, KEEPING_COST = 400000.0, 100000.0  # yen a month, per horse in training and per animal at the ranch
 
 
 def stake(x, y, units):
@@ -419,6 +423,7 @@ class Soak:
                 s = self.check_money(where) or s
                 stats["staked"] += s["ledger"][LEDGER_TICKETS][1]
                 stats["paid"] += s["ledger"][LEDGER_TICKETS][0]
+            herd = self.herd()
             start = time.monotonic()
             self.note_ending(self.session(SLEEP, where))
             kind = "sleep, race day" if s["weekday"] in (0, 6) else "sleep, other days"
@@ -437,6 +442,12 @@ class Soak:
                     self.fail(where, SAVE, "the date does not move on")
                     break
             month_changed = (s2["year"], s2["month"]) != (s["year"], s["month"])
+            if month_changed and not self.last_killed:
+                # The month's fees, charged on the first day of the new month.
+                led = s2["ledger"]
+                if (led[5][1], led[3][1]) != (TRAINING_FEE * herd[0], KEEPING_COST * herd[1]):
+                    self.fail(where, SAVE, "the monthly fees for %d horses in training and %d at the ranch are "
+                              "%.0f and %.0f yen in the ledger" % (herd + (led[5][1], led[3][1])))
             year_changed = s2["year"] != s["year"]
             ended = self.ended()
             done = (s2["year"] - first_year) % 100 * 12 + s2["month"] - first_month >= months_total
@@ -471,6 +482,12 @@ class Soak:
     def ended(self):
         """An ending: the game-over or game-clear screens, or the end of the period."""
         return getattr(self, "ending", False)
+
+    def herd(self):
+        """Horses in training, and mares, foals and stallions at the ranch."""
+        n = lambda name, header, length: len(names_of(read_bytes(self.dir, name), header, length))
+        return (n("USERHORS.DTA", 62, 69),
+                n("USERMARE.DTA", 52, 55) + n("USERCHLD.DTA", 68, 73) + n("USERTANE.DTA", 52, 55))
 
     def note_ending(self, trace):
         for text in ENDINGS:
