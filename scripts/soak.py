@@ -614,8 +614,12 @@ def hostile(args):
             elif status not in (0, 3, 4):
                 counts["refused"] += 1  # the game's own refusal of a broken file
                 break
+        # A new problem that names the damaged file (a reference into it that
+        # can no longer be followed) is the damage itself; the count of
+        # further problems stands for lines already judged.
         spread = sorted(l for l in problem_lines(bin_dir, game) - before
-                        if l.split(":")[0] not in (name, name.upper()))
+                        if l.split(":")[0] not in (name, name.upper()) and name not in l
+                        and not l.endswith("further problems"))
         if spread:
             counts["spread"] += 1
             trouble.append("new faults in files that were not damaged: " + "; ".join(spread[:3]))
