@@ -278,6 +278,7 @@ def stable(rng, stats, game_dir=None, s=None):
 
 # The game over, the two game clears and the end of the period.
 ENDINGS = ["ゲームオーバー", "ゲームクリア", "ゲーム期間が満了しました。"]
+END_OF_PERIOD = (18, 10, 25)  # the last day of play: 25 October '18
 
 # ---- the run ----------------------------------------------------------------
 
@@ -436,7 +437,7 @@ class Soak:
             stuck = stuck + 1 if progress == last_progress and not self.last_killed else 0
             last_progress = progress
             if stuck >= 3:
-                if (s2["month"], s2["day"]) == (10, 25) and (s2["year"] - first_year) % 100 >= 17:
+                if (s2["year"], s2["month"], s2["day"]) == END_OF_PERIOD:
                     self.ending = True  # the end of the game period: the date stays
                 else:
                     self.fail(where, SAVE, "the date does not move on")
