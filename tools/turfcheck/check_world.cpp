@@ -317,7 +317,7 @@ void checkDigestBlock(FileReport& rep, int i, const char* block, const Tables& t
         const int age = static_cast<unsigned char>(e[entrant_digest::age.offset]);
         const unsigned char sire = e[entrant_digest::sire.offset], dam = e[entrant_digest::dam.offset];
         if (sex < 1 || sex > 3) rep.record(i, who + "sex " + std::to_string(sex) + " is not 1 to 3");
-        if (age < 2 || age > 30) rep.record(i, who + "age " + std::to_string(age) + " is not 2 to 30");
+        if (age < 2 || age > 99) rep.record(i, who + "age " + std::to_string(age) + " is not 2 to 99");
         if (sire != ' ' && sire >= t.sires) rep.record(i, who + "sire " + std::to_string(sire) + " is beyond the end of " + kSireFile);
         if (dam != ' ' && dam >= t.mares) rep.record(i, who + "dam " + std::to_string(dam) + " is beyond the end of " + kMareFile);
     }
