@@ -6,7 +6,7 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 PACKAGES=(
   cmake ninja-build g++ clang pkg-config
   libsdl2-dev libfreetype-dev libadplug-dev libpng-dev
-  xfonts-shinonome librsvg2-bin
+  xfonts-shinonome librsvg2-bin python3
   googletest libgtest-dev libbenchmark-dev libclang-rt-14-dev
 )
 

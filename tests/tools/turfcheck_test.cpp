@@ -178,6 +178,61 @@ TEST_F(Turfcheck, EveryFaultIsNamed) {
     }
 }
 
+// A digest block as the programme writes it: sixteen entrants with names of
+// their own ("アA".."アP"), parents 1 and 2, sex 1..3, age 4.
+std::string madeDigestBlock() {
+    std::string block;
+    for (int p = 0; p < kRunners; ++p) {
+        std::string e = "\x83\x41";
+        e += static_cast<char>('A' + p);
+        e.resize(entrant_digest::horseName.width, ' ');
+        e += {'\x01', '\x02', static_cast<char>(1 + p % 3), '\x04'};
+        block += e;
+    }
+    return block;
+}
+
+TEST_F(Turfcheck, ADigestIsCheckedFieldByField) {
+    ASSERT_EQ(status, 0);
+    struct Case {
+        const char* what;
+        int entrant, offset;  // where the bytes go, in the block; entrant -1: none
+        std::string bytes;
+        const char* named;  // nullptr: the block passes
+    } cases[] = {
+        {"a block as the programme makes it", -1, 0, "", nullptr},
+        {"a sex that is no sex", 3, entrant_digest::sex.offset, "\x07", "entrant 3: sex 7"},
+        {"an age of nought", 4, entrant_digest::age.offset, std::string(1, '\0'), "entrant 4: age 0"},
+        {"a name twice", 1, 0,
+         "\x83\x41"
+         "A",
+         "entrant 1: \"アA\" is named twice"},
+        {"a blank name", 2, 0, std::string(18, ' '), "entrant 2: no name"},
+        {"a name that is not Shift-JIS", 5, 0, "\x83\x01", "not Shift-JIS"},
+        {"a sire beyond the stud file", 6, entrant_digest::sire.offset, "\xFA",
+         "entrant 6: sire 250 is beyond the end of SIRE.DTA"},
+        {"random bytes", 0, 0, "\x9d\x11\xe7\x42\x05\xc3\x8a\x7f\x01\xfe\x33\x90\x6b\xd4\x21\x88\x19\xcc\x5a\x02\xee",
+         "KOKURA.gnr: record 5: entrant"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir copy;
+        fs::path dir = copy.path() / "w";
+        fs::copy(world(), dir);
+        std::string block = madeDigestBlock();
+        if (c.entrant >= 0)
+            block.replace(c.entrant * entrant_digest::layout.length + c.offset, c.bytes.size(), c.bytes);
+        std::string bytes = readFile(dir / "KOKURA.gnr");
+        bytes.replace(5 * kDigestBlockSize, kDigestBlockSize, block);
+        writeFile(dir / "KOKURA.gnr", bytes);
+        CheckProblems problems;
+        checkWorld(dir.string(), problems);
+        std::string all = joined(problems);
+        if (c.named) EXPECT_NE(all.find(c.named), std::string::npos) << all;
+        else EXPECT_EQ(all.find(".gnr"), std::string::npos) << all;
+    }
+}
+
 TEST(TurfcheckText, ShiftJisThatDecodes) {
     struct Case {
         std::string bytes;

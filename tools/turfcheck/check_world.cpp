@@ -117,6 +117,7 @@ struct Tables {
     std::set<int> jockeyNumbers, trainerNumbers;
     std::set<std::string> jockeyNames, sireNames, mareNames;
     int ancestors = 0;
+    int sires = 0, mares = 0;  // records of SIRE.DTA and MARE.DTA
     // The season: every race of every racecourse by (course, meeting, day, race).
     struct Race {
         int month, day, distance;
@@ -278,6 +279,7 @@ void checkPedigrees(const std::string& dir, Tables& t, CheckProblems& problems) 
         if (!readRecords(dir, name, 0, kStudRecordSize, true, problems, bytes, n)) continue;
         FileReport rep(problems, name);
         if (n == 0) rep.add("no records");
+        (sire ? t.sires : t.mares) = n;
         for (int i = 0; i < n; ++i) {
             const char* r = bytes.data() + static_cast<size_t>(i) * kStudRecordSize;
             checkFields(rep, i, r, sire ? stud_record::sireLayout : stud_record::mareLayout);
@@ -304,6 +306,33 @@ void checkPedigrees(const std::string& dir, Tables& t, CheckProblems& problems) 
 }
 
 // ---- the season ----
+
+// One race's entrant digest: all zeros until the programme has made the
+// day; then sixteen entrants, each a name of its own, a sex 1..3, an age,
+// and parents that are record numbers of the stud files or blank (a
+// horse of the register, whose pedigree is its own; a blank is also the
+// number 32, so the two parents are not held to each other).
+void checkDigestBlock(FileReport& rep, int i, const char* block, const Tables& t) {
+    if (std::all_of(block, block + kDigestBlockSize, [](char ch) { return ch == 0; })) return;
+    checkFields(rep, i, block, digest_block::layout);
+    std::set<std::string> names;
+    for (int p = 0; p < kRunners; ++p) {
+        const char* e = block + digest_block::entrant.offset + p * entrant_digest::layout.length;
+        const std::string who = "entrant " + std::to_string(p) + ": ";
+        const std::string name(e + entrant_digest::horseName.offset, entrant_digest::horseName.width);
+        if (fieldBlank(e, entrant_digest::horseName)) rep.record(i, who + "no name");
+        else if (!names.insert(name).second) rep.record(i, who + "\"" + utf8(trimmed(name)) + "\" is named twice");
+        const int sex = static_cast<unsigned char>(e[entrant_digest::sex.offset]);
+        const int age = static_cast<unsigned char>(e[entrant_digest::age.offset]);
+        const unsigned char sire = e[entrant_digest::sire.offset], dam = e[entrant_digest::dam.offset];
+        if (sex < 1 || sex > 3) rep.record(i, who + "sex " + std::to_string(sex) + " is not 1 to 3");
+        if (age < 2 || age > 99) rep.record(i, who + "age " + std::to_string(age) + " is not 2 to 99");
+        if (sire != ' ' && sire >= t.sires)
+            rep.record(i, who + "sire " + std::to_string(sire) + " is beyond the end of " + kSireFile);
+        if (dam != ' ' && dam >= t.mares)
+            rep.record(i, who + "dam " + std::to_string(dam) + " is beyond the end of " + kMareFile);
+    }
+}
 
 void checkRaceFiles(const std::string& dir, Tables& t, CheckProblems& problems) {
     std::map<int, std::set<int>> coursesByDay;
@@ -437,6 +466,11 @@ void checkRaceFiles(const std::string& dir, Tables& t, CheckProblems& problems) 
             if (readRecords(dir, name, 0, length, true, problems, bytes, n) && n < needed)
                 problems.add(name + ": holds " + std::to_string(n) + " records; the season needs " +
                              std::to_string(needed));
+            if (ext[0] == 'g') {
+                FileReport grep(problems, name);
+                for (int i = 0; i < n; ++i)
+                    checkDigestBlock(grep, i, bytes.data() + static_cast<size_t>(i) * kDigestBlockSize, t);
+            }
             if (ext[0] == 'b') {
                 FileReport brep(problems, name);
                 for (int i = 0; i < n; ++i) {
