@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_game.h"
 #include "betting/unwatched.h"
 #include "core/calendar.h"
 #include "core/game_state.h"
@@ -29,35 +30,13 @@ void raceDay() {
     static bool done = false;
     if (done) return;
     done = true;
-    char pattern[] = "/tmp/turfbet-bench-XXXXXX";
-    const fs::path dir = ::mkdtemp(pattern);
-    fs::copy(TURF_DATASET_DIR, dir, fs::copy_options::recursive);
-    fs::current_path(dir);
-    ::setenv("TURFHOLD_VIDEO", "headless", 1);
-    plat::startSession();
-    initDisplay();
+    bench::inGameDirectory("turfbet-bench");
     GameState& g = game();
     g = GameState{};
-    g.year = 95;
     g.musicFlag = '0';
-    int weekday = 5;  // 1 January is a Friday
-    for (int month = 1; month <= 12 && g.month == 0; ++month)
-        for (int day = 1; day <= monthLength(month) && g.month == 0; ++day, weekday = (weekday + 1) % 7) {
-            if (weekday != 0 && weekday != 6) continue;
-            int racing = 0;
-            for (int c = 0; c < kRacecourses; ++c) racing += !todaysRaceLines(c, month, day).empty();
-            if (racing == 4) {
-                g.month = static_cast<int16_t>(month);
-                g.day = static_cast<int16_t>(day);
-                g.weekday = static_cast<int16_t>(weekday);
-            }
-        }
+    bench::onFirstFourCourseRaceDay();
     createRaceProgramme();
     rebuildActiveCourses();
-    std::atexit([] {
-        std::error_code ec;
-        fs::remove_all(fs::current_path(), ec);
-    });
 }
 
 // One post time: race 6 at every racecourse.

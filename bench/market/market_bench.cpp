@@ -11,6 +11,7 @@
 #include <iterator>
 #include <string>
 
+#include "bench/bench_game.h"
 #include "core/game_state.h"
 #include "data/horse_register.h"
 #include "data/offer_families.h"
@@ -52,14 +53,7 @@ void inGameDirectory() {
     static bool done = false;
     if (done) return;
     done = true;
-    char pattern[] = "/tmp/turfbench-market-XXXXXX";
-    const fs::path dir = ::mkdtemp(pattern);
-    fs::copy(TURF_DATASET_DIR, dir, fs::copy_options::recursive);
-    fs::current_path(dir);
-    ::setenv("TURFHOLD_VIDEO", "headless", 1);
-    plat::startSession();
-    initDisplay();
-    resetMouse();
+    bench::inGameDirectory("turfbench-market");
     game().idleHookEnabled = '0';
     game().year = 5, game().month = 3, game().day = 1;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_game.h"
 #include "bench/scratch_dir.h"
 #include "core/calendar.h"
 #include "core/game_state.h"
@@ -31,27 +32,11 @@ namespace {
 int raceDay() {
     static int course = -1;
     if (course >= 0) return course;
-    static bench::ScratchDir dir("turfofftrack-bench", TURF_DATASET_DIR);
-    std::filesystem::current_path(dir.path());
-    ::setenv("TURFHOLD_VIDEO", "headless", 1);
-    plat::startSession();
-    initDisplay();
+    bench::inGameDirectory("turfofftrack-bench");
     GameState& g = game();
     g = GameState{};
-    g.year = 95;
     g.musicFlag = '0';
-    int weekday = 5;  // 1 January is a Friday
-    for (int month = 1; month <= 12 && g.month == 0; ++month)
-        for (int day = 1; day <= monthLength(month) && g.month == 0; ++day, weekday = (weekday + 1) % 7) {
-            if (weekday != 0 && weekday != 6) continue;
-            int racing = 0;
-            for (int c = 0; c < kRacecourses; ++c) racing += !todaysRaceLines(c, month, day).empty();
-            if (racing == 4) {
-                g.month = static_cast<int16_t>(month);
-                g.day = static_cast<int16_t>(day);
-                g.weekday = static_cast<int16_t>(weekday);
-            }
-        }
+    bench::onFirstFourCourseRaceDay();
     createRaceProgramme();
     rebuildActiveCourses();
     g.hour = 10, g.minute = 0;

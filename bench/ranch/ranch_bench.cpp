@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/bench_game.h"
 #include "core/game_state.h"
 #include "data/horse_register.h"
 #include "data/player_file_edits.h"
@@ -48,17 +49,7 @@ void put(const std::string& name, const std::string& bytes) { std::ofstream(name
 
 // A scratch copy of the data set as the current directory, headless.
 void inGameDirectory() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    char pattern[] = "/tmp/turfbench-ranch-XXXXXX";
-    const fs::path dir = ::mkdtemp(pattern);
-    fs::copy(TURF_DATASET_DIR, dir, fs::copy_options::recursive);
-    fs::current_path(dir);
-    ::setenv("TURFHOLD_VIDEO", "headless", 1);
-    plat::startSession();
-    initDisplay();
-    resetMouse();
+    bench::inGameDirectory("turfbench-ranch");
     game().idleHookEnabled = '0';
 }
 
