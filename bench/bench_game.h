@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "bench/scratch_dir.h"
 #include "core/calendar.h"
@@ -48,6 +50,22 @@ inline void onFirstFourCourseRaceDay() {
                 g.weekday = static_cast<int16_t>(weekday);
             }
         }
+}
+
+// What the process has read and written so far, from /proc/self/io.
+struct Io {
+    long long read = 0, written = 0;
+};
+inline Io processIo() {
+    Io io;
+    std::ifstream in("/proc/self/io");
+    std::string key;
+    long long value;
+    while (in >> key >> value) {
+        if (key == "rchar:") io.read = value;
+        if (key == "wchar:") io.written = value;
+    }
+    return io;
 }
 
 }  // namespace bench

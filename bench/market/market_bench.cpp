@@ -26,22 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The process's bytes read and written through the system, from /proc.
-struct Io {
-    long long read = 0, written = 0;
-};
-Io processIo() {
-    Io io;
-    std::ifstream in("/proc/self/io");
-    std::string key;
-    long long value;
-    while (in >> key >> value) {
-        if (key == "rchar:") io.read = value;
-        if (key == "wchar:") io.written = value;
-    }
-    return io;
-}
-
 std::string slurp(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -65,11 +49,11 @@ void BM_DrawMarketOffers(benchmark::State& state) {
     long long readBytes = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const Io before = processIo();
+        const bench::Io before = bench::processIo();
         state.ResumeTiming();
         drawMarketOffers();
         state.PauseTiming();
-        readBytes += processIo().read - before.read;
+        readBytes += bench::processIo().read - before.read;
         state.ResumeTiming();
     }
     state.counters["bytesRead"] = static_cast<double>(readBytes) / static_cast<double>(state.iterations());
@@ -96,11 +80,11 @@ void BM_BuyRacehorse(benchmark::State& state) {
         for (const PlayerFile* f : {&kTrainingHorses, &kTrainingIndex, &kTrainingDates}) std::remove(f->name);
         game().money = 1e9;
         plat::loadScript("key Enter\nkey Enter\n");
-        const Io before = processIo();
+        const bench::Io before = bench::processIo();
         state.ResumeTiming();
         benchmark::DoNotOptimize(buyOffer(local, 0, Seller::Market));
         state.PauseTiming();
-        writtenBytes += processIo().written - before.written;
+        writtenBytes += bench::processIo().written - before.written;
         state.ResumeTiming();
     }
     state.counters["bytesWritten"] = static_cast<double>(writtenBytes) / static_cast<double>(state.iterations());

@@ -29,22 +29,6 @@ namespace fs = std::filesystem;
 
 std::string sj(const char* utf8) { return plat::utf8ToSjis(utf8); }
 
-// The process's bytes read and written through the system, from /proc.
-struct Io {
-    long long read = 0, written = 0;
-};
-Io processIo() {
-    Io io;
-    std::ifstream in("/proc/self/io");
-    std::string key;
-    long long value;
-    while (in >> key >> value) {
-        if (key == "rchar:") io.read = value;
-        if (key == "wchar:") io.written = value;
-    }
-    return io;
-}
-
 void put(const std::string& name, const std::string& bytes) { std::ofstream(name, std::ios::binary) << bytes; }
 
 // A scratch copy of the data set as the current directory, headless.
@@ -117,11 +101,11 @@ void BM_FoalEntersTraining(benchmark::State& state) {
         findRegisterRoom(probe);
         registerRead += probe.registerBytesRead;
         plat::loadScript("key Enter\n");
-        const Io before = processIo();
+        const bench::Io before = bench::processIo();
         state.ResumeTiming();
         benchmark::DoNotOptimize(enterFoal(0));
         state.PauseTiming();
-        const Io after = processIo();
+        const bench::Io after = bench::processIo();
         readBytes += after.read - before.read;
         writtenBytes += after.written - before.written;
         state.ResumeTiming();

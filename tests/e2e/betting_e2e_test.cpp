@@ -12,25 +12,6 @@ namespace {
 
 using e2e::GameDir;
 
-// A new game slept to its first Saturday, saved at 10:00 with the cards made.
-void raceMorning(const GameDir& dir) {
-    auto r = dir.run(
-        "idle 5\nkey Down\nkey Down\nkey Enter\nuntil よろしいですか\nkey Enter\nuntil 発走10:30\nidle 50\nquit\n");
-    ASSERT_EQ(r.status, 0) << r.trace;
-}
-
-// The whole saved game: Block A and the ledger of Block C.
-GameState savedWhole(const GameDir& dir) {
-    auto bytes = dir.read(kSaveFileName);
-    GameState g;
-    if (bytes.size() >= kSaveFileSize) {
-        decodeBlockA(g, bytes.data());
-        decodeBlockB(g, bytes.data() + kBlockASize);
-        decodeBlockC(g, bytes.data() + kBlockASize + kBlockBSize);
-    }
-    return g;
-}
-
 size_t count(const std::string& text, const std::string& what) {
     size_t n = 0;
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
@@ -49,8 +30,8 @@ std::string stake(int x, int y, const std::string& units) {
 
 TEST(BettingE2E, StakesBoughtAtTheRacecourseArePaidAfterTheWatchedRace) {
     GameDir dir;
-    raceMorning(dir);
-    const GameState before = savedWhole(dir);
+    e2e::raceMorning(dir);
+    const GameState before = e2e::savedWhole(dir);
 
     // The odds window; one unit on the win of every horse (one of them
     // wins), ten on the quinella 1-2 on the second page; closed.
@@ -60,7 +41,7 @@ TEST(BettingE2E, StakesBoughtAtTheRacecourseArePaidAfterTheWatchedRace) {
     // The stakes bought are saved before the race is run.
     auto bought = dir.run(script + "quit\n");
     ASSERT_EQ(bought.status, 0) << bought.trace;
-    const GameState held = savedWhole(dir);
+    const GameState held = e2e::savedWhole(dir);
     EXPECT_DOUBLE_EQ(held.money, before.money - 2600);
     EXPECT_DOUBLE_EQ(held.ledger[kLedgerTickets][kExpense], 2600);
     for (int h = 0; h < 16; ++h) EXPECT_EQ(held.tickets[0][0][36 + h], 1) << h;
@@ -71,7 +52,7 @@ TEST(BettingE2E, StakesBoughtAtTheRacecourseArePaidAfterTheWatchedRace) {
         dir.run(kToTheRacecourse + "key Down 2\nkey Enter\nidle 3000\nkey Esc\nidle 50\nkey Esc\nidle 50\n" + kLeave);
     ASSERT_EQ(r.status, 0) << r.trace;
     EXPECT_EQ(count(r.trace, "払戻金\n"), 2u) << "one payout window";
-    const GameState after = savedWhole(dir);
+    const GameState after = e2e::savedWhole(dir);
     const double paid = after.ledger[kLedgerTickets][kIncome];
     EXPECT_GT(paid, 0) << "one of the sixteen won";
     EXPECT_DOUBLE_EQ(after.money, before.money - 2600 + paid);
@@ -92,7 +73,7 @@ TEST(BettingE2E, StakesBoughtAtTheRacecourseArePaidAfterTheWatchedRace) {
 
 TEST(BettingE2E, ASleptRaceDaySettlesEveryRaceAtItsPostTime) {
     GameDir dir;
-    raceMorning(dir);
+    e2e::raceMorning(dir);
     // Sleep again: Saturday 10:00 to Sunday morning, through the twelve races.
     auto r = dir.run(
         "idle 5\nkey Down\nkey Down\nkey Enter\nuntil よろしいですか\nkey Enter\nuntil 発走10:30\nidle 50\nquit\n");
@@ -101,7 +82,7 @@ TEST(BettingE2E, ASleptRaceDaySettlesEveryRaceAtItsPostTime) {
 
     // Under /N nothing is settled.
     GameDir quiet;
-    raceMorning(quiet);
+    e2e::raceMorning(quiet);
     auto n = quiet.run(
         "idle 5\nkey Down\nkey Down\nkey Enter\nuntil よろしいですか\nkey Enter\nuntil 発走10:30\nidle 50\nquit\n",
         {"/N"});

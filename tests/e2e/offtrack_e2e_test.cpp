@@ -14,32 +14,13 @@ namespace {
 
 using e2e::GameDir;
 
-// A new game slept to its first Saturday, saved at 10:00 with the cards made.
-void raceMorning(const GameDir& dir) {
-    auto r = dir.run(
-        "idle 5\nkey Down\nkey Down\nkey Enter\nuntil よろしいですか\nkey Enter\nuntil 発走10:30\nidle 50\nquit\n");
-    ASSERT_EQ(r.status, 0) << r.trace;
-}
-
-// The whole saved game: Block A and the ledger of Block C.
-GameState savedWhole(const GameDir& dir) {
-    auto bytes = dir.read(kSaveFileName);
-    GameState g;
-    if (bytes.size() >= kSaveFileSize) {
-        decodeBlockA(g, bytes.data());
-        decodeBlockB(g, bytes.data() + kBlockASize);
-        decodeBlockC(g, bytes.data() + kBlockASize + kBlockBSize);
-    }
-    return g;
-}
-
 // From the home out to the map, and a click on its ウインズ.
 const std::string kToTheHall = "idle 5\nkey Enter\nuntil 市  街\nclick 470 246\nidle 50\n";
 
 TEST(OffTrackE2E, APredictionAndATicketBoughtInTownArePaidWhileThePlayerIsHome) {
     GameDir dir;
-    raceMorning(dir);
-    const GameState before = savedWhole(dir);
+    e2e::raceMorning(dir);
+    const GameState before = e2e::savedWhole(dir);
 
     // 予想を買う, the first racecourse, the first tipster (no talk), the
     // prediction read; back; 売場, オッズ・購入, the first racecourse, one unit
@@ -63,7 +44,7 @@ TEST(OffTrackE2E, APredictionAndATicketBoughtInTownArePaidWhileThePlayerIsHome) 
     EXPECT_LE(fee, 9900);
     EXPECT_NE(bought.trace.find("第１レースは"), std::string::npos) << "the next race is the first";
 
-    const GameState held = savedWhole(dir);
+    const GameState held = e2e::savedWhole(dir);
     EXPECT_DOUBLE_EQ(held.money, before.money - fee - 1600);
     EXPECT_DOUBLE_EQ(held.ledger[kLedgerTipsters][kExpense], before.ledger[kLedgerTipsters][kExpense] + fee);
     EXPECT_DOUBLE_EQ(held.ledger[kLedgerTickets][kExpense], before.ledger[kLedgerTickets][kExpense] + 1600);
@@ -74,7 +55,7 @@ TEST(OffTrackE2E, APredictionAndATicketBoughtInTownArePaidWhileThePlayerIsHome) 
     e2e::changeSavedGame(dir, [](GameState& g) { g.waitCount = 1; });
     auto home = dir.run("idle 5\nuntil レース結果更新中\nidle 50\nquit\n");
     ASSERT_EQ(home.status, 0) << home.trace;
-    const GameState after = savedWhole(dir);
+    const GameState after = e2e::savedWhole(dir);
     const double paid = after.ledger[kLedgerTickets][kIncome] - held.ledger[kLedgerTickets][kIncome];
     EXPECT_GT(paid, 0) << "one of the sixteen won";
     EXPECT_DOUBLE_EQ(after.money, before.money - fee - 1600 + paid);
@@ -98,7 +79,7 @@ std::map<std::string, std::string> dataFiles(const GameDir& dir) {
 
 TEST(OffTrackE2E, TheDeskShowsItsViewersAndChangesNoDataFile) {
     GameDir dir;
-    raceMorning(dir);
+    e2e::raceMorning(dir);
     const auto before = dataFiles(dir);
 
     // 資料を見る; 用語事典, the first term explained; 経営管理表; 四季報,

@@ -17,14 +17,6 @@ namespace {
 
 using e2e::GameDir;
 
-// A new game slept to its first Saturday: the day's cards are made and the
-// game is saved at 10:00 on 2 January.
-void raceMorning(const GameDir& dir) {
-    auto r = dir.run(
-        "idle 5\nkey Down\nkey Down\nkey Enter\nuntil よろしいですか\nkey Enter\nuntil 発走10:30\nidle 50\nquit\n");
-    ASSERT_EQ(r.status, 0) << r.trace;
-}
-
 void clockAt(const GameDir& dir, int hour, int minute, int waitCount) {
     e2e::changeSavedGame(dir, [&](GameState& g) {
         g.hour = static_cast<int16_t>(hour);
@@ -50,7 +42,7 @@ size_t count(const std::string& text, const std::string& what) {
 
 TEST(RacecourseE2E, WatchingFromTheMorningRunsRaceOneAndMovesThePostTime) {
     GameDir dir;
-    raceMorning(dir);
+    e2e::raceMorning(dir);
     auto r =
         dir.run(kToTheRacecourse + "key Down 2\nkey Enter\nidle 3000\nkey Esc\nidle 50\n" + kClosePayouts + kLeave);
     ASSERT_EQ(r.status, 0) << r.trace;
@@ -68,7 +60,7 @@ TEST(RacecourseE2E, LeavingAfterAPostTimeWatchesThatRaceFirst) {
     // Arriving at 14:10, the menu open past 14:30: the post time closes the
     // menu as a leaving would, and leaving shows race 6 first.
     GameDir dir;
-    raceMorning(dir);
+    e2e::raceMorning(dir);
     clockAt(dir, 14, 10, 1);
     auto r = dir.run(kToTheRacecourse + "idle 3000\nkey Esc\nidle 50\n" + kClosePayouts + kLeave);
     ASSERT_EQ(r.status, 0) << r.trace;
@@ -79,7 +71,7 @@ TEST(RacecourseE2E, LeavingAfterAPostTimeWatchesThatRaceFirst) {
 TEST(RacecourseE2E, AfterTheLastRaceTheOddsAndWatchingAreClosed) {
     // 17:45, the last race watched or not: the odds and watching do nothing.
     GameDir dir;
-    raceMorning(dir);
+    e2e::raceMorning(dir);
     clockAt(dir, 17, 45, 99);
     auto r = dir.run(kToTheRacecourse + "key Down\nkey Enter\nidle 20\nkey Down\nkey Enter\nidle 20\n" + kLeave);
     ASSERT_EQ(r.status, 0) << r.trace;
@@ -92,7 +84,7 @@ TEST(RacecourseE2E, AtSixTheRacecourseSeesThePlayerOut) {
     // In the menu at 17:58, the clock fast: at 18:00 the closing notice, and
     // the player is back on the map without a race.
     GameDir dir;
-    raceMorning(dir);
+    e2e::raceMorning(dir);
     clockAt(dir, 17, 58, 1);
     auto r = dir.run(kToTheRacecourse + "idle 2000\nkey Enter\nidle 20\nkey Esc\nuntil 外出する\nquit\n");
     ASSERT_EQ(r.status, 0) << r.trace;
@@ -103,7 +95,7 @@ TEST(RacecourseE2E, AtSixTheRacecourseSeesThePlayerOut) {
 TEST(RacecourseE2E, AStaleCardShowsNoRace) {
     // The cards are Saturday's; on Sunday they are another day's.
     GameDir dir;
-    raceMorning(dir);
+    e2e::raceMorning(dir);
     e2e::changeSavedGame(dir, [](GameState& g) {
         g.day = 3;
         g.weekday = 0;
@@ -143,7 +135,7 @@ std::vector<size_t> changedRecords(const std::string& a, const std::string& b, s
 
 TEST(RacecourseE2E, AWatchedRaceIsRecordedInItsRecordsAndNowhereElse) {
     GameDir dir;
-    raceMorning(dir);
+    e2e::raceMorning(dir);
     const RaceFiles before(dir);
     auto r =
         dir.run(kToTheRacecourse + "key Down 2\nkey Enter\nidle 3000\nkey Esc\nidle 50\n" + kClosePayouts + kLeave);
@@ -183,7 +175,7 @@ TEST(RacecourseE2E, AWatchedRaceIsRecordedInItsRecordsAndNowhereElse) {
 
 TEST(RacecourseE2E, TheRaceListOpensFromTheRacecourseAndChangesNothing) {
     GameDir dir;
-    raceMorning(dir);
+    e2e::raceMorning(dir);
     const RaceFiles before(dir);
     // 出馬表, the first race's card, back out of both, leave.
     auto r = dir.run(kToTheRacecourse + "key Enter\nidle 50\nkey Enter\nidle 50\nkey Esc\nidle 50\nkey Esc\nidle 50\n" +

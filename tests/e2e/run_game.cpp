@@ -1,5 +1,7 @@
 #include "tests/e2e/run_game.h"
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -138,6 +140,23 @@ GameState savedGame(const GameDir& dir) {
     auto bytes = dir.read(kSaveFileName);
     GameState g;
     if (bytes.size() >= kBlockASize) decodeBlockA(g, bytes.data());
+    return g;
+}
+
+void raceMorning(const GameDir& dir) {
+    auto r = dir.run(
+        "idle 5\nkey Down\nkey Down\nkey Enter\nuntil よろしいですか\nkey Enter\nuntil 発走10:30\nidle 50\nquit\n");
+    ASSERT_EQ(r.status, 0) << r.trace;
+}
+
+GameState savedWhole(const GameDir& dir) {
+    auto bytes = dir.read(kSaveFileName);
+    GameState g;
+    if (bytes.size() >= kSaveFileSize) {
+        decodeBlockA(g, bytes.data());
+        decodeBlockB(g, bytes.data() + kBlockASize);
+        decodeBlockC(g, bytes.data() + kBlockASize + kBlockBSize);
+    }
     return g;
 }
 

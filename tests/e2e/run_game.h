@@ -46,6 +46,13 @@ GameState savedGame(const GameDir& dir);
 // Rewrites Block A of the save file after change has had its way with it.
 void changeSavedGame(const GameDir& dir, const std::function<void(GameState&)>& change);
 
+// A new game slept to its first Saturday: the day's cards made, the game
+// saved at 10:00.
+void raceMorning(const GameDir& dir);
+// The whole saved game: Block A, the tickets and the ledger (zeros when the
+// file is short).
+GameState savedWhole(const GameDir& dir);
+
 // Runs any program in a directory, standard input from a text.
 Run runProgram(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& cwd,
                const std::map<std::string, std::string>& env, const std::string& input = "", int timeoutSeconds = 60,
