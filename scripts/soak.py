@@ -562,9 +562,14 @@ def mutate(rng, game_dir):
     return name, kind
 
 
-def problem_lines(bin_dir, game_dir):
+def problem_lines(bin_dir, game_dir, trouble):
+    """turfcheck's lines; its own crash or sanitizer report is trouble too."""
     p = subprocess.run([os.path.join(bin_dir, "turfcheck"), game_dir], stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-    return set(p.stdout.decode("utf-8", "replace").splitlines())
+    text = p.stdout.decode("utf-8", "replace")
+    if p.returncode not in (0, 1) or "Sanitizer" in text or "runtime error:" in text:
+        trouble.append("turfcheck status %d: %s" % (p.returncode, next(
+            (l for l in text.splitlines() if "Sanitizer" in l or "runtime error:" in l), "")))
+    return set(text.splitlines())
 
 
 def hostile(args):
@@ -575,7 +580,11 @@ def hostile(args):
     bin_dir = os.path.join(args.build, "bin")
     out = args.dir or tempfile.mkdtemp(prefix="turfsoak-hostile-")
     counts = dict(runs=0, crashes=0, sanitizer=0, hangs=0, spread=0, refused=0)
+    kinds = dict((k, 0) for k in MUTATIONS)
     failures = []
+    started = time.monotonic()
+    os.makedirs(out, exist_ok=True)
+    log = open(os.path.join(out, "runs.txt"), "a", encoding="utf-8")
     stats = dict(tickets=0, watched=0)
     for i in range(args.hostile):
         game = os.path.join(out, "game")
@@ -583,9 +592,11 @@ def hostile(args):
             shutil.rmtree(game)
         shutil.copytree(os.path.join(args.build, "dataset"), game)
         name, kind = mutate(rng, game)
-        before = problem_lines(bin_dir, game)
-        scripts = [SLEEP, racecourse(rng, stats)]
+        kinds["delete" if kind == "deleted" else kind] += 1
         trouble = []
+        before = problem_lines(bin_dir, game, trouble)
+        statuses = []
+        scripts = [SLEEP, racecourse(rng, stats)]
         for k, script in enumerate(scripts):
             spath, tpath, epath = (os.path.join(out, n) for n in ("script.txt", "trace.txt", "stderr.txt"))
             with open(spath, "w", encoding="utf-8") as f:
@@ -602,6 +613,7 @@ def hostile(args):
             with open(epath, "rb") as f:
                 err_text = f.read().decode("utf-8", "replace")
             counts["runs"] += 1
+            statuses.append(str(status))
             if status == "hang":
                 counts["hangs"] += 1
                 trouble.append("a hang")
@@ -618,12 +630,14 @@ def hostile(args):
         # A new problem that names the damaged file (a reference into it that
         # can no longer be followed) is the damage itself; the count of
         # further problems stands for lines already judged.
-        spread = sorted(l for l in problem_lines(bin_dir, game) - before
+        spread = sorted(l for l in problem_lines(bin_dir, game, trouble) - before
                         if l.split(":")[0] not in (name, name.upper()) and name not in l
                         and not l.endswith("further problems"))
         if spread:
             counts["spread"] += 1
             trouble.append("new faults in files that were not damaged: " + "; ".join(spread[:3]))
+        log.write("%d %s %s %s %s\n" % (i, name, kind, ",".join(statuses), "FAIL" if trouble else "ok"))
+        log.flush()
         for what in trouble:
             line = "FAIL run %d, %s %s: %s (seed %d)" % (i, name, kind, what, args.seed)
             failures.append(line)
@@ -638,6 +652,9 @@ def hostile(args):
           "%d with faults spread to another file, %d refused by the game" % (
               args.hostile, counts["runs"], counts["crashes"], counts["sanitizer"], counts["hangs"], counts["spread"],
               counts["refused"]))
+    print("damage by kind: %s; %.0f s wall" % (", ".join("%s %d" % kv for kv in kinds.items()),
+                                              time.monotonic() - started))
+    log.close()
     if not failures and not args.dir and not args.keep:
         shutil.rmtree(out)
     return 1 if failures else 0
