@@ -572,6 +572,25 @@ def problem_lines(bin_dir, game_dir, trouble):
     return set(text.splitlines())
 
 
+def new_problems(before, after):
+    """The lines of AFTER more often there than in BEFORE, history entries
+    counted without their numbers."""
+    import collections
+    import re
+
+    def key(line):
+        return re.sub(r"history \d+:", "history #:", line)
+
+    seen = collections.Counter(key(l) for l in before)
+    new = []
+    for line in sorted(after):
+        if seen[key(line)] > 0:
+            seen[key(line)] -= 1
+        else:
+            new.append(line)
+    return new
+
+
 def hostile(args):
     """The bot's first race day on data sets with one file damaged each:
     no sanitizer report, no crash, no hang, and no new fault in a file that
@@ -629,8 +648,10 @@ def hostile(args):
                 break
         # A new problem that names the damaged file (a reference into it that
         # can no longer be followed) is the damage itself; the count of
-        # further problems stands for lines already judged.
-        spread = sorted(l for l in problem_lines(bin_dir, game, trouble) - before
+        # further problems stands for lines already judged. A race history
+        # moves down one entry when the horse runs again: the same problem
+        # under the next entry's number is not a new one.
+        spread = sorted(l for l in new_problems(before, problem_lines(bin_dir, game, trouble))
                         if l.split(":")[0] not in (name, name.upper()) and name not in l
                         and not l.endswith("further problems"))
         if spread:
