@@ -90,6 +90,31 @@ void setText(char* record, const Field& f, std::string_view text, int i) {
     std::memset(p + n, ' ', f.width - n);
 }
 
+bool textDecodes(std::string_view s) {
+    size_t end = s.size();
+    while (end > 0 && s[end - 1] == '\0') --end;
+    for (size_t i = 0; i < end; ++i) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c >= 0x20 && c <= 0x7E) continue;
+        if (c >= 0xA1 && c <= 0xDF) continue;
+        if ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) {
+            if (i + 1 >= end) return false;
+            unsigned char d = static_cast<unsigned char>(s[i + 1]);
+            if (d < 0x40 || d == 0x7F || d > 0xFC) return false;
+            ++i;
+            continue;
+        }
+        return false;
+    }
+    return true;
+}
+
+void copyText(char* record, const Field& f, const char* from, int i) {
+    char* p = fieldAt(record, f, i);
+    if (textDecodes(std::string_view(from, f.width))) std::memcpy(p, from, f.width);
+    else std::memset(p, ' ', f.width);
+}
+
 std::string formatDigits(const char* format, int width, long value) {
     char buffer[48];
     const char* fmt = format ? format : "%ld";

@@ -59,6 +59,14 @@ bool fieldBlank(const char* record, const Field& f, int i = 0);
 
 // Copies text into the field, cut at its width and padded with blanks.
 void setText(char* record, const Field& f, std::string_view text, int i = 0);
+// True when the bytes are Shift-JIS that decodes: printable single bytes,
+// half-width katakana and double-byte characters (user-defined ones from
+// 0xF040 included). Trailing NULs pad a text.
+bool textDecodes(std::string_view bytes);
+// Copies the field's width of text from another file's record; text that
+// does not decode is written as blanks, so a damaged name stays in the file
+// that holds it and is not carried into the files written from it.
+void copyText(char* record, const Field& f, const char* from, int i = 0);
 // Writes a number: Digits with the field's printf format (a result longer
 // than the field keeps its last width characters, so it never spills into
 // the next field; a shorter one is padded with blanks on the left), binary

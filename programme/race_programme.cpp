@@ -409,7 +409,7 @@ void fillRunner(char* runner, int position, const std::string& candidate, const 
     std::memcpy(fieldAt(runner, runner_entry::horseName), fieldAt(candidate.data(), pool_entry::name), 18);
     if (!jockey.empty()) {
         setNumber(runner, runner_entry::jockeyNo, personNumber(jockey));
-        std::memcpy(fieldAt(runner, runner_entry::jockeyName), fieldAt(jockey.data(), person_index::name), 16);
+        copyText(runner, runner_entry::jockeyName, fieldAt(jockey.data(), person_index::name));
     }
     const char* trainer = fieldAt(candidate.data(), pool_entry::trainer);
     std::memcpy(fieldAt(runner, runner_entry::trainerNo), trainer, 4);
@@ -417,8 +417,7 @@ void fillRunner(char* runner, int position, const std::string& candidate, const 
     const bool trainerGiven = std::any_of(trainer, trainer + 4, [](char c) { return c != ' '; });
     for (size_t t = 1; trainerGiven && t < day.trainers.size(); ++t) {
         if (personNumber(day.trainers[t]) != trainerNo) continue;
-        std::memcpy(fieldAt(runner, runner_entry::trainerName), fieldAt(day.trainers[t].data(), person_index::name),
-                    16);
+        copyText(runner, runner_entry::trainerName, fieldAt(day.trainers[t].data(), person_index::name));
         break;
     }
     const int sex = sexNumber(*fieldAt(candidate.data(), pool_entry::sex));

@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/game_state.h"
@@ -221,6 +222,35 @@ TEST_F(Programme, WithNoEligibleHorseEveryRunnerIsInventedInTheRacesClass) {
         }
         EXPECT_EQ(names.size(), 16u);  // no name twice in a race
     }
+}
+
+// A damaged name index (bytes that are no Shift-JIS) is not copied into the
+// cards: those runners' jockey or trainer names are blank, the others whole.
+TEST_F(Programme, NamesThatDoNotDecodeAreLeftOutOfTheCards) {
+    const std::string damaged = "\x81\x7F\x01\xFF\x80\xA0\x82";
+    std::string jockeys, trainers;
+    for (int n = 0; n < 40; ++n) jockeys += personEntry(n, n % 2 ? damaged : jockeyName(n));
+    for (int n = 0; n < 12; ++n) trainers += personEntry(n, n % 2 ? damaged : trainerName(n));
+    put(kJockeyIndexFile, jockeys);
+    put(kTrainerIndexFile, trainers);
+    writeProgramme(kTokyo, {race(1, 11, "  ", 5)});
+    ASSERT_EQ(runProgrammeOf(kTokyo), 1);
+    const std::string card = cards(kTokyo).at(0);
+    const std::string blank(16, ' ');
+    int blanks = 0;
+    for (int p = 0; p < kRunners; ++p) {
+        const char* r = runner(card, p);
+        for (auto [number, name, wanted] :
+             {std::tuple{runner_entry::jockeyNo, runner_entry::jockeyName, &jockeyName},
+              std::tuple{runner_entry::trainerNo, runner_entry::trainerName, &trainerName}}) {
+            const int n = static_cast<int>(fieldNumber(r, number));
+            std::string whole = (*wanted)(n);
+            whole.resize(16, ' ');
+            EXPECT_EQ(fieldBytes(r, name), n % 2 ? blank : whole) << "runner " << p << " number " << n;
+            blanks += n % 2;
+        }
+    }
+    EXPECT_GT(blanks, 0);
 }
 
 TEST_F(Programme, InventedHorsesDescendFromTheStudsTheDigestCanName) {

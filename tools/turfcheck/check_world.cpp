@@ -724,24 +724,7 @@ void checkSave(const std::string& dir, const Tables& t, CheckProblems& problems)
 
 }  // namespace
 
-bool sjisDecodes(std::string_view s) {
-    size_t end = s.size();
-    while (end > 0 && s[end - 1] == '\0') --end;
-    for (size_t i = 0; i < end; ++i) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        if (c >= 0x20 && c <= 0x7E) continue;
-        if (c >= 0xA1 && c <= 0xDF) continue;
-        if ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) {
-            if (i + 1 >= end) return false;
-            unsigned char d = static_cast<unsigned char>(s[i + 1]);
-            if (d < 0x40 || d == 0x7F || d > 0xFC) return false;
-            ++i;
-            continue;
-        }
-        return false;
-    }
-    return true;
-}
+bool sjisDecodes(std::string_view s) { return textDecodes(s); }
 
 void checkWorld(const std::string& dir, CheckProblems& problems) {
     Tables t;
