@@ -77,6 +77,8 @@ const Fault kFaults[] = {
     {"an index entry off the records", "KYOSOBA.NAM", 28 * 3 + horse_index::offset.offset, "\x01", "is no record"},
     {"a name table off the index", "KYOSOBA.TBL", 22 * 4 + 6, "Z", "KYOSOBA.TBL: record 4: differs"},
     {"the player's jockey renamed", "KISHU.DTA", jockey_record::name.offset, "\x82\x60", "player's own"},
+    {"a line end in a serial: the problem stays on one line", "KYOSOBA.DTA", horseAt(6, horse_record::serial) + 2,
+     "\n", "record 6: serial: not digits \"10\\x0A0144\""},
     {"a control byte in a name", "KISHU.DTA", kJockeyRecordSize * 20 + jockey_record::name.offset + 1, "\x01",
      "not Shift-JIS"},
     {"last year's totals off their table", "KISHU.DTA",

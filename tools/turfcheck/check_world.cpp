@@ -25,7 +25,21 @@ constexpr int kDataSetHorses = 457;
 constexpr int kMonthLength[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 constexpr int kProblemsPerFile = 25;
 
-std::string utf8(std::string_view sjis) { return plat::sjisToUtf8(sjis); }
+// In UTF-8, control bytes as \xNN: a problem stays on its one line whatever
+// a damaged field holds.
+std::string utf8(std::string_view sjis) {
+    std::string out;
+    for (char c : plat::sjisToUtf8(sjis)) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(c));
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
 
 std::string trimmed(std::string_view s) {
     size_t e = s.size();
@@ -581,7 +595,7 @@ void checkHorses(const std::string& dir, Tables& t, CheckProblems& problems) {
         checkFields(rep, i, r, hr::layout);
         std::string_view serialText(r, 7);
         if (!allDigits(serialText)) {
-            rep.record(i, "serial \"" + std::string(serialText) + "\" is not seven digits");
+            rep.record(i, "serial \"" + utf8(serialText) + "\" is not seven digits");
             continue;
         }
         long serial = fieldNumber(r, hr::serial);
