@@ -152,6 +152,22 @@ TEST_F(Turfcheck, PictureMusicAndGlyphFaultsAreNamed) {
     }
 }
 
+// The programme leaves runners without a jockey when the jockeys' name file
+// is short, and their races go into the histories so.
+TEST_F(Turfcheck, ARaceRunWithoutAJockeyPasses) {
+    ASSERT_EQ(status, 0);
+    TempDir copy;
+    fs::path dir = copy.path() / "w";
+    fs::copy(world(), dir);
+    std::string bytes = readFile(dir / "KYOSOBA.DTA");
+    bytes.replace(historyAt(0, race_history::jockeyName), race_history::jockeyName.width,
+                  race_history::jockeyName.width, ' ');
+    writeFile(dir / "KYOSOBA.DTA", bytes);
+    CheckProblems problems;
+    checkWorld(dir.string(), problems);
+    EXPECT_EQ(joined(problems), "");
+}
+
 TEST_F(Turfcheck, EveryFaultIsNamed) {
     ASSERT_EQ(status, 0);
     for (const Fault& f : kFaults) {

@@ -655,8 +655,10 @@ void checkHorses(const std::string& dir, Tables& t, CheckProblems& problems) {
                 if (race.track >= 0 && e[rh::grade.offset] != race.grade)
                     rep.record(i, at + "grade differs from the conditions");
             }
+            // A blank jockey is a race run without one: the programme leaves a
+            // runner without a jockey when the jockeys' name file is short.
             std::string jockey = trimmed(std::string_view(e + rh::jockeyName.offset, 16));
-            if (!t.jockeyNames.count(jockey))
+            if (!jockey.empty() && !t.jockeyNames.count(jockey))
                 rep.record(i, at + "jockey \"" + utf8(jockey) + "\" is not in " + kJockeyRegisterFile);
             std::string_view place(e + rh::place.offset, 2);
             static const std::string letters[] = {plat::utf8ToSjis("Ｂ"), plat::utf8ToSjis("Ｐ"),
