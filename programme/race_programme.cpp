@@ -63,12 +63,13 @@ int sexNumber(char sex) { return sex >= '1' && sex <= '3' ? sex - '0' : 0; }
 
 bool leadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
-// Leading non-blank double-byte characters of an 18-byte name, at most five.
+// Leading non-blank double-byte characters of an 18-byte name, at most five;
+// a lead byte without a trail byte (a damaged card) ends them.
 int leadingChars(const char* name) {
     int n = 0;
     while (n < kNamePartChars && 2 * n + 1 < kPedigreeNameBytes) {
         unsigned char a = name[2 * n], b = name[2 * n + 1];
-        if (!leadByte(a) || (a == 0x81 && b == 0x40)) break;
+        if (!leadByte(a) || (a == 0x81 && b == 0x40) || !textDecodes(std::string_view(name + 2 * n, 2))) break;
         ++n;
     }
     return n;

@@ -301,6 +301,12 @@ TEST(InventedName, TwoToFiveCharactersOfEachParentNineAtMost) {
     shortSire.resize(18, ' ');
     std::string n = inventedName(shortSire.data(), mare.data());
     EXPECT_EQ(n.substr(0, 2), sj("ア"));
+    // A damaged stud card: a lead byte whose partner is no trail byte ends
+    // the part there, so the name never holds half a character.
+    std::string damaged = sj("ナニヌネノ");
+    damaged[3] = '\x0A';
+    damaged.resize(18, ' ');
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(inventedName(damaged.data(), mare.data()).substr(0, 4), sj("ナ") + sj("サ"));
 }
 
 TEST_F(Programme, InventedHorsesFollowTheSexAndAgeRules) {
