@@ -366,8 +366,7 @@ void writeCardHeader(char* card, int course, const std::string& line, const char
     std::memcpy(fieldAt(card, race_card::month), line.data() + race_list_line::month.offset, 2);
     std::memcpy(fieldAt(card, race_card::day), line.data() + race_list_line::day.offset, 2);
     setNumber(card, race_card::weekday, weekdayCode(g.weekday));
-    std::memcpy(fieldAt(card, race_card::raceName), line.data() + race_list_line::raceName.offset,
-                race_card::raceName.width);
+    copyText(card, race_card::raceName, line.data() + race_list_line::raceName.offset);
     std::memcpy(fieldAt(card, race_card::distance), line.data() + race_list_line::distance.offset,
                 race_card::distance.width);
     setNumber(card, race_card::raceType, fieldNumber(conditions, race_result::raceType));

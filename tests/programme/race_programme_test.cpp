@@ -224,8 +224,9 @@ TEST_F(Programme, WithNoEligibleHorseEveryRunnerIsInventedInTheRacesClass) {
     }
 }
 
-// A damaged name index (bytes that are no Shift-JIS) is not copied into the
-// cards: those runners' jockey or trainer names are blank, the others whole.
+// A damaged name index or programme line (bytes that are no Shift-JIS) is
+// not copied into the cards: those runners' jockey or trainer names and that
+// race's name are blank, the others whole.
 TEST_F(Programme, NamesThatDoNotDecodeAreLeftOutOfTheCards) {
     const std::string damaged = "\x81\x7F\x01\xFF\x80\xA0\x82";
     std::string jockeys, trainers;
@@ -233,8 +234,16 @@ TEST_F(Programme, NamesThatDoNotDecodeAreLeftOutOfTheCards) {
     for (int n = 0; n < 12; ++n) trainers += personEntry(n, n % 2 ? damaged : trainerName(n));
     put(kJockeyIndexFile, jockeys);
     put(kTrainerIndexFile, trainers);
-    writeProgramme(kTokyo, {race(1, 11, "  ", 5)});
-    ASSERT_EQ(runProgrammeOf(kTokyo), 1);
+    writeProgramme(kTokyo, {race(1, 11, "  ", 5), race(2, 11, "  ", 5)});
+    std::string list = readFile(courseFileName(kTokyo, "dta"));
+    list.replace(kRaceListHeaderLength + race_list_line::layout.length + race_list_line::raceName.offset,
+                 damaged.size(), damaged);
+    put(courseFileName(kTokyo, "dta"), list);
+    ASSERT_EQ(runProgrammeOf(kTokyo), 2);
+    std::string raceName = sj("テスト特別");
+    raceName.resize(race_card::raceName.width, ' ');
+    EXPECT_EQ(fieldBytes(cards(kTokyo).at(0).data(), race_card::raceName), raceName);
+    EXPECT_EQ(fieldBytes(cards(kTokyo).at(1).data(), race_card::raceName), std::string(race_card::raceName.width, ' '));
     const std::string card = cards(kTokyo).at(0);
     const std::string blank(16, ' ');
     int blanks = 0;
