@@ -115,6 +115,11 @@ void copyText(char* record, const Field& f, const char* from, int i) {
     else std::memset(p, ' ', f.width);
 }
 
+void copyDigits(char* record, const Field& f, const char* from) {
+    if (elementWellFormed(from, FieldValue{std::string(), &f, 0})) std::memcpy(fieldAt(record, f), from, f.width);
+    else setNumber(record, f, decimal(from, f.width));
+}
+
 std::string formatDigits(const char* format, int width, long value) {
     char buffer[48];
     const char* fmt = format ? format : "%ld";

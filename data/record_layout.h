@@ -67,6 +67,10 @@ bool textDecodes(std::string_view bytes);
 // does not decode is written as blanks, so a damaged name stays in the file
 // that holds it and is not carried into the files written from it.
 void copyText(char* record, const Field& f, const char* from, int i = 0);
+// Copies the field's width of digits (blanks allowed) from another file's
+// record; bytes that are not digits are written as the number they read as,
+// with the field's format.
+void copyDigits(char* record, const Field& f, const char* from);
 // Writes a number: Digits with the field's printf format (a result longer
 // than the field keeps its last width characters, so it never spills into
 // the next field; a shorter one is padded with blanks on the left), binary

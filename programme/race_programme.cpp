@@ -360,15 +360,14 @@ void writeCardHeader(char* card, int course, const std::string& line, const char
     const GameState& g = game();
     setNumber(card, race_card::course, course + 1);
     setNumber(card, race_card::year, g.year);
-    *fieldAt(card, race_card::meetingNo) = line[race_list_line::meetingNo.offset];
-    *fieldAt(card, race_card::meetingDay) = line[race_list_line::meetingDay.offset];
-    std::memcpy(fieldAt(card, race_card::raceNo), line.data() + race_list_line::raceNo.offset, 2);
-    std::memcpy(fieldAt(card, race_card::month), line.data() + race_list_line::month.offset, 2);
-    std::memcpy(fieldAt(card, race_card::day), line.data() + race_list_line::day.offset, 2);
+    copyDigits(card, race_card::meetingNo, line.data() + race_list_line::meetingNo.offset);
+    copyDigits(card, race_card::meetingDay, line.data() + race_list_line::meetingDay.offset);
+    copyDigits(card, race_card::raceNo, line.data() + race_list_line::raceNo.offset);
+    copyDigits(card, race_card::month, line.data() + race_list_line::month.offset);
+    copyDigits(card, race_card::day, line.data() + race_list_line::day.offset);
     setNumber(card, race_card::weekday, weekdayCode(g.weekday));
     copyText(card, race_card::raceName, line.data() + race_list_line::raceName.offset);
-    std::memcpy(fieldAt(card, race_card::distance), line.data() + race_list_line::distance.offset,
-                race_card::distance.width);
+    copyDigits(card, race_card::distance, line.data() + race_list_line::distance.offset);
     setNumber(card, race_card::raceType, fieldNumber(conditions, race_result::raceType));
     // A conditions record that could not be read is zeros: its codes read as blanks.
     for (int i = 0; i < 2; ++i) {

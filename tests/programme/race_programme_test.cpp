@@ -79,6 +79,23 @@ Race race(int raceNo, int type, const char* symbol, int classCode, int weightRul
 
 }  // namespace
 
+// A damaged programme line's numbers go onto its card as the numbers the
+// creation read from them, in digits; whole numbers are copied as they stand.
+TEST_F(Programme, ADamagedLinesNumbersAreWrittenAsTheyRead) {
+    writeProgramme(kTokyo, {race(1, 11, "  ", 5), race(2, 11, "  ", 5)});
+    std::string list = readFile(courseFileName(kTokyo, "dta"));
+    const size_t second = kRaceListHeaderLength + race_list_line::layout.length;
+    list[second + race_list_line::raceNo.offset] = '\xA0';  // " 2" with its blank's top bit set
+    list.replace(second + race_list_line::distance.offset, 4, "1\n00");
+    put(courseFileName(kTokyo, "dta"), list);
+    ASSERT_EQ(runProgrammeOf(kTokyo), 2);
+    auto tokyo = cards(kTokyo);
+    EXPECT_EQ(fieldBytes(tokyo[0].data(), race_card::raceNo), "01");
+    EXPECT_EQ(fieldBytes(tokyo[0].data(), race_card::distance), "1600");
+    EXPECT_EQ(fieldBytes(tokyo[1].data(), race_card::raceNo), "00");
+    EXPECT_EQ(fieldBytes(tokyo[1].data(), race_card::distance), "0001");
+}
+
 // ---- the pool ----
 
 TEST(HorsePool, ClassCodes) {
