@@ -8,6 +8,16 @@
 
 namespace {
 constexpr int kDistanceRows = 9;  // rows 9..11 count every start once
+
+// A record damaged in a field the cards and digests carry (serial, name,
+// owner, sex, year of birth) runs in no race: the damage stays in the
+// register.
+bool recordWhole(const char* record) {
+    for (const Field* f : {&horse_record::serial, &horse_record::owner, &horse_record::birthYear})
+        if (!elementWellFormed(record, FieldValue{std::string(), f, f->offset})) return false;
+    const char sex = *fieldAt(record, horse_record::sex);
+    return sex >= '1' && sex <= '3' && textDecodes(fieldBytes(record, horse_record::name));
+}
 }  // namespace
 
 char* HorsePool::findByName(const char* name) {
@@ -50,7 +60,7 @@ int buildHorsePool() {
     pool.entries.clear();
     const int year = game().year;
     forEachHorse([&](const char* record, int) {
-        if (!horseListed(record)) return true;
+        if (!horseListed(record) || !recordWhole(record)) return true;
         char entry[kPoolEntrySize];
         std::memcpy(fieldAt(entry, pool_entry::serial), fieldAt(record, horse_record::serial),
                     pool_entry::serial.width);

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <set>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "core/game_state.h"
@@ -130,6 +132,16 @@ TEST_F(Programme, PoolHoldsEveryNamedHorseWithItsAgeAndTrainer) {
     Horse mine{2222222, "マイホース", '3', 98};
     mine.owner = "0000";
     addHorse(mine);
+    // Records damaged in a field the cards carry run in no race.
+    const std::pair<const Field*, const char*> damaged[] = {
+        {&horse_record::serial, "12\x9C"}, {&horse_record::name, "\x83\x0A"},  {&horse_record::owner, "0#"},
+        {&horse_record::sex, "7"},         {&horse_record::birthYear, "\xA0"},
+    };
+    for (auto [field, bytes] : damaged) {
+        std::string r = horseRecord(Horse{3333333, "ダメージ"});
+        std::memcpy(fieldAt(r.data(), *field), bytes, std::strlen(bytes));
+        addHorse(r);
+    }
 
     ASSERT_EQ(buildHorsePool(), 2);
     const char* e = horsePool().entry(0);
