@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 
 #include "core/game_state.h"
 #include "core/menu.h"
@@ -334,9 +335,36 @@ std::vector<std::string> pickField(ProgrammeDay& day, HorsePool& pool, const Fie
 
 // ---- one racecourse ----
 
+namespace {
+
+std::string trimmedName(std::string_view name) {
+    size_t end = name.size();
+    while (end > 0 && (name[end - 1] == ' ' || name[end - 1] == '\0')) --end;
+    return std::string(name.substr(0, end));
+}
+
+// A name of the jockeys' index that the register does not hold (a damaged
+// index) is blanked: the runner rides without a name rather than carry one
+// into the histories that no jockey has. An unreadable register leaves the
+// index as it is.
+void blankUnregisteredJockeys(std::vector<std::string>& jockeys) {
+    std::set<std::string> registered;
+    forEachJockey([&](const char* record, int) {
+        registered.insert(trimmedName(fieldBytes(record, jockey_record::name)));
+        return true;
+    });
+    if (registered.empty()) return;
+    for (std::string& j : jockeys)
+        if (j.size() == kNameRecordSize && !registered.count(trimmedName(fieldBytes(j.data(), person_index::name))))
+            setText(j.data(), person_index::name, "");
+}
+
+}  // namespace
+
 ProgrammeDay prepareProgrammeDay() {
     ProgrammeDay day;
     day.jockeys = splitRecords(readWholeFile(kJockeyIndexFile), kNameRecordSize);
+    blankUnregisteredJockeys(day.jockeys);
     // Places past the end of a short name file stay empty: no jockey.
     day.jockeyCount = static_cast<int>(day.jockeys.size());
     if (day.jockeyCount < kRunners + 1) day.jockeys.resize(kRunners + 1);

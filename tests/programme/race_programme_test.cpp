@@ -81,6 +81,34 @@ Race race(int raceNo, int type, const char* symbol, int classCode, int weightRul
 
 }  // namespace
 
+// A jockey's name in the index that the jockeys' register does not hold
+// (an index damaged into other text) is left off the cards.
+TEST_F(Programme, AJockeyNameTheRegisterDoesNotHoldIsLeftOutOfTheCards) {
+    std::string index, records;
+    for (int n = 0; n < 40; ++n) {
+        index += personEntry(n, n % 2 ? jockeyName(n) + "X" : jockeyName(n));
+        std::string r(kJockeyRecordSize, '0');
+        setNumber(r.data(), jockey_record::number, n);
+        setText(r.data(), jockey_record::name, jockeyName(n));
+        records += r;
+    }
+    put(kJockeyIndexFile, index);
+    put(kJockeyRegisterFile, records);
+    writeProgramme(kTokyo, {race(1, 11, "  ", 5)});
+    ASSERT_EQ(runProgrammeOf(kTokyo), 1);
+    const std::string card = cards(kTokyo).at(0);
+    int blanks = 0;
+    for (int p = 0; p < kRunners; ++p) {
+        const char* r = runner(card, p);
+        const int n = static_cast<int>(fieldNumber(r, runner_entry::jockeyNo));
+        std::string whole = jockeyName(n);
+        whole.resize(16, ' ');
+        EXPECT_EQ(fieldBytes(r, runner_entry::jockeyName), n % 2 ? std::string(16, ' ') : whole) << n;
+        blanks += n % 2;
+    }
+    EXPECT_GT(blanks, 0);
+}
+
 // A damaged programme line's numbers go onto its card as the numbers the
 // creation read from them, in digits; whole numbers are copied as they stand.
 TEST_F(Programme, ADamagedLinesNumbersAreWrittenAsTheyRead) {
