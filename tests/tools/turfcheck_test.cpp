@@ -219,6 +219,7 @@ TEST_F(Turfcheck, ADigestIsCheckedFieldByField) {
         const char* named;  // nullptr: the block passes
     } cases[] = {
         {"a block as the programme makes it", -1, 0, "", nullptr},
+        {"a block of a race the day did not have: blanks", 0, 0, std::string(kDigestBlockSize, ' '), nullptr},
         {"a sex that is no sex", 3, entrant_digest::sex.offset, "\x07", "entrant 3: sex 7"},
         {"an age of nought", 4, entrant_digest::age.offset, std::string(1, '\0'), "entrant 4: age 0"},
         {"a name twice", 1, 0,

@@ -322,12 +322,15 @@ void checkPedigrees(const std::string& dir, Tables& t, CheckProblems& problems) 
 // ---- the season ----
 
 // One race's entrant digest: all zeros until the programme has made the
-// day; then sixteen entrants, each a name of its own, a sex 1..3, an age,
-// and parents that are record numbers of the stud files or blank (a
-// horse of the register, whose pedigree is its own; a blank is also the
-// number 32, so the two parents are not held to each other).
+// day, all blanks when the day it made had fewer races than twelve (its
+// run is cleared with blanks); else sixteen entrants, each a name of its
+// own, a sex 1..3, an age, and parents that are record numbers of the stud
+// files or blank (a horse of the register, whose pedigree is its own; a
+// blank is also the number 32, so the two parents are not held to each
+// other).
 void checkDigestBlock(FileReport& rep, int i, const char* block, const Tables& t) {
     if (std::all_of(block, block + kDigestBlockSize, [](char ch) { return ch == 0; })) return;
+    if (std::all_of(block, block + kDigestBlockSize, [](char ch) { return ch == ' '; })) return;
     checkFields(rep, i, block, digest_block::layout);
     std::set<std::string> names;
     for (int p = 0; p < kRunners; ++p) {
