@@ -23,10 +23,12 @@ void addHalves(Outputs& out, const std::string& stem, const Canvas& c) {
 
 namespace home {
 // The windows drawn over the home take colour 5 as the background of the
-// people's words (white text): it is the dark blue of the cardigan.
-enum { K, DWOOD, WOOD, LWOOD, WALL, BLUE, TATAMI, LTATAMI, HERI, SKY, LSKY, RED, SKIN, CREAM, GREY, WHITE };
+// people's words (white text): it is the dark blue of the cardigan. The
+// secretary, who speaks here and at the market, wears colours 0, 1, 3, 5, 6,
+// 12, 13, 14 and 15: the market holds the same colours there.
+enum { K, DWOOD, WOOD, LWOOD, WALL, BLUE, RED, LTATAMI, HERI, SKY, LSKY, TATAMI, SKIN, CREAM, GREY, WHITE };
 const Palette kPal = palette(
-    {0x211, 0x432, 0x753, 0xa85, 0xdc9, 0x36a, 0x9a4, 0xbc6, 0x574, 0x69c, 0xbde, 0xc43, 0xfca, 0xfeb, 0x888, 0xfff});
+    {0x211, 0x543, 0x753, 0xb96, 0xdc9, 0x36a, 0xc43, 0xbc6, 0x574, 0x69c, 0xbde, 0x9a4, 0xfca, 0xfeb, 0x999, 0xfff});
 
 // The owner, standing by the shelves: reading the paper, or stretching.
 void owner(Canvas& c, bool stretching) {
@@ -390,13 +392,16 @@ Canvas draw() {
 // ------------------------------------------------------------------ off-track hall
 
 namespace hall {
-enum { K, SKY, LSKY, WALL, LWALL, GREY, DGREY, GLASS, RED, YELLOW, SKIN, BLUE, GREEN, BROWN, CREAM, WHITE };
+// The tipsters speak here on a ground of colours 10 and 13 with lines in 15:
+// the navy and the slate of the doors stay dark. The tipsters' portraits are
+// painted in these colours: the cream (14) lights their faces, the skin
+// shadow (2) is theirs alone.
+enum { K, SKY, SKIN_D, WALL, LWALL, GREY, BROWN, GLASS, RED, YELLOW, BLUE, SKIN, GREEN, DGREY, CREAM, WHITE };
 const Palette kPal = palette(
-    {0x111, 0x69c, 0xbde, 0xa98, 0xcbb, 0x888, 0x556, 0x7ab, 0xc22, 0xfd3, 0xfb9, 0x339, 0x395, 0x743, 0xeeb, 0xfff});
+    {0x111, 0x69c, 0xc86, 0xa98, 0xcbb, 0x888, 0x743, 0x7ab, 0xc22, 0xfd3, 0x339, 0xfb9, 0x395, 0x556, 0xfdc, 0xfff});
 
 Canvas entrance() {
     Canvas c(W, H, kPal, SKY);
-    c.gradient(0, 0, W - 1, 60, {SKY, LSKY});
     // Neighbouring buildings.
     c.box(0, 30, 90, 250, GREY, K);
     c.box(534, 20, W - 1, 250, LWALL, K);
@@ -484,10 +489,12 @@ Canvas inside() {
 
 namespace market {
 // The people's text boxes here are ground in colours 4 and 11, lines in 15:
-// those stay dark, dark and white.
-enum { K, WOOD, LWOOD, SAND, BLUE, WALL, RED, YELLOW, SKIN, LSAND, GREY, DGREY, GREEN, WHITE, BROWN, CREAM };
+// those stay dark, dark and white; the windows' shadow edge (8) is the dark
+// brown of the stalls. Colours 0, 1, 3, 5, 6, 12, 13, 14 and 15 are the
+// home's too, for the secretary who speaks in both places (5, her suit).
+enum { K, WOOD, LWOOD, SAND, BLUE, NAVY, RED, YELLOW, BROWN, WALL, GREEN, DGREY, SKIN, LSAND, GREY, WHITE };
 const Palette kPal = palette(
-    {0x211, 0x643, 0x975, 0xca7, 0x447, 0xdcb, 0xb33, 0xfc4, 0xfb9, 0xedb, 0x999, 0x555, 0x483, 0xfff, 0x853, 0xffe});
+    {0x211, 0x543, 0x975, 0xb96, 0x447, 0x36a, 0xc43, 0xfc4, 0x853, 0xdcb, 0x483, 0x555, 0xfca, 0xfeb, 0x999, 0xfff});
 
 Canvas draw() {
     Canvas c(W, H, kPal, WALL);
@@ -863,6 +870,8 @@ Canvas draw() {
 const Palette& stablePalette() { return stable::kPal; }
 const Palette& marketPalette() { return market::kPal; }
 const Palette& loungePalette() { return lounge::kPal; }
+const Palette& hallPalette() { return hall::kPal; }
+const Palette& homePalette() { return home::kPal; }
 
 void paintScenes(Outputs& out) {
     Canvas heya = home::draw(false);
