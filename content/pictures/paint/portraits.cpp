@@ -426,10 +426,11 @@ Canvas portrait(const Person& p) {
 
 // Colours: K, skin dark, skin, skin light, hair, hair light, clothes, clothes
 // dark, accent, background, background 2, white, accessory 1..3, lip.
-// The secretary wears only colours that the home and the market share (see
-// the home's palette): a navy suit, a red scarf, a grey office wall.
+// The secretary wears only the colours that every scene she speaks over
+// holds at the same numbers (see the home's palette): black hair, a navy
+// suit, a red scarf, a grey office wall.
 Person secretary() {
-    Person p{{0x211, 0xb96, 0xfca, 0xfeb, 0x543, 0xb96, 0x36a, 0x211, 0xc43, 0x999, 0xfeb, 0xfff, 0x999, 0x543, 0x999,
+    Person p{{0x211, 0xb96, 0xfca, 0xfca, 0x211, 0x999, 0x36a, 0x211, 0xc43, 0x999, 0xfff, 0xfff, 0x999, 0x211, 0x999,
               0xc43}};
     p.hair = Hair::Bun;
     p.back = Back::Office;
@@ -478,6 +479,7 @@ Person ranchManager() {
     p.wrinkles = true;
     p.faceWidth = 24;
     p.colours[ACC3] = 0x6a4;
+    p.colours[ACC1] = 0xfdb;  // the straw of the hat, in the ranch's light yellow
     return p;
 }
 Person otherOwner() {
@@ -658,15 +660,15 @@ Canvas covering() {
 
 void paintPortraits(Outputs& out) {
     // Each person is painted in the colours of the scene they speak over:
-    // the secretary at home (the market holds her colours too), the other
-    // owner in the lounge, the tipsters in the off-track hall, the people of
-    // the stable in the stable.
+    // the secretary at home (the other scenes hold her colours too), the
+    // ranch's people at the ranch, the other owner in the lounge, the
+    // tipsters in the off-track hall, the people of the stable in the stable.
     const Palette& stable = stablePalette();
     out.push_back({"hisho", inPalette(portrait(secretary()), homePalette())});
     out.push_back({"chokyosi", inPalette(portrait(trainer()), stable)});
     out.push_back({"kyumuin", inPalette(portrait(stableLad()), stable)});
-    out.push_back({"bokjocho", portrait(ranchManager())});
-    out.push_back({"tanetuke", covering()});
+    out.push_back({"bokjocho", inPalette(portrait(ranchManager()), ranchPalette())});
+    out.push_back({"tanetuke", inPalette(covering(), ranchPalette())});
     out.push_back({"tabanus2", inPalette(portrait(otherOwner()), loungePalette())});
     out.push_back({"SENZOKU", inPalette(portrait(exclusiveJockey()), stable)});
     for (int t = 0; t < 6; ++t)
