@@ -30,6 +30,17 @@ enum { K, DWOOD, WOOD, LWOOD, WALL, BLUE, RED, LTATAMI, HERI, SKIN, LSKY, TATAMI
 const Palette kPal = palette(
     {0x211, 0x432, 0x753, 0xb96, 0xdc9, 0x36a, 0xc43, 0xbc6, 0x574, 0xfca, 0xbde, 0x9a4, 0x69c, 0xfeb, 0x999, 0xfff});
 
+// Each colour's shadow, by name, for the owner's shadow on the tatami.
+std::array<int, 16> darker() {
+    std::array<int, 16> d{};
+    const std::pair<int, int> pairs[] = {{K, K},        {DWOOD, K},   {WOOD, DWOOD},  {LWOOD, WOOD},
+                                         {WALL, LWOOD}, {BLUE, WALL}, {TATAMI, HERI}, {LTATAMI, TATAMI},
+                                         {HERI, K},     {SKY, BLUE},  {LSKY, SKY},    {RED, DWOOD},
+                                         {SKIN, LWOOD}, {CREAM, K},   {GREY, GREY},   {WHITE, GREY}};
+    for (auto [colour, shadow] : pairs) d[size_t(colour)] = shadow;
+    return d;
+}
+
 // The owner, standing by the shelves: reading the paper, or stretching.
 void owner(Canvas& c, bool stretching) {
     const int cx = 391;
@@ -144,8 +155,7 @@ Canvas draw(bool stretching) {
             c.rect(xx - 1, y, xx + 1, y, HERI);
         }
     }
-    c.shade(380, 200, 470, 214,
-            {K, K, DWOOD, WOOD, LWOOD, WALL, HERI, TATAMI, K, BLUE, SKY, DWOOD, LWOOD, K, GREY, GREY}, 8);
+    c.shade(380, 200, 470, 214, darker(), 8);
     // Television on a low stand, showing a race.
     c.box(236, 158, 352, 196, WOOD, K);
     c.rect(240, 170, 348, 172, DWOOD);
