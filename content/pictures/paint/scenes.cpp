@@ -558,9 +558,9 @@ Canvas draw() {
 namespace stable {
 // The windows drawn over the stable take colours 10 and 11 as the ground of
 // the people's words (white text): the dark woods of the boxes.
-enum { K, SKY, LSKY, WOOD, LHAY, BLUE, ROOF, GROUND, LGROUND, LWOOD, DWOOD, BROWN, HAY, GREEN, GREY, WHITE };
+enum { K, SKY, LSKY, LWOOD, WOOD, BLUE, ROOF, GROUND, LGROUND, LHAY, DWOOD, BROWN, HAY, GREEN, GREY, WHITE };
 const Palette kPal = palette(
-    {0x211, 0x7ad, 0xcde, 0x964, 0xfe8, 0x36b, 0x834, 0xa96, 0xcb9, 0xc96, 0x532, 0x743, 0xdb4, 0x594, 0x888, 0xfff});
+    {0x211, 0x7ad, 0xcde, 0xc96, 0x964, 0x36b, 0x834, 0xa96, 0xcb9, 0xfe8, 0x532, 0x743, 0xdb4, 0x594, 0x888, 0xfff});
 
 Canvas draw() {
     Canvas c(W, H, kPal, SKY);
