@@ -613,9 +613,12 @@ Canvas draw() {
 // ------------------------------------------------------------------ ranch
 
 namespace ranch {
-enum { K, SKY, LSKY, CHESTNUT, DHILL, BROWN, RED, DGREEN, WHITE, YELLOW, DRED, HILL, GRASS, LGRASS, GREY, CREAM };
+// The windows here have a light green face (7) with a dark green shadow edge
+// (8); the people's words are ground in the barn's brown (1) and dark red
+// (10), edged in the dark hill (4), lines in the cream (15).
+enum { K, BROWN, LSKY, CHESTNUT, DHILL, SKY, RED, LGRASS, DGREEN, YELLOW, DRED, HILL, GRASS, WHITE, GREY, CREAM };
 const Palette kPal = palette(
-    {0x122, 0x6ae, 0xcef, 0xb74, 0x587, 0x643, 0xc43, 0x363, 0xfff, 0xfdb, 0x822, 0x7a6, 0x6b4, 0x9d6, 0x999, 0xfed});
+    {0x122, 0x643, 0xcef, 0xb74, 0x587, 0x6ae, 0xc43, 0x9d6, 0x363, 0xfdb, 0x822, 0x7a6, 0x6b4, 0xfff, 0x999, 0xfed});
 
 Canvas draw() {
     Canvas c(W, H, kPal, SKY);
