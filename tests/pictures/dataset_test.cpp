@@ -158,14 +158,14 @@ TEST(DatasetPictures, TheSecretarysFaceKeepsItsColoursWhereverTheMonthsBillIsRea
 
 TEST(DatasetPictures, PeopleSpeakOnDarkGroundInWhite) {
     // The speaker's text box is ground in two colours of the place (the market
-    // 4 and 11, the home 5, the stable 10 and 11, the ranch 1 and 10, the
-    // lounge, the off-track hall and the town 10 and 13) and its lines are
-    // drawn in colour 15.
+    // 4 and 11, the home 5, the stable 10 and 11, the ranch and the racecourse
+    // 1 and 10, the lounge, the off-track hall and the town 10 and 13) and its
+    // lines are drawn in colour 15.
     const struct {
         const char* scene;
         int a, b;
-    } places[] = {{"ichiba1", 4, 11}, {"LOUNGE", 10, 13}, {"HEYA", 5, 5},      {"JOGAI", 10, 13},
-                  {"URIBA", 10, 13},  {"MAPP", 10, 13},   {"kyusha1", 10, 11}, {"bokujo1", 1, 10}};
+    } places[] = {{"ichiba1", 4, 11}, {"LOUNGE", 10, 13},  {"HEYA", 5, 5},     {"JOGAI", 10, 13}, {"URIBA", 10, 13},
+                  {"MAPP", 10, 13},   {"kyusha1", 10, 11}, {"bokujo1", 1, 10}, {"KEIBA1", 1, 10}};
     auto brightness = [](const xg4enc::Rgb4& c) { return 3 * c.r + 6 * c.g + c.b; };  // 0..150
     for (const auto& p : places) {
         SCOPED_TRACE(p.scene);

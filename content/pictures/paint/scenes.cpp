@@ -308,9 +308,11 @@ Canvas draw() {
 // ------------------------------------------------------------------ racecourse
 
 namespace course {
-enum { K, SKY, LSKY, DIRT, TURF, BLUE, RED, LDIRT, DGREEN, SKIN, DGREY, LTURF, YELLOW, ROOF, GREY, WHITE };
+// The people's words here are ground in the stands' navy (1) and slate (10),
+// edged in yellow (12), lines in white (15).
+enum { K, BLUE, LSKY, DIRT, TURF, SKY, RED, LDIRT, DGREEN, SKIN, DGREY, LTURF, YELLOW, ROOF, GREY, WHITE };
 const Palette kPal = palette(
-    {0x111, 0x68c, 0xacd, 0xa74, 0x4a3, 0x338, 0xc33, 0xca8, 0x253, 0xfb9, 0x556, 0x7c5, 0xfd3, 0x844, 0x999, 0xfff});
+    {0x111, 0x338, 0xacd, 0xa74, 0x4a3, 0x68c, 0xc33, 0xca8, 0x253, 0xfb9, 0x556, 0x7c5, 0xfd3, 0x844, 0x999, 0xfff});
 
 Canvas draw() {
     Canvas c(W, H, kPal, SKY);
