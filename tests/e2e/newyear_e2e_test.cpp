@@ -104,8 +104,7 @@ TEST(NewYearE2E, AGameKilledOnceThePeoplesYearIsClosedNeverClosesItTwice) {
     // next start plays on from what the files and the save say.
     auto closed = [&] {
         const std::string jockeys = bytesOf(killed.read(kJockeyRegisterFile));
-        return jockeys.size() >= kJockeyRecordSize &&
-               jockeys.substr(jockey_record::changeYear.offset, 6) == "96 1 1";
+        return jockeys.size() >= kJockeyRecordSize && jockeys.substr(jockey_record::changeYear.offset, 6) == "96 1 1";
     };
     auto r = killed.runKilledWhen(script, closed);
     ASSERT_EQ(r.status, -1) << "not killed: " << r.trace.substr(0, 2000);
@@ -115,8 +114,7 @@ TEST(NewYearE2E, AGameKilledOnceThePeoplesYearIsClosedNeverClosesItTwice) {
     EXPECT_EQ(e2e::savedGame(killed).year, 96);
     for (const char* file : {kJockeyRegisterFile, kTrainerRegisterFile, kSireEarningsFile, kDamEarningsFile})
         EXPECT_TRUE(killed.read(file) == whole.read(file)) << file << " is not the year turned once";
-    auto check =
-        e2e::runProgram(std::string(TURF_BIN_DIR) + "/turfcheck", {killed.path().string()}, killed.path(), {});
+    auto check = e2e::runProgram(std::string(TURF_BIN_DIR) + "/turfcheck", {killed.path().string()}, killed.path(), {});
     EXPECT_EQ(check.status, 0) << check.out << check.err;
 }
 
