@@ -116,9 +116,11 @@ void BM_Newspaper(benchmark::State& state) {
 }
 BENCHMARK(BM_Newspaper)->Unit(benchmark::kMillisecond);
 
+// The day's cards of the racecourse (the newspaper reads one of them) and
+// the card's form.
 void BM_ReadNewspaperFiles(benchmark::State& state) {
     const int course = raceDay();
-    for (auto _ : state) readAll({courseFileName(course, "dnm"), courseFileName(course, "dta"), "denma.frm"});
+    for (auto _ : state) readAll({courseFileName(course, "dnm"), "denma.frm"});
 }
 BENCHMARK(BM_ReadNewspaperFiles)->Unit(benchmark::kMillisecond);
 
