@@ -83,10 +83,10 @@ TEST(OffTrackE2E, TheDeskShowsItsViewersAndChangesNoDataFile) {
     const auto before = dataFiles(dir);
 
     // 資料を見る; 新聞 at 中山: the runners of rows 7 and 14, one after the
-    // other, from the same card; 用語事典: the first term explained and closed with a click,
-    // the third term from the same list, its explanation closed with a key,
-    // the list closed; 経営管理表; 四季報, 重賞; 馬, 種馬, a stallion's pedigree;
-    // 勝利Ｇ; back home.
+    // other, from the same card; 用語事典: the first term explained and closed
+    // with a click, the third term from the same list, its explanation closed
+    // with a key, the list closed; 経営管理表; 四季報, 重賞; 馬, 種馬, a
+    // stallion's pedigree; 勝利Ｇ; back home.
     auto item = [](int x, int y, int i) {
         return "click " + std::to_string(x + 20) + " " + std::to_string(y + 16 + 20 * i) + "\nidle 50\n";
     };
