@@ -57,26 +57,19 @@ long courseCounter(const char* record, const Field& table, int row, int column) 
     return fieldNumber(fieldAt(fieldAt(record, table), course_table::row, row), place_row::counter, column);
 }
 
-// Every record of a register through change, chunk by chunk, each chunk
-// written back in place before the next is read.
-void changeInChunks(const char* file, int recordSize, int perChunk, void (*change)(char*)) {
-    FILE* f = openFile(file, "r+b");
-    if (!f) return;
-    std::vector<char> chunk(size_t(recordSize) * perChunk);
-    long at = 0;
-    for (;;) {
-        if (std::fseek(f, at, SEEK_SET) != 0) break;
-        const size_t got = std::fread(chunk.data(), 1, chunk.size(), f);
-        const size_t whole = got / size_t(recordSize) * size_t(recordSize);
-        for (size_t r = 0; r < whole; r += size_t(recordSize)) change(chunk.data() + r);
-        if (whole > 0 && !writeAt(f, at, chunk.data(), whole)) {
-            plat::reportWriteFailure(file, errno);
-            break;
-        }
-        at += static_cast<long>(whole);
-        if (got < chunk.size()) break;
-    }
-    std::fclose(f);
+// Every whole record of a register through change, staged as the whole
+// file (a torn last record kept as it is); a register that does not open
+// is skipped.
+void stageClosedRegister(OrderedAction& action, const char* file, int recordSize, void (*change)(char*)) {
+    std::string bytes = readWholeFile(file);
+    if (bytes.empty()) return;
+    for (size_t at = 0; at + size_t(recordSize) <= bytes.size(); at += size_t(recordSize)) change(bytes.data() + at);
+    stageWholeFile(action, file, std::move(bytes));
+}
+
+void stageAgedFile(OrderedAction& action, const PlayerFile& file) {
+    std::string bytes;
+    if (agedRecords(file, bytes) > 0) stageWholeFile(action, file.name, std::move(bytes));
 }
 
 // Appends at the last whole entry of an index file, so a replay writes the
@@ -228,10 +221,14 @@ void closeTrainerYear(char* r) {
 }
 
 void closeJockeyRegister() {
-    changeInChunks(kJockeyRegisterFile, kJockeyRecordSize, kJockeysPerChunk, closeJockeyYear);
+    OrderedAction action;
+    stageClosedRegister(action, kJockeyRegisterFile, kJockeyRecordSize, closeJockeyYear);
+    runOrderedAction(action);
 }
 void closeTrainerRegister() {
-    changeInChunks(kTrainerRegisterFile, kTrainerRecordSize, kTrainersPerChunk, closeTrainerYear);
+    OrderedAction action;
+    stageClosedRegister(action, kTrainerRegisterFile, kTrainerRecordSize, closeTrainerYear);
+    runOrderedAction(action);
 }
 
 int retireHorses(const RetirementNotice& notice) {
@@ -257,11 +254,24 @@ int retireHorses(const RetirementNotice& notice) {
 }
 
 void turnTheYear(const RetirementNotice& notice) {
-    ageRecords(kFoals);
-    ageRecords(kTrainingHorses);
-    closeJockeyRegister();
-    closeTrainerRegister();
-    rebuildEarningsTables();
+    // The ages, the people's years and the earnings tables change with the
+    // save file that says the year has turned, as one action: a game ended
+    // in the middle has turned them all or none, and never turns them twice.
+    // Each retirement after it is an action of its own; those a game ended
+    // in the middle did not reach wait for the next year.
+    OrderedAction action;
+    stageAgedFile(action, kFoals);
+    stageAgedFile(action, kTrainingHorses);
+    stageClosedRegister(action, kJockeyRegisterFile, kJockeyRecordSize, closeJockeyYear);
+    stageClosedRegister(action, kTrainerRegisterFile, kTrainerRecordSize, closeTrainerYear);
+    std::string sires, dams;
+    if (rebuiltEarningsTables(sires, dams)) {
+        stageWholeFile(action, kSireEarningsFile, std::move(sires));
+        stageWholeFile(action, kDamEarningsFile, std::move(dams));
+    }
+    clearEvent(kEventNewYear);
+    stageSaveFile(action);
+    runOrderedAction(action);
     retireHorses(notice);
 }
 

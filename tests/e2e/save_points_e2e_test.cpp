@@ -22,20 +22,12 @@ namespace {
 namespace fs = std::filesystem;
 using e2e::GameDir;
 
-// From the home menu: sleep to the next race morning.
-const char* const kSleep =
-    "idle 5\n"
-    "key Down\nkey Down\nkey Enter\n"
-    "until よろしいですか\n"
-    "key Enter\n"
-    "until 発走10:30\n";
-
 TEST(SavePointsE2E, AKillAfterTheSleepRestartsOnTheRaceMorning) {
     GameDir dir;
     e2e::changeSavedGame(dir, [](GameState& g) { g.hour = 20; });
     // The sleep's save point waits for the day's programme; the kill comes
     // as soon as the save file shows the Saturday, while the game idles on.
-    auto killed = dir.runKilledWhen(std::string(kSleep) + "idle 100000000\n", [&] {
+    auto killed = dir.runKilledWhen(std::string(e2e::kSleepToRaceMorning) + "idle 100000000\n", [&] {
         auto bytes = dir.read(kSaveFileName);
         return bytes.size() == kSaveFileSize && e2e::savedGame(dir).weekday == 6;
     });
@@ -68,7 +60,7 @@ TEST(SavePointsE2E, FilesThatCannotBeWrittenAreToldAndTheGameGoesOn) {
         if (!fs::exists(card)) std::ofstream{card};
         fs::permissions(card, fs::perms::owner_read);
     }
-    auto r = dir.run(std::string(kSleep) + "idle 50\nkey Enter\nidle 50\nquit\n");
+    auto r = dir.run(std::string(e2e::kSleepToRaceMorning) + "idle 50\nkey Enter\nidle 50\nquit\n");
     EXPECT_EQ(r.status, 0) << r.trace;
     EXPECT_NE(r.trace.find(".dnm を書き込めませんでした。"), std::string::npos) << r.trace;
     EXPECT_NE(r.trace.find("\nerror "), std::string::npos);
