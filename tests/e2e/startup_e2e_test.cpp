@@ -110,6 +110,64 @@ TEST(StartupE2E, WithoutADisplayOrAScriptTheGameSaysHowToRunIt) {
     EXPECT_NE(scripted.trace.find("exit 0"), std::string::npos);
 }
 
+// The window and its sound come from the module beside the game: with SDL's
+// dummy drivers the whole game runs in a "window" that no display shows.
+TEST(StartupE2E, TheWindowComesFromTheModuleBesideTheGame) {
+    GameDir dir;
+    auto r = dir.run("until 外出する\nidle 2000\nquit\n", {},
+                     {{"TURFHOLD_VIDEO", "sdl"}, {"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.trace.find("exit 0"), std::string::npos) << r.trace;
+}
+
+// A game without its window module runs headless as before, and refuses a
+// window with a message instead of crashing or waiting.
+TEST(StartupE2E, WithoutTheWindowModuleOnlyHeadlessRuns) {
+    GameDir dir;
+    fs::path alone = dir.path() / "alone";
+    fs::create_directory(alone);
+    fs::copy_file(std::string(TURF_BIN_DIR) + "/turfhold", alone / "turfhold");
+    { std::ofstream(dir.file("quit.txt")) << "quit\n"; }
+    const std::map<std::string, std::string> scripted = {{"TURFHOLD_SCRIPT", dir.file("quit.txt").string()},
+                                                         {"TURFHOLD_GLYPHS", dir.file("glyphs.bin").string()}};
+    auto r = e2e::runProgram((alone / "turfhold").string(), {}, dir.path(), scripted, "", 30);
+    EXPECT_EQ(r.status, 0) << r.err;
+
+    struct Case {
+        const char* what;
+        const char* moduleText;  // nullptr: no module file at all
+        std::map<std::string, std::string> env;
+    } cases[] = {
+        {"asked for by name", nullptr, {{"TURFHOLD_VIDEO", "sdl"}}},
+        {"a display named", nullptr, {{"TURFHOLD_VIDEO", "<unset>"}, {"DISPLAY", ":97"}}},
+        {"a module that is not one", "not a module\n", {{"TURFHOLD_VIDEO", "sdl"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(alone / "turfhold-window.so");
+        if (c.moduleText) std::ofstream(alone / "turfhold-window.so") << c.moduleText;
+        auto env = scripted;
+        for (const auto& [k, v] : c.env) env[k] = v;
+        r = e2e::runProgram((alone / "turfhold").string(), {}, dir.path(), env, "", 30);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("window module cannot be used"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("TURFHOLD_VIDEO=headless"), std::string::npos) << r.err;
+    }
+}
+
+// Headless runs and the tools never map SDL or the FM chip's emulator: the
+// game loads them with its window module only.
+TEST(StartupE2E, NoProgramLinksTheWindowLibraries) {
+    for (const char* program : {"turfhold", "turfgen", "turfcheck", "turfdump", "xg4", "glyphseed", "uninstall"}) {
+        SCOPED_TRACE(program);
+        auto r = e2e::runProgram("/usr/bin/readelf", {"-d", std::string(TURF_BIN_DIR) + "/" + program}, ".", {});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find("(NEEDED)"), std::string::npos);
+        EXPECT_EQ(r.out.find("libSDL2"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("libadplug"), std::string::npos) << r.out;
+    }
+}
+
 TEST(StartupE2E, CommandLineArguments) {
     struct Case {
         std::vector<std::string> args;
