@@ -1,6 +1,7 @@
 // The real game, headless, in a temporary game directory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -111,13 +112,21 @@ TEST(StartupE2E, WithoutADisplayOrAScriptTheGameSaysHowToRunIt) {
 }
 
 // The window and its sound come from the module beside the game: with SDL's
-// dummy drivers the whole game runs in a "window" that no display shows.
-TEST(StartupE2E, TheWindowComesFromTheModuleBesideTheGame) {
+// dummy video driver the whole game runs in a "window" that no display
+// shows, and its disk audio driver keeps what the FM chip played.
+TEST(StartupE2E, TheWindowAndItsMusicComeFromTheModuleBesideTheGame) {
     GameDir dir;
-    auto r = dir.run("until 外出する\nidle 2000\nquit\n", {},
-                     {{"TURFHOLD_VIDEO", "sdl"}, {"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}});
+    auto r = dir.run("until 外出する\nidle 3000\nquit\n", {},
+                     {{"TURFHOLD_VIDEO", "sdl"},
+                      {"SDL_VIDEODRIVER", "dummy"},
+                      {"SDL_AUDIODRIVER", "disk"},
+                      {"SDL_DISKAUDIOFILE", dir.file("audio.raw").string()}});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.trace.find("exit 0"), std::string::npos) << r.trace;
+    auto audio = dir.read("audio.raw");
+    EXPECT_GT(audio.size(), 0u);
+    EXPECT_TRUE(std::any_of(audio.begin(), audio.end(), [](unsigned char b) { return b != 0; }))
+        << "the home's music was not heard";
 }
 
 // A game without its window module runs headless as before, and refuses a
