@@ -464,11 +464,11 @@ def stable_plan(rng, game_dir, s):
         taken = {l["jockey"] for l in lines if l["planned"][:12] == booking_key(course, month, day, race)[:12]}
         free = [j for j, name in enumerate(jockeys) if name not in taken] or [1]
         return 1, k, dict(course=course, row=row, month=month, day=day, race=race, jockey=rng.choice(free),
-                          name=lines[k]["name"], back=back)
+                          name=lines[k]["name"], back=back, lines=len(lines))
     if rests and rng.random() < 0.5:
-        return 3, rng.choice(rests), dict(back=back)
+        return 3, rng.choice(rests), dict(back=back, lines=len(lines))
     if trainings:
-        return 2, rng.choice(trainings), dict(back=back)
+        return 2, rng.choice(trainings), dict(back=back, lines=len(lines))
     return None
 
 
@@ -481,9 +481,11 @@ def stable(rng, stats, plan):
     its list paged to the race, the jockey, agreed), a training on the dirt
     course or a month at pasture."""
     button, k, d = plan
+    # The horse list is centred on its rows: five to eight, blank lines too.
+    top = (333 - 20 * max(5, min(8, d["lines"]))) // 2 + 35
     s_ = OUT + "click 518 330\nidle 50\n"
     s_ += "key Enter\nidle 30\n" * d["back"]
-    s_ += "key Down %d\nkey Enter\nidle 50\nclick 100 %d\nidle 50\n" % (button, 185 + 20 * k)
+    s_ += "key Down %d\nkey Enter\nidle 50\nclick 100 %d\nidle 50\n" % (button, top + 34 + 20 * k)
     if button == 1:
         # By the pointer: the course, the race list paged down, the race, the jockey.
         s_ += "click 40 %d\nidle 50\n" % (66 + 20 * d["course"])
@@ -704,6 +706,8 @@ class Soak:
         no money created or lost, nothing but the one action."""
         place = "%s: %s" % (kind, kill_place(last_line))
         self.kill_places[place] = self.kill_places.get(place, 0) + 1
+        if self.args.verbose:
+            print("    killed on %d-%02d-%02d in %s (%s)" % (where + (place, last_line.replace("\n", " / "))), flush=True)
         failures = len(self.failures)
         trace = self.session("idle 50\nquit\n", where, "restart", may_kill=False)
         if "外出する" not in trace:
@@ -925,9 +929,11 @@ class Soak:
         where = (s["year"], s["month"], s["day"])
         horses = len(names_of(read_bytes(self.dir, "USERHORS.DTA"), 62, 69))
         plan = []
-        # A careful owner: buys only while the cash stays above 30 million,
-        # and sells a share, a mare or a foal when it falls below 15 million.
-        if rng.random() < 0.25 and horses < 8 and s["money"] > 3e7:
+        # A careful owner: buys while two years of the herd's fees and 20
+        # million stay in hand, and sells a share, a mare or a foal when the
+        # cash falls below 15 million.
+        monthly = TRAINING_FEE * (horses + 1) + KEEPING_COST * self.herd()[1]
+        if rng.random() < 0.25 and horses < 8 and s["money"] > 2e7 + 24 * monthly:
             plan.append(("market", lambda: market(rng, stats, s["month"])))
         elif s["money"] < 1.5e7 and rng.random() < 0.5:
             what = [w for w, (f, h, l) in SALE_FILES.items() if names_of(read_bytes(self.dir, f), h, l)]
