@@ -3,20 +3,25 @@
 the game directory as it goes.
 
 Every session is one run of build/bin/turfhold on the same game directory
-with a script written for the day: out through the city map to one place
-(the racecourse to bet and watch, the market to buy, the ranch to cover a
-mare or take in a foal, the stable to enter and train), home, quit. Between
-race days the bot sleeps. The game saves at every save point, so the next
-session starts where the last one ended.
+with a script written for the moment: out through the city map to one place
+(the stable to enter, train or rest his horses, the racecourse to bet and
+watch, the off-track hall for a prediction and tickets, the market to buy
+or sell, the ranch to cover a mare or take in a foal), or at home the
+reference desk; home, quit. With tickets held or a horse running he waits
+at home for the afternoon's races; then he sleeps to the next race morning.
+The game saves at every save point, so the next session starts where the
+last one ended.
 
 After every session: the exit status, the trace's "fatal" and "error" lines,
-and the money of the save file against the day's ledger. After every month
-(or year): turfcheck, every horse of the player's files once in the register
-and the indexes, and the files' sizes.
+and the money of the save file against the day's ledger. After every sleep:
+each horse booked for a race now past has run it; the month's fees. After
+every month (or year): turfcheck, every horse of the player's files once in
+the register and the indexes, and the files' sizes.
 
     scripts/soak.py --months 1            # one game month (the test command's soak)
     scripts/soak.py --years 1             # one game year
     scripts/soak.py --period              # to the end of the game period or an ending
+    scripts/soak.py --years 2 --kills 200 --kill-chance 0.6
 
 Exit status 0 when no check failed, 1 otherwise; each failure is one line
 "FAIL year Y month M day D FILE: what".
