@@ -818,6 +818,8 @@ class Soak:
                     break
             self.check_bookings(where, s2, stats)
             month_changed = (s2["year"], s2["month"]) != (s["year"], s["month"])
+            if s2["month"] == 1 and month_changed:
+                herd = self.herd()  # the New Year's retirements come before January's bill
             if month_changed and not self.last_killed:
                 # The month's fees, charged on the first day of the new month.
                 led = s2["ledger"]
@@ -935,10 +937,11 @@ class Soak:
         horses = len(names_of(read_bytes(self.dir, "USERHORS.DTA"), 62, 69))
         plan = []
         # A careful owner: buys while two years of the herd's fees and 20
-        # million stay in hand, and sells a share, a mare or a foal when the
-        # cash falls below 15 million.
+        # million stay in hand (with fewer than two horses, while 15 million
+        # do), and sells a share, a mare or a foal when the cash falls below
+        # 15 million.
         monthly = TRAINING_FEE * (horses + 1) + KEEPING_COST * self.herd()[1]
-        if rng.random() < 0.25 and horses < 8 and s["money"] > 2e7 + 24 * monthly:
+        if rng.random() < 0.25 and horses < 8 and s["money"] > (1.5e7 if horses < 2 else 2e7 + 24 * monthly):
             plan.append(("market", lambda: market(rng, stats, s["month"])))
         elif s["money"] < 1.5e7 and rng.random() < 0.5:
             what = [w for w, (f, h, l) in SALE_FILES.items() if names_of(read_bytes(self.dir, f), h, l)]
