@@ -191,10 +191,10 @@ def stake(x, y, units):
     return "click %d %d\nidle 20\ntype %d\nkey Enter\nidle 20\n" % (x, y, units)
 
 
-def racecourse(rng, stats):
+def racecourse(rng, stats, bets=True):
     """Bet on the win of a few horses in the odds window, watch the next race."""
     s = OUT + "key Down 5\nkey Enter\nidle 20\nkey Enter\nidle 30\n"
-    if rng.random() < 0.7:
+    if bets and rng.random() < 0.7:
         s += "key Down\nkey Enter\nidle 50\n"
         for h in rng.sample(range(12), rng.randint(1, 4)):
             s += stake(460, 110 + 16 * h, rng.randint(1, 5))
@@ -936,12 +936,13 @@ class Soak:
         where = (s["year"], s["month"], s["day"])
         horses = len(names_of(read_bytes(self.dir, "USERHORS.DTA"), 62, 69))
         plan = []
-        # A careful owner: buys while two years of the herd's fees and 20
-        # million stay in hand (with fewer than two horses, while 15 million
-        # do), and sells a share, a mare or a foal when the cash falls below
-        # 15 million.
+        # A careful owner: buys while the price, two years of the herd's fees
+        # and a reserve are in hand (with fewer than two horses, the price and
+        # the reserve), sells a share, a mare or a foal when the cash falls
+        # below 15 million, and bets only while he holds 20 million.
         monthly = TRAINING_FEE * (horses + 1) + KEEPING_COST * self.herd()[1]
-        if rng.random() < 0.25 and horses < 8 and s["money"] > (1.5e7 if horses < 2 else 2e7 + 24 * monthly):
+        # A local horse costs up to about 36 million.
+        if rng.random() < 0.25 and horses < 8 and s["money"] > (4e7 if horses < 2 else 4e7 + 24 * monthly):
             plan.append(("market", lambda: market(rng, stats, s["month"])))
         elif s["money"] < 1.5e7 and rng.random() < 0.5:
             what = [w for w, (f, h, l) in SALE_FILES.items() if names_of(read_bytes(self.dir, f), h, l)]
@@ -953,8 +954,8 @@ class Soak:
         if horses and rng.random() < 0.8:
             plan += [("stable", None)] * min(horses, 3)
         if rng.random() < 0.5:
-            plan.append(("racecourse", lambda: racecourse(rng, stats)))
-        if rng.random() < 0.25:
+            plan.append(("racecourse", lambda: racecourse(rng, stats, s["money"] > 2e7)))
+        if rng.random() < 0.25 and s["money"] > 2e7:
             plan.append(("hall", lambda: offtrack(rng, stats)))
         if rng.random() < 0.2:
             plan.append(("desk", None))
