@@ -418,7 +418,7 @@ def races_ahead(game_dir, s, rec):
             index = (meeting - 1) * 96 + (meeting_day - 1) * 12 + race - 1
             cond = conditions[index * RACE_RECORD:(index + 1) * RACE_RECORD]
             if len(cond) == RACE_RECORD and may_run(age + next_year, sex, value, cond):
-                found.append((c, row, month, day, race))
+                found.append((c, row, month, day, race, index))
     return found
 
 
@@ -464,12 +464,12 @@ def stable_plan(rng, game_dir, s):
     back = sum(1 for k, h in enumerate(lines) if h["training"] in REST_WORDS and rest_over(game_dir, k, s))
     if entries:
         k, races = rng.choice(entries)
-        course, row, month, day, race = rng.choice(races)
+        course, row, month, day, race, index = rng.choice(races)
         # A jockey who rides no other horse of the owner's in a race of the same number that day.
         taken = {l["jockey"] for l in lines if l["planned"][:12] == booking_key(course, month, day, race)[:12]}
         free = [j for j, name in enumerate(jockeys) if name not in taken] or [1]
-        return 1, k, dict(course=course, row=row, month=month, day=day, race=race, jockey=rng.choice(free),
-                          name=lines[k]["name"], back=back, lines=len(lines))
+        return 1, k, dict(course=course, row=row, month=month, day=day, race=race, index=index,
+                          jockey=rng.choice(free), name=lines[k]["name"], back=back, lines=len(lines))
     if rests and rng.random() < 0.5:
         return 3, rng.choice(rests), dict(back=back, lines=len(lines))
     if trainings:
@@ -893,7 +893,7 @@ class Soak:
         left = []
         owned = None
         for b in self.bookings:
-            name, year, month, day, course, race = b
+            name, year, month, day, course, race, index = b
             if ((year - 95) % 100, ordinal(month, day)) >= today:
                 left.append(b)
                 continue
@@ -907,8 +907,14 @@ class Soak:
                    and e[6:8] == b"%02d" % race for e in entries):
                 stats["ran"] += 1
             else:
-                self.fail(where, "KYOSOBA.DTA", "horse %s was booked for race %d at %s on %d/%d but did not run"
-                          % (show(name), race, COURSES[course], month, day))
+                # Whether the race itself was run: its result of the year in the course's conditions file.
+                ssk = read_bytes(self.dir, COURSES[course] + ".ssk") or b""
+                result = ssk[index * RACE_RECORD:(index + 1) * RACE_RECORD]
+                run = len(result) == RACE_RECORD and result[1] == year
+                self.fail(where, "KYOSOBA.DTA", "horse %s was booked for race %d at %s on %d/%d but did not run (%s)"
+                          % (show(name), race, COURSES[course], month, day,
+                             "the race's result is recorded; the horse's record lacks it" if run else
+                             "the race has no result"))
         self.bookings = left
 
     def ended(self):
@@ -984,7 +990,7 @@ class Soak:
         if k < len(lines) and lines[k]["name"] == d["name"] and lines[k]["planned"] == want:
             stats["entries"] += 1
             year = s["year"] + (1 if ordinal(d["month"], d["day"]) < ordinal(s["month"], s["day"]) else 0)
-            self.bookings.append((d["name"], year % 100, d["month"], d["day"], d["course"], d["race"]))
+            self.bookings.append((d["name"], year % 100, d["month"], d["day"], d["course"], d["race"], d["index"]))
         else:
             # The trainer or the jockey said no, or the bot's clicks went astray.
             stats["refused"] += 1
