@@ -945,15 +945,16 @@ class Soak:
         # A careful owner: buys while the price, two years of the herd's fees
         # and a reserve are in hand (with fewer than two horses, the price and
         # the reserve), sells a share, a mare or a foal when the cash falls
-        # below 15 million, and bets only while he holds 20 million.
+        # below 10 million, and bets only while he holds 20 million.
         monthly = TRAINING_FEE * (horses + 1) + KEEPING_COST * self.herd()[1]
         # A local horse costs up to about 36 million.
         if rng.random() < 0.25 and horses < 8 and s["money"] > (4e7 if horses < 2 else 4e7 + 24 * monthly):
             plan.append(("market", lambda: market(rng, stats, s["month"])))
-        elif s["money"] < 1.5e7 and rng.random() < 0.5:
+        elif s["money"] < 1e7 and rng.random() < 0.5:
+            # Shares go first, then mares, foals last (they are next year's horses).
             what = [w for w, (f, h, l) in SALE_FILES.items() if names_of(read_bytes(self.dir, f), h, l)]
             if what:
-                sold = rng.choice(what)
+                sold = what[0]
                 plan.append(("market", lambda: market(rng, stats, s["month"], sell=sold)))
         if rng.random() < 0.25:
             plan.append(("ranch", lambda: ranch(rng, stats, s["month"])))
