@@ -29,6 +29,7 @@ Exit status 0 when no check failed, 1 otherwise; each failure is one line
 import argparse
 import os
 import random
+import re
 import shutil
 import signal
 import struct
@@ -205,23 +206,39 @@ def racecourse(rng, stats, bets=True):
     return s + HOME
 
 
-def market(rng, stats, month, sell=None):
-    """Buy a local horse (named as proposed), a mare or a stallion share; or
-    sell the first of the owner's shares, mares or foals."""
+def market(rng, stats, month, sell=None, what=None, row=None):
+    """Buy a local horse (row `row` of the offers, named as proposed), a mare
+    or a stallion share; or sell the first of the owner's shares, mares or
+    foals."""
     s = OUT + "click 105 102\nidle 25\n" + PARK
     first = "key Down 5\nkey Enter\nidle 5\nkey Enter\n"
     if sell:
         s += MARKET_ITEMS[sell] + PARK + "click 190 158\n" + PARK + first + "idle 20\nkey Enter\nidle 20\n"
         stats["sales"] += 1
         return s + "key Esc\nidle 20\nkey Esc\nidle 20\n" + HOME
-    what = rng.choice(["local", "local", "mare", "share"])
+    what = what or rng.choice(["local", "local", "mare", "share"])
     if what == "local":
-        s += "click 80 130\n" + PARK + first + "until 馬名入力 3000\nidle 5\nkey Enter\nidle 30\nkey Enter\nidle 20\n"
+        pick = first if row is None else "click 100 %d\nidle 5\nkey Enter\n" % (175 + 20 * row)
+        s += "click 80 130\n" + PARK + pick + "until 馬名入力 3000\nidle 5\nkey Enter\nidle 30\nkey Enter\nidle 20\n"
     else:
         s += MARKET_ITEMS[what] + PARK
         s += "click 190 138\n" + PARK + first + "idle 20\nkey Enter\nidle 20\n"
     stats["market"] += 1
     return s + "key Esc\nidle 20\n" + HOME
+
+
+# Out to the market's local horses, whose list shows six offers and prices.
+LOCAL_OFFERS = OUT + "click 105 102\nidle 25\n" + PARK + "click 80 130\n" + PARK
+
+
+def offer_prices(trace):
+    """The local horses' prices (10,000 yen) by row, read from the list's rows."""
+    prices = {}
+    for line in trace.splitlines():
+        m = re.match(r"text 24 (\d+) .* (\d+)\\u001B$", line)
+        if m and (int(m.group(1)) - 167) % 20 == 0 and 0 <= (int(m.group(1)) - 167) // 20 < 6:
+            prices[(int(m.group(1)) - 167) // 20] = int(m.group(2))
+    return prices
 
 
 # The market's items of the owner's files, and the file each sells from.
@@ -606,7 +623,7 @@ class Soak:
             w, c = t.get(what, (0.0, 0.0))
             t[what] = (w + wall, c + cpu)
 
-    def session(self, script, where, kind="visit", may_kill=True):
+    def session(self, script, where, kind="visit", may_kill=True, seed=None):
         """One run of the game on the directory; returns the trace. The
         trace is read while the game writes it, so that the wait windows'
         work is timed (wall and CPU) and a kill knows what it interrupted."""
@@ -621,7 +638,7 @@ class Soak:
         if os.path.exists(tpath):
             os.remove(tpath)
         env = dict(os.environ, TURFHOLD_VIDEO="headless", TURFHOLD_SCRIPT=spath, TURFHOLD_TRACE=tpath,
-                   TURFHOLD_SEED=str(self.rng.randrange(1, 1 << 31)),
+                   TURFHOLD_SEED=str(seed or self.rng.randrange(1, 1 << 31)),
                    TURFHOLD_GLYPHS=os.path.join(self.dir, "soak-glyphs.bin"))
         kill_at = None
         snapshot = None
@@ -942,14 +959,16 @@ class Soak:
         where = (s["year"], s["month"], s["day"])
         horses = len(names_of(read_bytes(self.dir, "USERHORS.DTA"), 62, 69))
         plan = []
-        # A careful owner: buys while the price, two years of the herd's fees
-        # and a reserve are in hand (with fewer than two horses, the price and
-        # the reserve), sells a share, a mare or a foal when the cash falls
-        # below 10 million, and bets only while he holds 20 million.
+        # A careful owner: buys a local horse whose price leaves a year of
+        # the herd's fees and 10 million in hand, a mare or a share while 40
+        # million and two years of fees are; sells a share, a mare or a foal
+        # when the cash falls below 10 million; bets only while he holds 20
+        # million.
         monthly = TRAINING_FEE * (horses + 1) + KEEPING_COST * self.herd()[1]
-        # A local horse costs up to about 36 million.
-        if rng.random() < 0.25 and horses < 8 and s["money"] > (4e7 if horses < 2 else 4e7 + 24 * monthly):
-            plan.append(("market", lambda: market(rng, stats, s["month"])))
+        if rng.random() < 0.3 and horses < (2 if s["money"] < 4e7 else 8):
+            plan.append(("local horse", None))
+        elif rng.random() < 0.1 and s["money"] > 4e7 + 24 * monthly:
+            plan.append(("market", lambda: market(rng, stats, s["month"], what=rng.choice(["mare", "share"]))))
         elif s["money"] < 1e7 and rng.random() < 0.5:
             # Shares go first, then mares, foals last (they are next year's horses).
             what = [w for w, (f, h, l) in SALE_FILES.items() if names_of(read_bytes(self.dir, f), h, l)]
@@ -970,11 +989,33 @@ class Soak:
         for kind, make in plan:
             if kind == "stable":
                 self.visit_stable(where, stats)
+            elif kind == "local horse":
+                self.buy_local_horse(where, stats, 1e7 + 12 * monthly)
             elif kind == "desk":
                 self.visit_desk(where, stats)
             else:
                 self.note_ending(self.timed("race days: " + VISIT_NAMES[kind], lambda: self.session(make(), where, kind)))
             self.check_money(where)
+
+    def buy_local_horse(self, where, stats, reserve):
+        """A look at the local horses' prices, then, with the same seed (so
+        the same offers), the purchase of one the cash allows."""
+        seed = self.rng.randrange(1, 1 << 31)
+        trace = self.timed("race days: market", lambda: self.session(LOCAL_OFFERS + "idle 10\nquit\n", where, "market",
+                                                                    seed=seed))
+        s = read_save(self.dir)
+        if self.last_killed or not s:
+            return
+        prices = offer_prices(trace)
+        fit = [k for k, price in prices.items() if price * 10000.0 <= s["money"] - reserve]
+        if not fit:
+            return
+        k = self.rng.choice(fit)
+        script = market(self.rng, stats, s["month"], what="local", row=k)
+        self.note_ending(self.timed("race days: market", lambda: self.session(script, where, "market", seed=seed)))
+        after = read_save(self.dir)
+        if after and not self.last_killed and after["money"] < 0:
+            self.fail(where, SAVE, "a local horse of %d0,000 yen took the cash below zero" % prices[k])
 
     def visit_stable(self, where, stats):
         s = read_save(self.dir)
