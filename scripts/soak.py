@@ -479,6 +479,12 @@ def stable_plan(rng, game_dir, s):
             trainings.append(k)
     # The stable lad announces every horse back from its rest before the menu.
     back = sum(1 for k, h in enumerate(lines) if h["training"] in REST_WORDS and rest_over(game_dir, k, s))
+    # Short of money, the owner retires a horse (a riding horse pays 800,000
+    # yen and its fees stop) while he keeps one.
+    free = [k for k, h in enumerate(lines[:8]) if h["name"].strip(b" ") and not h["planned"].strip(b" ")
+            and (h["training"] not in REST_WORDS or rest_over(game_dir, k, s))]
+    if s["money"] < 5e6 and len([h for h in lines if h["name"].strip(b" ")]) > 1 and free:
+        return 5, rng.choice(free), dict(back=back, lines=len(lines))
     if entries:
         k, races = rng.choice(entries)
         course, row, month, day, race, index = rng.choice(races)
@@ -501,7 +507,7 @@ REFUSALS = ["休養中です", "本日出走です", "今日のレースに登�
 def stable(rng, stats, plan):
     """The trainer's button for one horse of the list: an entry (the course,
     its list paged to the race, the jockey, agreed), a training on the dirt
-    course or a month at pasture."""
+    course, a month at pasture or the retirement."""
     button, k, d = plan
     # The horse list is centred on its rows: five to eight, blank lines too.
     top = (333 - 20 * max(5, min(8, d["lines"]))) // 2 + 35
@@ -515,6 +521,8 @@ def stable(rng, stats, plan):
         s_ += "click 150 %d\nidle 50\n" % (114 + 20 * (d["row"] % 12))
         s_ += "click 240 %d\nidle 50\nkey Enter\nidle 30\n" % (175 + 20 * d["jockey"])
         s_ += "key Esc\nidle 20\nkey Esc\nidle 20\n"
+    elif button == 5:
+        s_ += "key Enter\nidle 50\nkey Enter\nidle 50\n"  # 決定, the stable lad's word read
     elif button == 2:
         s_ += "key Enter\nidle 50\nkey Enter\nidle 30\nkey Enter\nidle 30\nkey Enter\nidle 30\n"
     else:
@@ -574,11 +582,11 @@ def compare_with_save_point(before, after, kind):
         faults.append("%s bought but no price paid (the save behind the files)" % show(new[0]))
     if trade_out > 0 and not new and a["serial"] == b["serial"]:
         faults.append("%.0f yen paid at the market for nothing (the files behind the save)" % trade_out)
-    if lost and trade_in <= 0 and kind == "market":
+    if lost and trade_in <= 0 and kind in ("market", "stable"):
         faults.append("%s gone but no price received" % show(lost[0]))
     if trade_in > 0 and not lost:
         faults.append("%.0f yen received at the market for nothing" % trade_in)
-    if lost and kind not in ("market",):
+    if lost and kind not in ("market", "stable"):
         faults.append("%s lost in a %s visit" % (show(lost[0]), kind))
     if new and kind not in ("market", "ranch"):
         faults.append("%s appeared in a %s visit" % (show(new[0]), kind))
@@ -952,20 +960,20 @@ class Soak:
 
     def fresh_stats(self):
         return dict(tickets=0, staked=0.0, paid=0.0, prizes=0.0, watched=0, market=0, sales=0, ranch=0, stable=0,
-                    entries=0, ran=0, hall=0, predictions=0, desk=0, refused=0)
+                    entries=0, ran=0, hall=0, predictions=0, desk=0, refused=0, retired=0)
 
     def play_day(self, s, stats):
         rng = self.rng
         where = (s["year"], s["month"], s["day"])
         horses = len(names_of(read_bytes(self.dir, "USERHORS.DTA"), 62, 69))
         plan = []
-        # A careful owner: buys a local horse whose price leaves a year of
-        # the herd's fees and 10 million in hand, a mare or a share while 40
+        # A careful owner: buys a local horse whose price leaves two years
+        # of the herd's fees and 10 million in hand, a mare or a share while 40
         # million and two years of fees are; sells a share, a mare or a foal
         # when the cash falls below 10 million; bets only while he holds 20
         # million.
         monthly = TRAINING_FEE * (horses + 1) + KEEPING_COST * self.herd()[1]
-        if rng.random() < 0.3 and horses < (2 if s["money"] < 4e7 else 8):
+        if rng.random() < 0.3 and horses < (2 if s["money"] < 4e7 else 6):
             plan.append(("local horse", None))
         elif rng.random() < 0.1 and s["money"] > 4e7 + 24 * monthly:
             plan.append(("market", lambda: market(rng, stats, s["month"], what=rng.choice(["mare", "share"]))))
@@ -990,7 +998,7 @@ class Soak:
             if kind == "stable":
                 self.visit_stable(where, stats)
             elif kind == "local horse":
-                self.buy_local_horse(where, stats, 1e7 + 12 * monthly)
+                self.buy_local_horse(where, stats, 1e7 + 24 * monthly)
             elif kind == "desk":
                 self.visit_desk(where, stats)
             else:
@@ -1023,8 +1031,13 @@ class Soak:
         if not plan:
             return
         button, k, d = plan
+        lines_before = training_lines(self.dir)
         trace = self.timed("race days: " + VISIT_NAMES["stable"],
                            lambda: self.session(stable(self.rng, stats, plan), where, "stable"))
+        if button == 5 and not self.last_killed:
+            if all(h["name"] != lines_before[k]["name"] for h in training_lines(self.dir)):
+                stats["retired"] += 1
+            return
         if self.last_killed or button != 1:
             return
         lines = training_lines(self.dir)
@@ -1062,9 +1075,10 @@ class Soak:
             year % 100, s["money"], len(owned), runs, wins, stats["tickets"], stats["staked"], stats["paid"], seconds,
             cpu), flush=True)
         print("      entries %d (ran as booked %d, not booked %d), prizes %.0f yen; visits: racecourse %d, market %d "
-              "bought and %d sold, ranch %d, stable %d, hall %d (%d predictions), desk %d" % (
+              "bought and %d sold, ranch %d, stable %d (%d retired), hall %d (%d predictions), desk %d" % (
                   stats["entries"], stats["ran"], stats["refused"], stats["prizes"], stats["watched"], stats["market"],
-                  stats["sales"], stats["ranch"], stats["stable"], stats["hall"], stats["predictions"], stats["desk"]))
+                  stats["sales"], stats["ranch"], stats["stable"], stats["retired"], stats["hall"], stats["predictions"],
+                  stats["desk"]))
         print("      time: " + self.time_split(self.year_time), flush=True)
 
     @staticmethod
