@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <string>
 
 namespace plat {
 namespace {
@@ -25,20 +27,75 @@ bool exists(const std::string& path) {
 bool writes(const char* mode) { return std::strpbrk(mode, "wa+") != nullptr; }
 
 // An existing file that grants nobody writing.
+bool readOnly(const struct stat& st) { return (st.st_mode & 0222) == 0; }
 bool readOnly(const std::string& path) {
     struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && (st.st_mode & 0222) == 0;
+    return ::stat(path.c_str(), &st) == 0 && readOnly(st);
+}
+
+std::string directoryOf(const std::string& path) {
+    auto slash = path.rfind('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+// Which file or directory a stat describes, and its last change: a file
+// written, renamed or chmodded since has another change time.
+struct Identity {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    long mtimeSec = 0, mtimeNsec = 0, ctimeSec = 0, ctimeNsec = 0;
+    bool operator==(const Identity&) const = default;
+};
+Identity identityOf(const struct stat& st) {
+    return {st.st_dev,          st.st_ino,         st.st_size,        st.st_mtim.tv_sec,
+            st.st_mtim.tv_nsec, st.st_ctim.tv_sec, st.st_ctim.tv_nsec};
+}
+
+// The files this run replaced whole, as each stood once its new bytes were
+// synced and renamed into place. A replacement of such a file, still
+// untouched, with the bytes it already holds is already on the disk.
+std::map<std::string, Identity> replaced;
+// The directories synced by this run with none of their entries changed
+// since (the directory's own identity, so another directory reached by the
+// same name is not taken for it).
+std::map<std::string, std::pair<dev_t, ino_t>> syncedDirectories;
+
+void directoryChanged(const std::string& path) { syncedDirectories.erase(directoryOf(path)); }
+
+// The file holds exactly these bytes.
+bool holds(const std::string& path, const void* bytes, size_t length) {
+    int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0) return false;
+    std::string content(length + 1, '\0');
+    size_t got = 0;
+    while (got < content.size()) {
+        ssize_t n = ::read(fd, content.data() + got, content.size() - got);
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    return got == length && std::memcmp(content.data(), bytes, length) == 0;
 }
 
 // The directory's entries reach the disk: a rename survives a power cut.
+// Nothing to do when this run synced it and changed none of its entries
+// since.
 bool syncDirectoryOf(const std::string& path) {
-    auto slash = path.rfind('/');
-    std::string dir = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+    const std::string dir = directoryOf(path);
     int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
     if (fd < 0) return false;
+    struct stat st;
+    const bool known = ::fstat(fd, &st) == 0;
+    auto synced = syncedDirectories.find(dir);
+    if (known && synced != syncedDirectories.end() && synced->second == std::make_pair(st.st_dev, st.st_ino)) {
+        ::close(fd);
+        return true;
+    }
     bool ok = ::fsync(fd) == 0;
     int error = errno;
     ::close(fd);
+    if (ok && known) syncedDirectories[dir] = {st.st_dev, st.st_ino};
     errno = error;
     return ok;
 }
@@ -89,9 +146,16 @@ std::string hostPath(const std::string& name) {
 
 FILE* openGameFile(const std::string& name, const char* mode) {
     std::string path = hostPath(name);
-    if (writes(mode) && readOnly(path)) {
-        errno = EACCES;
-        return nullptr;
+    if (writes(mode)) {
+        struct stat st;
+        if (::stat(path.c_str(), &st) != 0) {
+            directoryChanged(path);  // the open may create it
+        } else if (readOnly(st)) {
+            errno = EACCES;
+            return nullptr;
+        }
+        // Bytes changed in place: not the bytes a replacement left there.
+        replaced.erase(path);
     }
     return std::fopen(path.c_str(), mode);
 }
@@ -100,8 +164,17 @@ bool replaceGameFile(const std::string& name, const void* bytes, size_t length) 
     if (writesBeforeFault == 0) return fail(name, faultError);
     if (writesBeforeFault > 0) --writesBeforeFault;
     std::string target = hostPath(name);
-    if (readOnly(target)) return fail(name, EACCES);
+    struct stat st;
+    if (::stat(target.c_str(), &st) == 0) {
+        if (readOnly(st)) return fail(name, EACCES);
+        // The same bytes again (a save point at which nothing changed): the
+        // disk already holds them.
+        auto last = replaced.find(target);
+        if (last != replaced.end() && last->second == identityOf(st) && holds(target, bytes, length)) return true;
+    }
+    replaced.erase(target);
     std::string temp = target + ".new";
+    directoryChanged(target);
     FILE* f = std::fopen(temp.c_str(), "wb");
     if (!f) return fail(name, errno);
     int error = 0;
@@ -118,12 +191,18 @@ bool replaceGameFile(const std::string& name, const void* bytes, size_t length) 
         std::remove(temp.c_str());
         return fail(name, error);
     }
+    if (::stat(target.c_str(), &st) == 0) replaced[target] = identityOf(st);
     return true;
 }
 
 bool syncGameDirectory(const std::string& name) { return syncDirectoryOf(hostPath(name)); }
 
-bool removeGameFile(const std::string& name) { return std::remove(hostPath(name).c_str()) == 0; }
+bool removeGameFile(const std::string& name) {
+    const std::string path = hostPath(name);
+    replaced.erase(path);
+    directoryChanged(path);
+    return std::remove(path.c_str()) == 0;
+}
 
 long gameFileSize(const std::string& name) {
     struct stat st;
