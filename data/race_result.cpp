@@ -430,8 +430,9 @@ bool processResult(const RaceOutcome& o) {
 
 namespace {
 
-// A register opened for updating records in place. A register that is not
-// there is not updated; one that cannot be opened for writing is reported.
+// A register opened for updating records in place, each record read and
+// written straight at its offset. A register that is not there is not
+// updated; one that cannot be opened for writing is reported.
 class RegisterFile {
 public:
     RegisterFile(const char* name, int recordSize) : name_(name), size_(recordSize) {
@@ -448,15 +449,13 @@ public:
     explicit operator bool() const { return file_ != nullptr; }
     bool read(long offset, char* record) {
         if (!file_ || offset < 0 || offset + size_ > fileSize_) return false;
-        if (std::fseek(file_, offset, SEEK_SET) != 0 ||
-            std::fread(record, 1, size_, file_) != static_cast<size_t>(size_))
-            return false;
+        if (!readBytesAt(file_, offset, record, static_cast<size_t>(size_))) return false;
         traffic.bytesRead += size_;
         return true;
     }
     void write(long offset, const char* record) {
         errno = 0;
-        if (!writeAt(file_, offset, record, size_) || std::fflush(file_) != 0) {
+        if (!writeBytesAt(file_, offset, record, static_cast<size_t>(size_))) {
             if (!failed_) plat::reportWriteFailure(name_, errno ? errno : EIO);
             failed_ = true;
             return;

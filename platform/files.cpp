@@ -28,10 +28,6 @@ bool writes(const char* mode) { return std::strpbrk(mode, "wa+") != nullptr; }
 
 // An existing file that grants nobody writing.
 bool readOnly(const struct stat& st) { return (st.st_mode & 0222) == 0; }
-bool readOnly(const std::string& path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && readOnly(st);
-}
 
 std::string directoryOf(const std::string& path) {
     auto slash = path.rfind('/');
@@ -145,18 +141,26 @@ std::string hostPath(const std::string& name) {
 }
 
 FILE* openGameFile(const std::string& name, const char* mode) {
-    std::string path = hostPath(name);
-    if (writes(mode)) {
-        struct stat st;
-        if (::stat(path.c_str(), &st) != 0) {
-            directoryChanged(path);  // the open may create it
-        } else if (readOnly(st)) {
-            errno = EACCES;
-            return nullptr;
-        }
-        // Bytes changed in place: not the bytes a replacement left there.
-        replaced.erase(path);
+    if (!writes(mode)) {
+        // A file read under the name as given needs no search of its
+        // directory; only a name that is not there is looked up by case.
+        std::string path = name;
+        for (char& c : path)
+            if (c == '\\') c = '/';
+        if (FILE* f = std::fopen(path.c_str(), mode)) return f;
+        if (errno != ENOENT) return nullptr;
+        return std::fopen(hostPath(name).c_str(), mode);
     }
+    std::string path = hostPath(name);
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) {
+        directoryChanged(path);  // the open may create it
+    } else if (readOnly(st)) {
+        errno = EACCES;
+        return nullptr;
+    }
+    // Bytes changed in place: not the bytes a replacement left there.
+    replaced.erase(path);
     return std::fopen(path.c_str(), mode);
 }
 
