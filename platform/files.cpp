@@ -8,9 +8,12 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
+
+#include "platform/exit.h"
 
 namespace plat {
 namespace {
@@ -59,6 +62,47 @@ std::map<std::string, std::pair<dev_t, ino_t>> syncedDirectories;
 
 void directoryChanged(const std::string& path) { syncedDirectories.erase(directoryOf(path)); }
 
+// The directory syncs done so far, by directory (device and inode).
+std::map<std::pair<dev_t, ino_t>, uint64_t> directorySyncs;
+
+// The files this run put in place by a rename (device and inode): a file
+// no other name of the disk holds.
+std::map<std::string, std::pair<dev_t, ino_t>> placed;
+
+// The spare of a replaced file: its old bytes, swapped out to the name of
+// the temporary file when the new ones were swapped in. The next
+// replacement writes its bytes over the spare's and swaps again, so the
+// disk neither makes a new file nor frees the old one each time. It is
+// written over only once a sync of the directory has made the swap last
+// (until then the disk may still know the spare by the file's own name).
+struct Spare {
+    Identity identity;
+    std::pair<dev_t, ino_t> directory;
+    uint64_t syncsBefore = 0;
+};
+std::map<std::string, Spare> spares;  // by the replaced file's host path
+
+bool sameFile(const struct stat& st, const std::pair<dev_t, ino_t>& file) {
+    return st.st_dev == file.first && st.st_ino == file.second;
+}
+
+// The spares are the files' old bytes: they go when the program ends, after
+// every other cleanup (registered first, this runs last), or at the end of a
+// program that returns from main.
+void removeSpares() {
+    for (const auto& [target, spare] : spares) {
+        const std::string path = target + ".new";
+        struct stat st;
+        if (::stat(path.c_str(), &st) == 0 && identityOf(st) == spare.identity) ::unlink(path.c_str());
+    }
+    spares.clear();
+}
+const bool sparesRemovedAtEnd = [] {
+    atExit(removeSpares);
+    std::atexit(removeSpares);
+    return true;
+}();
+
 // The file holds exactly these bytes.
 bool holds(const std::string& path, const void* bytes, size_t length) {
     int fd = ::open(path.c_str(), O_RDONLY);
@@ -91,7 +135,10 @@ bool syncDirectoryOf(const std::string& path) {
     bool ok = ::fsync(fd) == 0;
     int error = errno;
     ::close(fd);
-    if (ok && known) syncedDirectories[dir] = {st.st_dev, st.st_ino};
+    if (ok && known) {
+        syncedDirectories[dir] = {st.st_dev, st.st_ino};
+        ++directorySyncs[{st.st_dev, st.st_ino}];
+    }
     errno = error;
     return ok;
 }
@@ -169,33 +216,70 @@ bool replaceGameFile(const std::string& name, const void* bytes, size_t length) 
     if (writesBeforeFault > 0) --writesBeforeFault;
     std::string target = hostPath(name);
     struct stat st;
-    if (::stat(target.c_str(), &st) == 0) {
+    const bool present = ::stat(target.c_str(), &st) == 0;
+    if (present) {
         if (readOnly(st)) return fail(name, EACCES);
         // The same bytes again (a save point at which nothing changed): the
         // disk already holds them.
         auto last = replaced.find(target);
         if (last != replaced.end() && last->second == identityOf(st) && holds(target, bytes, length)) return true;
     }
+    // The old file is swapped out to be the next spare only when it is one
+    // this run put in place: a file of the data set as copied (perhaps a
+    // link to another copy's) is never written over.
+    auto own = placed.find(target);
+    const bool swap = present && own != placed.end() && sameFile(st, own->second);
     replaced.erase(target);
     std::string temp = target + ".new";
+
+    // The spare, when there is one untouched since its swap was made to last.
+    bool reuse = false;
+    auto spare = spares.find(target);
+    if (spare != spares.end()) {
+        struct stat ss;
+        if (::stat(temp.c_str(), &ss) == 0 && identityOf(ss) == spare->second.identity) {
+            if (directorySyncs[spare->second.directory] <= spare->second.syncsBefore) syncDirectoryOf(target);
+            reuse = directorySyncs[spare->second.directory] > spare->second.syncsBefore;
+        }
+        spares.erase(spare);
+    }
     directoryChanged(target);
-    FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f) return fail(name, errno);
+    int fd = ::open(temp.c_str(), reuse ? O_WRONLY : O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    if (fd < 0) return fail(name, errno);
     int error = 0;
     auto step = [&](bool ok) {
         if (!ok && error == 0) error = errno ? errno : EIO;
     };
     errno = 0;
-    step(length == 0 || std::fwrite(bytes, 1, length, f) == length);
-    step(std::fflush(f) == 0);
-    step(::fsync(::fileno(f)) == 0);
-    step(std::fclose(f) == 0);
-    if (error == 0) step(std::rename(temp.c_str(), target.c_str()) == 0);
+    const auto* from = static_cast<const char*>(bytes);
+    for (size_t put = 0; error == 0 && put < length;) {
+        ssize_t n = ::pwrite(fd, from + put, length - put, static_cast<off_t>(put));
+        if (n < 0 && errno == EINTR) continue;
+        step(n > 0);
+        if (n > 0) put += static_cast<size_t>(n);
+    }
+    if (reuse && error == 0) step(::ftruncate(fd, static_cast<off_t>(length)) == 0);
+    if (error == 0) step(::fsync(fd) == 0);
+    step(::close(fd) == 0);
+    bool swapped = false;
+    if (error == 0 && swap) {
+        // A file system that cannot swap two names renames as usual.
+        swapped = ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0;
+    }
+    if (error == 0 && !swapped) step(std::rename(temp.c_str(), target.c_str()) == 0);
     if (error != 0) {
         std::remove(temp.c_str());
         return fail(name, error);
     }
-    if (::stat(target.c_str(), &st) == 0) replaced[target] = identityOf(st);
+    if (::stat(target.c_str(), &st) == 0) {
+        replaced[target] = identityOf(st);
+        placed[target] = {st.st_dev, st.st_ino};
+    }
+    struct stat ss, ds;
+    if (swapped && ::stat(temp.c_str(), &ss) == 0 && ::stat(directoryOf(target).c_str(), &ds) == 0) {
+        const std::pair<dev_t, ino_t> directory{ds.st_dev, ds.st_ino};
+        spares[target] = {identityOf(ss), directory, directorySyncs[directory]};
+    }
     return true;
 }
 

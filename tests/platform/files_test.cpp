@@ -1,6 +1,9 @@
 // Whole-file replacement: a replacement with the bytes the file already holds
 // since this run's last replacement of it is not done again; anything that
-// changed the file since, in place or from outside, makes it a real one.
+// changed the file since, in place or from outside, makes it a real one. The
+// old bytes of a file this run put in place are kept aside as a spare that
+// the next replacement writes over; they never show through, never touch a
+// file the run did not make, and go when the program ends.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,7 +11,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "platform/exit.h"
 #include "platform/files.h"
 
 namespace {
@@ -83,6 +88,49 @@ TEST_F(FileReplacement, AFileChangedSinceIsReplacedAgain) {
         ASSERT_TRUE(replace("money 5"));
         EXPECT_EQ(content(), "money 5");
     }
+}
+
+TEST_F(FileReplacement, EachReplacementHoldsExactlyItsOwnBytes) {
+    const char* contents[] = {"a long first save file", "short", "", "middling one", "x", "a long first save file"};
+    for (const char* c : contents) {
+        SCOPED_TRACE(c);
+        ASSERT_TRUE(replace(c));
+        EXPECT_EQ(content(), c);
+        if (std::string(c).size() % 2) {
+            EXPECT_TRUE(plat::syncGameDirectory(path_));
+        }
+    }
+}
+
+TEST_F(FileReplacement, AFileOfTheDataSetLinkedElsewhereIsNeverWrittenOver) {
+    // A game directory made of links to another copy's files.
+    writeOutside("wb", "pristine");
+    const std::string other = dir_ + "/pristine.usr";
+    ASSERT_EQ(::link(path_.c_str(), other.c_str()), 0);
+    for (const char* c : {"day 1", "day 2", "day 3", "day 4"}) {
+        ASSERT_TRUE(replace(c));
+        ASSERT_TRUE(plat::syncGameDirectory(path_));
+    }
+    EXPECT_EQ(content(), "day 4");
+    std::string kept;
+    if (FILE* f = std::fopen(other.c_str(), "rb")) {
+        char chunk[64];
+        kept.assign(chunk, std::fread(chunk, 1, sizeof chunk, f));
+        std::fclose(f);
+    }
+    EXPECT_EQ(kept, "pristine");
+}
+
+TEST_F(FileReplacement, NoSpareIsLeftWhenTheProgramEnds) {
+    for (const char* c : {"one", "two", "three"}) {
+        ASSERT_TRUE(replace(c));
+        ASSERT_TRUE(plat::syncGameDirectory(path_));
+    }
+    plat::runCleanups();
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"save001.usr"});
+    EXPECT_EQ(content(), "three");
 }
 
 TEST_F(FileReplacement, AReadOnlyFileIsRefusedEvenWithItsOwnBytes) {
