@@ -51,7 +51,7 @@ def run(build, game, script, trace, seed, count_syncs):
     syncs = 0
     if count_syncs:
         out = os.path.join(os.path.dirname(game), "strace.txt")
-        cmd = ["strace", "-f", "-c", "-e", "trace=fsync,fdatasync,rename", "-o", out] + cmd
+        cmd = ["strace", "-f", "-c", "-e", "trace=fsync,fdatasync,rename,renameat2", "-o", out] + cmd
     start = time.monotonic()
     subprocess.run(cmd, cwd=game, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     wall = time.monotonic() - start
@@ -59,7 +59,7 @@ def run(build, game, script, trace, seed, count_syncs):
         with open(out) as f:
             for line in f:
                 cells = line.split()
-                if cells and cells[-1] in ("fsync", "fdatasync", "rename"):
+                if cells and cells[-1] in ("fsync", "fdatasync", "rename", "renameat2"):
                     syncs += int(cells[3])
     return wall, syncs
 
