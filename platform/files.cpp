@@ -65,10 +65,6 @@ void directoryChanged(const std::string& path) { syncedDirectories.erase(directo
 // The directory syncs done so far, by directory (device and inode).
 std::map<std::pair<dev_t, ino_t>, uint64_t> directorySyncs;
 
-// The files this run put in place by a rename (device and inode): a file
-// no other name of the disk holds.
-std::map<std::string, std::pair<dev_t, ino_t>> placed;
-
 // The spare of a replaced file: its old bytes, swapped out to the name of
 // the temporary file when the new ones were swapped in. The next
 // replacement writes its bytes over the spare's and swaps again, so the
@@ -81,10 +77,6 @@ struct Spare {
     uint64_t syncsBefore = 0;
 };
 std::map<std::string, Spare> spares;  // by the replaced file's host path
-
-bool sameFile(const struct stat& st, const std::pair<dev_t, ino_t>& file) {
-    return st.st_dev == file.first && st.st_ino == file.second;
-}
 
 // The spares are the files' old bytes: they go when the program ends, after
 // every other cleanup (registered first, this runs last), or at the end of a
@@ -224,11 +216,10 @@ bool replaceGameFile(const std::string& name, const void* bytes, size_t length) 
         auto last = replaced.find(target);
         if (last != replaced.end() && last->second == identityOf(st) && holds(target, bytes, length)) return true;
     }
-    // The old file is swapped out to be the next spare only when it is one
-    // this run put in place: a file of the data set as copied (perhaps a
-    // link to another copy's) is never written over.
-    auto own = placed.find(target);
-    const bool swap = present && own != placed.end() && sameFile(st, own->second);
+    // The old file is swapped out to be the next spare only when no other
+    // name holds it: a file of a game directory made of links to another
+    // copy's files is never written over.
+    const bool swap = present && S_ISREG(st.st_mode) && st.st_nlink == 1;
     replaced.erase(target);
     std::string temp = target + ".new";
 
@@ -271,10 +262,7 @@ bool replaceGameFile(const std::string& name, const void* bytes, size_t length) 
         std::remove(temp.c_str());
         return fail(name, error);
     }
-    if (::stat(target.c_str(), &st) == 0) {
-        replaced[target] = identityOf(st);
-        placed[target] = {st.st_dev, st.st_ino};
-    }
+    if (::stat(target.c_str(), &st) == 0) replaced[target] = identityOf(st);
     struct stat ss, ds;
     if (swapped && ::stat(temp.c_str(), &ss) == 0 && ::stat(directoryOf(target).c_str(), &ds) == 0) {
         const std::pair<dev_t, ino_t> directory{ds.st_dev, ds.st_ino};
