@@ -153,18 +153,24 @@ void runnersSexAge(const RaceOutcome& o, int index, SexAge out[kFinishers]) {
     char digest[kDigestBlockSize];
     bool digestRead = false, digestTried = false;
     const size_t entrySize = horse_index::layout.length;
+    // The index entries of each runner's serial, in the index's order, found
+    // in one reading of the index.
+    long serials[kFinishers];
+    for (int h = 0; h < kFinishers; ++h) serials[h] = fieldNumber(runnerOf(o.card.data(), h), runner_entry::serial);
+    std::vector<long> entries[kFinishers];
+    for (size_t at = 0; file && at + entrySize <= names.size(); at += entrySize) {
+        const long serial = fieldNumber(names.data() + at, horse_index::serial);
+        for (int h = 0; h < kFinishers; ++h)
+            if (serials[h] == serial) entries[h].push_back(fieldNumber(names.data() + at, horse_index::offset));
+    }
     for (int h = 0; h < kFinishers; ++h) {
-        const long serial = fieldNumber(runnerOf(o.card.data(), h), runner_entry::serial);
+        const long serial = serials[h];
         bool found = false;
-        for (size_t at = 0; file && !found && at + entrySize <= names.size(); at += entrySize) {
-            const char* e = names.data() + at;
-            if (fieldNumber(e, horse_index::serial) != serial) continue;
-            const long offset = fieldNumber(e, horse_index::offset);
+        for (size_t k = 0; !found && k < entries[h].size(); ++k) {
+            const long offset = entries[h][k];
             char record[kHorseRecordSize];
             if (offset < 0 || offset + kHorseRecordSize > registerSize) continue;
-            if (std::fseek(file, offset, SEEK_SET) != 0 ||
-                std::fread(record, 1, kHorseRecordSize, file) != kHorseRecordSize)
-                continue;
+            if (!readBytesAt(file, offset, record, kHorseRecordSize)) continue;
             traffic.bytesRead += kHorseRecordSize;
             if (fieldNumber(record, horse_record::serial) != serial || !horseListed(record)) continue;
             const char sex = *fieldAt(record, horse_record::sex);
@@ -430,8 +436,9 @@ bool processResult(const RaceOutcome& o) {
 
 namespace {
 
-// A register opened for updating records in place. A register that is not
-// there is not updated; one that cannot be opened for writing is reported.
+// A register opened for updating records in place, each record read and
+// written straight at its offset. A register that is not there is not
+// updated; one that cannot be opened for writing is reported.
 class RegisterFile {
 public:
     RegisterFile(const char* name, int recordSize) : name_(name), size_(recordSize) {
@@ -448,15 +455,13 @@ public:
     explicit operator bool() const { return file_ != nullptr; }
     bool read(long offset, char* record) {
         if (!file_ || offset < 0 || offset + size_ > fileSize_) return false;
-        if (std::fseek(file_, offset, SEEK_SET) != 0 ||
-            std::fread(record, 1, size_, file_) != static_cast<size_t>(size_))
-            return false;
+        if (!readBytesAt(file_, offset, record, static_cast<size_t>(size_))) return false;
         traffic.bytesRead += size_;
         return true;
     }
     void write(long offset, const char* record) {
         errno = 0;
-        if (!writeAt(file_, offset, record, size_) || std::fflush(file_) != 0) {
+        if (!writeBytesAt(file_, offset, record, static_cast<size_t>(size_))) {
             if (!failed_) plat::reportWriteFailure(name_, errno ? errno : EIO);
             failed_ = true;
             return;
@@ -482,15 +487,21 @@ struct RegisterIndex {
         : bytes(readWholeFile(name)), layout(l), number(n), offset(o) {
         traffic.bytesRead += static_cast<long>(bytes.size());
     }
-    // Offsets of every entry of that number, each once.
-    std::vector<long> offsetsOf(long wanted) const {
-        std::vector<long> found;
+    // For each wanted number, the offsets of every entry of that number in
+    // the order of the index, each once; the index is read through once.
+    std::array<std::vector<long>, kFinishers> offsetsOf(const std::array<long, kFinishers>& wanted) const {
+        std::array<std::vector<long>, kFinishers> found;
         const size_t size = layout.length;
         for (size_t at = 0; at + size <= bytes.size(); at += size) {
             const char* e = bytes.data() + at;
-            if (fieldNumber(e, number) != wanted) continue;
-            long off = fieldNumber(e, offset);
-            if (std::find(found.begin(), found.end(), off) == found.end()) found.push_back(off);
+            const long n = fieldNumber(e, number);
+            long off = 0;
+            bool read = false;
+            for (int k = 0; k < kFinishers; ++k) {
+                if (wanted[k] != n) continue;
+                if (!read) off = fieldNumber(e, offset), read = true;
+                if (std::find(found[k].begin(), found[k].end(), off) == found[k].end()) found[k].push_back(off);
+            }
         }
         return found;
     }
@@ -678,10 +689,14 @@ void updateRunnerRecords(const RaceOutcome& o) {
     const RegisterIndex index(kHorseIndexFile, horse_index::layout, horse_index::serial, horse_index::offset);
     RegisterFile file(kHorseRegisterFile, kHorseRecordSize);
     if (!file) return;
+    std::array<long, kFinishers> serials;
+    for (int p = 0; p < kFinishers; ++p)
+        serials[p] = fieldNumber(fieldAt(record, race_result::finisher, p), finisher_block::serial);
+    const auto offsets = index.offsetsOf(serials);
     for (int p = 0; p < kFinishers; ++p) {
         const Finisher f = finisherOf(o, race, p);
-        const long serial = fieldNumber(f.block, finisher_block::serial);
-        for (long offset : index.offsetsOf(serial)) {
+        const long serial = serials[p];
+        for (long offset : offsets[p]) {
             char horse[kHorseRecordSize];
             // A slot taken over by another horse keeps the old index entry.
             if (!file.read(offset, horse) || fieldNumber(horse, horse_record::serial) != serial) continue;
@@ -698,10 +713,14 @@ void updateJockeyRecords(const RaceOutcome& o) {
     const RegisterIndex index(kJockeyIndexFile, person_index::layout, person_index::number, person_index::offset);
     RegisterFile file(kJockeyRegisterFile, kJockeyRecordSize);
     if (!file) return;
+    std::array<long, kFinishers> numbers;
+    for (int p = 0; p < kFinishers; ++p)
+        numbers[p] = fieldNumber(fieldAt(record, race_result::finisher, p), finisher_block::jockeyNo);
+    const auto offsets = index.offsetsOf(numbers);
     for (int p = 0; p < kFinishers; ++p) {
         const Finisher f = finisherOf(o, race, p);
-        const long number = fieldNumber(f.block, finisher_block::jockeyNo);
-        for (long offset : index.offsetsOf(number)) {
+        const long number = numbers[p];
+        for (long offset : offsets[p]) {
             char jockey[kJockeyRecordSize];
             if (!file.read(offset, jockey) || fieldNumber(jockey, jockey_record::number) != number) continue;
             updateJockey(jockey, race, f);
@@ -717,10 +736,14 @@ void updateTrainerRecords(const RaceOutcome& o) {
     const RegisterIndex index(kTrainerIndexFile, person_index::layout, person_index::number, person_index::offset);
     RegisterFile file(kTrainerRegisterFile, kTrainerRecordSize);
     if (!file) return;
+    std::array<long, kFinishers> numbers;
+    for (int p = 0; p < kFinishers; ++p)
+        numbers[p] = fieldNumber(fieldAt(record, race_result::finisher, p), finisher_block::trainerNo);
+    const auto offsets = index.offsetsOf(numbers);
     for (int p = 0; p < kFinishers; ++p) {
         const Finisher f = finisherOf(o, race, p);
-        const long number = fieldNumber(f.block, finisher_block::trainerNo);
-        for (long offset : index.offsetsOf(number)) {
+        const long number = numbers[p];
+        for (long offset : offsets[p]) {
             char trainer[kTrainerRecordSize];
             if (!file.read(offset, trainer) || fieldNumber(trainer, trainer_record::number) != number) continue;
             const bool topGrade = updateTrainer(trainer, race, f);
