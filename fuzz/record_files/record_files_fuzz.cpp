@@ -1,7 +1,8 @@
-// Race cards, results records, programme lists, pedigree chains and every
-// one of the player's files of any content: every reader and its labels stay
-// inside their buffers, and a record taken away from a player's file, or
-// appended to it, leaves the file whole records.
+// Race cards, results records, entrant digests, quinella results, programme
+// lists, pedigree chains and every one of the player's files of any content:
+// every reader and its labels stay inside their buffers, and a record taken
+// away from a player's file, or appended to it, leaves the file whole
+// records.
 //
 // The input is every file at once; the seeds are the data set's files and
 // those of a game played for a while (a day's race cards, the player's
@@ -40,7 +41,8 @@ void wholeRecords(const PlayerFile& file) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     InFuzzDirectory inScratch;
-    for (const char* name : {"TOKYO.dnm", "TOKYO.ssk", "TOKYO.dta", "NAME.DTA"}) writeInput(name, data, size);
+    for (const char* name : {"TOKYO.dnm", "TOKYO.ssk", "TOKYO.gnr", "TOKYO.brn", "TOKYO.dta", "NAME.DTA"})
+        writeInput(name, data, size);
     for (const PlayerFile* file : playerFiles()) writeInput(file->name, data, size);
 
     static char card[kRaceCardSize];
@@ -56,6 +58,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         showAll(race_result::layout, result);
         for (int f = 0; f < kRunners; ++f)
             (void)marginLabel(fieldBytes(fieldAt(result, race_result::finisher, f), finisher_block::margin));
+    }
+    static char digest[kDigestBlockSize];
+    if (readDigest(4, size % 12, digest)) showAll(digest_block::layout, digest);
+    static char quinella[kQuinellaLineSize];
+    if (readQuinellaResult(4, 0, quinella)) {
+        showAll(quinella_line::layout, quinella);
+        (void)quinellaIdentityMatches(quinella, 1, 1, 1);
     }
     (void)todaysRaceLines(4, size ? data[0] % 13 : 1, size > 1 ? data[1] % 32 : 1);
 
