@@ -1,5 +1,6 @@
-# Shared by play.sh and test.sh: installs what the project needs from
-# Debian's packages and builds the game into build/.
+# Shared by play.sh, test.sh and scripts/fuzz_long.sh: installs what the
+# project needs from Debian's packages, builds the game into build/, and
+# builds, seeds and runs the fuzz targets.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
