@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string_view>
 #include <vector>
 
@@ -358,8 +359,13 @@ std::string quinellaLine(const RaceOutcome& o) {
 }
 
 void countStaged(const OrderedAction& action) {
-    traffic.bytesWritten += static_cast<long>(encodeJournal(action).size());
-    for (const auto& w : action.writes) traffic.bytesWritten += static_cast<long>(w.bytes.size());
+    // The journal: its head and check, each write's head and bytes; then
+    // the writes themselves.
+    long bytes = 4 + 4 + 8;
+    for (const auto& w : action.writes)
+        bytes += 1 + 1 + static_cast<long>(std::min(w.file.size(), size_t(255))) + 8 + 4 +
+                 2 * static_cast<long>(w.bytes.size());
+    traffic.bytesWritten += bytes;
 }
 
 }  // namespace
@@ -382,7 +388,11 @@ const char* builtResultRecord() { return built.valid ? built.record.data() : nul
 
 ResultFileTraffic& resultFileTraffic() { return traffic; }
 
-bool processResult(const RaceOutcome& o) {
+namespace {
+
+// The race's own records, the player's files and the money staged into
+// action; synced says the action needs the disk's syncs (the player's share).
+bool stageResult(const RaceOutcome& o, OrderedAction& action, bool& synced) {
     if (!validOutcome(o)) return false;
     const char* card = o.card.data();
     // The player's jockey has ridden: his training dates are used up.
@@ -396,7 +406,6 @@ bool processResult(const RaceOutcome& o) {
         bookingKey(o.course, cardNumber(card, race_card::month), cardNumber(card, race_card::day), o.cardIndex + 1);
 
     // The player's horses that ran: booking used up, race counted.
-    OrderedAction action;
     std::string horses = readWholeFile(kTrainingHorses.name), dates = readWholeFile(kTrainingDates.name);
     traffic.bytesRead += static_cast<long>(horses.size() + dates.size());
     if (useUpBookings(key, horses, dates)) {
@@ -411,13 +420,7 @@ bool processResult(const RaceOutcome& o) {
     buildResult(o, record, usable, money);
     const int index = raceIndexOf(card);
     const std::string line = quinellaLine(o);
-    const bool playersShare = !action.writes.empty() || money > 0;
-    if (!playersShare) {
-        // Nothing of the player's: two records updated in place.
-        if (usable && writeResultRecord(o.course, index, record)) traffic.bytesWritten += kResultRecordSize;
-        if (writeQuinellaResult(o.course, index, line.data())) traffic.bytesWritten += kQuinellaLineSize;
-        return true;
-    }
+    synced = !action.writes.empty() || money > 0;
     // The player's files, the race's records and the money happen together
     // or, after a kill, are finished at the next start.
     if (usable)
@@ -429,20 +432,36 @@ bool processResult(const RaceOutcome& o) {
         addIncome(kLedgerPrizes, money);
         stageSaveFile(action);
     }
+    return true;
+}
+
+void runStaged(const OrderedAction& action, bool synced) {
     countStaged(action);
-    runOrderedAction(action);
+    if (synced) runOrderedAction(action);
+    else runUnsyncedAction(action);
+}
+
+}  // namespace
+
+bool processResult(const RaceOutcome& o) {
+    OrderedAction action;
+    bool synced = false;
+    if (!stageResult(o, action, synced)) return false;
+    runStaged(action, synced);
     return true;
 }
 
 namespace {
 
 // A register opened for updating records in place, each record read and
-// written straight at its offset. A register that is not there is not
-// updated; one that cannot be opened for writing is reported.
+// written straight at its offset, or (given an action) staged into the
+// action, a record staged once read back from there. A register that is not
+// there is not updated; one that cannot be opened for writing is reported.
 class RegisterFile {
 public:
-    RegisterFile(const char* name, int recordSize) : name_(name), size_(recordSize) {
-        file_ = openFile(name, "r+b");
+    RegisterFile(const char* name, int recordSize, OrderedAction* into = nullptr)
+        : name_(name), size_(recordSize), into_(into) {
+        file_ = openFile(name, into ? "rb" : "r+b");
         fileSize_ = file_ ? lastFileSize : 0;
         if (!file_ && plat::gameFileSize(name) >= 0) plat::reportWriteFailure(name, errno ? errno : EACCES);
     }
@@ -455,11 +474,19 @@ public:
     explicit operator bool() const { return file_ != nullptr; }
     bool read(long offset, char* record) {
         if (!file_ || offset < 0 || offset + size_ > fileSize_) return false;
+        if (auto s = staged_.find(offset); s != staged_.end()) {
+            std::memcpy(record, s->second.data(), static_cast<size_t>(size_));
+            return true;
+        }
         if (!readBytesAt(file_, offset, record, static_cast<size_t>(size_))) return false;
         traffic.bytesRead += size_;
         return true;
     }
     void write(long offset, const char* record) {
+        if (into_) {
+            staged_[offset].assign(record, static_cast<size_t>(size_));
+            return;
+        }
         errno = 0;
         if (!writeBytesAt(file_, offset, record, static_cast<size_t>(size_))) {
             if (!failed_) plat::reportWriteFailure(name_, errno ? errno : EIO);
@@ -469,9 +496,17 @@ public:
         traffic.bytesWritten += size_;
     }
 
+    // The staged records into the action, in the order of their offsets.
+    void stage() {
+        for (auto& [offset, bytes] : staged_) stageInPlace(*into_, name_, offset, std::move(bytes));
+        staged_.clear();
+    }
+
 private:
     const char* name_;
     int size_;
+    OrderedAction* into_;
+    std::map<long, std::string> staged_;
     FILE* file_ = nullptr;
     long fileSize_ = 0;
     bool failed_ = false;
@@ -680,14 +715,24 @@ bool updateTrainer(char* record, const Race& race, const Finisher& f) {
     return topGrade;
 }
 
-}  // namespace
+// A top-grade race won by the player's stable, for the graded-race list.
+struct GradedWin {
+    const char* raceName;
+    const char* horseName;
+};
 
-void updateRunnerRecords(const RaceOutcome& o) {
+void recordGradedWins(const std::vector<GradedWin>& wins) {
+    // With all sixteen won the game is cleared.
+    for (const GradedWin& w : wins)
+        if (recordGradedWin(w.raceName, w.horseName) == 1) requestEvent(kEventClearByGradedRaces);
+}
+
+void updateRunnerRecordsInto(const RaceOutcome& o, OrderedAction* into) {
     const char* record = resultFor(o);
     if (!record) return;
     const Race race = raceOf(o, record);
     const RegisterIndex index(kHorseIndexFile, horse_index::layout, horse_index::serial, horse_index::offset);
-    RegisterFile file(kHorseRegisterFile, kHorseRecordSize);
+    RegisterFile file(kHorseRegisterFile, kHorseRecordSize, into);
     if (!file) return;
     std::array<long, kFinishers> serials;
     for (int p = 0; p < kFinishers; ++p)
@@ -704,14 +749,15 @@ void updateRunnerRecords(const RaceOutcome& o) {
             file.write(offset, horse);
         }
     }
+    if (into) file.stage();
 }
 
-void updateJockeyRecords(const RaceOutcome& o) {
+void updateJockeyRecordsInto(const RaceOutcome& o, OrderedAction* into) {
     const char* record = resultFor(o);
     if (!record) return;
     const Race race = raceOf(o, record);
     const RegisterIndex index(kJockeyIndexFile, person_index::layout, person_index::number, person_index::offset);
-    RegisterFile file(kJockeyRegisterFile, kJockeyRecordSize);
+    RegisterFile file(kJockeyRegisterFile, kJockeyRecordSize, into);
     if (!file) return;
     std::array<long, kFinishers> numbers;
     for (int p = 0; p < kFinishers; ++p)
@@ -727,14 +773,15 @@ void updateJockeyRecords(const RaceOutcome& o) {
             file.write(offset, jockey);
         }
     }
+    if (into) file.stage();
 }
 
-void updateTrainerRecords(const RaceOutcome& o) {
+void updateTrainerRecordsInto(const RaceOutcome& o, OrderedAction* into, std::vector<GradedWin>* wins) {
     const char* record = resultFor(o);
     if (!record) return;
     const Race race = raceOf(o, record);
     const RegisterIndex index(kTrainerIndexFile, person_index::layout, person_index::number, person_index::offset);
-    RegisterFile file(kTrainerRegisterFile, kTrainerRecordSize);
+    RegisterFile file(kTrainerRegisterFile, kTrainerRecordSize, into);
     if (!file) return;
     std::array<long, kFinishers> numbers;
     for (int p = 0; p < kFinishers; ++p)
@@ -748,19 +795,36 @@ void updateTrainerRecords(const RaceOutcome& o) {
             if (!file.read(offset, trainer) || fieldNumber(trainer, trainer_record::number) != number) continue;
             const bool topGrade = updateTrainer(trainer, race, f);
             file.write(offset, trainer);
-            // The player's stable has won a top-grade race: into the list,
-            // and with all sixteen won the game is cleared.
-            if (topGrade && recordGradedWin(fieldAt(race.card, race_card::raceName), horseName(f)) == 1)
-                requestEvent(kEventClearByGradedRaces);
+            // The player's stable has won a top-grade race: into the list.
+            if (topGrade) wins->push_back({fieldAt(race.card, race_card::raceName), horseName(f)});
         }
     }
+    if (into) file.stage();
+}
+
+}  // namespace
+
+void updateRunnerRecords(const RaceOutcome& o) { updateRunnerRecordsInto(o, nullptr); }
+void updateJockeyRecords(const RaceOutcome& o) { updateJockeyRecordsInto(o, nullptr); }
+void updateTrainerRecords(const RaceOutcome& o) {
+    std::vector<GradedWin> wins;
+    updateTrainerRecordsInto(o, nullptr, &wins);
+    recordGradedWins(wins);
 }
 
 void recordRaceResult(const RaceOutcome& outcome) {
-    if (!processResult(outcome)) return;
-    updateRunnerRecords(outcome);
-    updateJockeyRecords(outcome);
-    updateTrainerRecords(outcome);
+    // The race's records and the sixteen runners' horse, jockey and trainer
+    // records are one action: a game ended at any moment of it has the race
+    // in all of them or in none (and settles it again at the next start).
+    OrderedAction action;
+    bool synced = false;
+    if (!stageResult(outcome, action, synced)) return;
+    updateRunnerRecordsInto(outcome, &action);
+    updateJockeyRecordsInto(outcome, &action);
+    std::vector<GradedWin> wins;
+    updateTrainerRecordsInto(outcome, &action, &wins);
+    runStaged(action, synced);
+    recordGradedWins(wins);
 }
 
 RaceOutcome raceOutcome(int course, int cardIndex, const std::string& card, const RaceRun& run, const RaceTimes& times,
