@@ -1,14 +1,23 @@
 // turfhold: the game.
 #include "app/startup.h"
-#include "platform/sdl_backend.h"
 #include "platform/session.h"
 #include "platform/sound/fm_driver.h"
-#include "platform/sound/sdl_audio.h"
+#include "platform/window_module.h"
+
+namespace {
+
+// A player's platform: the window, and the sound card under the FM driver,
+// from the window module beside the program. The session asks for it only
+// when it opens a window; headless runs never load it.
+const plat::Backend* windowFromModule() {
+    const plat::WindowModule& module = plat::loadWindowModule();
+    fm::offerOutput(module.sound);
+    return module.window;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    // A player's platform: the window, and the sound card under the FM
-    // driver. The session chooses them or headless at start.
-    plat::offerWindowBackend(plat::sdlWindowBackend());
-    fm::offerOutput(fm::sdlAudioOutput());
+    plat::offerWindowBackend(windowFromModule);
     return turfholdMain(argc, argv);
 }

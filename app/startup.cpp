@@ -201,6 +201,7 @@ int turfholdMain(int argc, char** argv) {
         updatePostTime();
         g.lastSeenSlot = g.nextRaceSlot;
         if (ticketsRestored) g.ticketSlot = g.nextRaceSlot;
+        if (startedRaceLeftUnsettled()) requestEvent(kEventUnwatchedResults);
     }
 
     // 12. The home scene.

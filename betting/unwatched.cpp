@@ -57,7 +57,37 @@ bool datedToday(const char* card) {
     return fieldNumber(card, race_card::month) == g.month && fieldNumber(card, race_card::day) == g.day;
 }
 
+// The race of the card has been run and recorded: its course's conditions
+// file holds this year's result of it (the record holds an earlier year's
+// running until then, and each race is run once a year).
+bool recordedThisYear(int course, const char* card) {
+    char record[kResultRecordSize];
+    const int meetingNo = static_cast<int>(fieldNumber(card, race_card::meetingNo));
+    const int meetingDay = static_cast<int>(fieldNumber(card, race_card::meetingDay));
+    const int raceNo = static_cast<int>(fieldNumber(card, race_card::raceNo));
+    return readResultRecord(course, raceIndex(meetingNo, meetingDay, raceNo), record) &&
+           resultIdentityMatches(record, meetingNo, meetingDay, raceNo) &&
+           fieldNumber(record, race_result::year) == fieldNumber(card, race_card::year);
+}
+
+// The card of the race that started last at the course, when it is today's.
+bool lastStartedCard(int course, std::string& card) {
+    const GameState& g = game();
+    const int cardIndex = g.nextRaceSlot == 0 ? kRacesPerDay - 1 : g.nextRaceSlot - 2;
+    if (g.nextRaceSlot == 1 || racesToday(course) <= cardIndex) return false;
+    card.assign(kRaceCardSize, '\0');
+    return readRaceCard(course, cardIndex, card.data()) && datedToday(card.data());
+}
+
 }  // namespace
+
+bool startedRaceLeftUnsettled() {
+    if (game().resultsUpdate == 'N') return false;
+    std::string card;
+    for (int course = 0; course < kRacecourses; ++course)
+        if (lastStartedCard(course, card) && !recordedThisYear(course, card.data())) return true;
+    return false;
+}
 
 RaceRun& quickRun() {
     static RaceRun run;
@@ -202,6 +232,8 @@ void settleUnwatchedRaces(int exceptCourse) {
         if (holdOdds(course, cardIndex) != 0) continue;
         std::string card(kRaceCardSize, '\0');
         if (!readRaceCard(course, cardIndex, card.data()) || !datedToday(card.data())) continue;
+        // Settled already, before a game ended in the middle of the slot.
+        if (recordedThisYear(course, card.data())) continue;
         if (quickRace(course) != 0) continue;
         const RaceRun& run = quickRun();
         if (!settleRace(course, 0, run)) continue;

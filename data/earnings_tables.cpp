@@ -33,7 +33,7 @@ void EarningsTables::addHorse(const char* record) {
     add(dams_, pedigreeSlotName(record, 1), yen, kDamEarningsCapacity);
 }
 
-bool rebuildEarningsTables() {
+bool rebuiltEarningsTables(std::string& sires, std::string& dams) {
     FILE* file = openFile(kHorseRegisterFile, "rb");
     if (!file) return false;
     EarningsTables tables;
@@ -47,7 +47,14 @@ bool rebuildEarningsTables() {
     std::fclose(file);
     // A register that broke off while being read is not the year's sums.
     if (!readWhole) return false;
-    const std::string sires = tables.sireBytes(), dams = tables.damBytes();
+    sires = tables.sireBytes();
+    dams = tables.damBytes();
+    return true;
+}
+
+bool rebuildEarningsTables() {
+    std::string sires, dams;
+    if (!rebuiltEarningsTables(sires, dams)) return false;
     const bool sireWritten = plat::replaceGameFile(kSireEarningsFile, sires.data(), sires.size());
     const bool damWritten = plat::replaceGameFile(kDamEarningsFile, dams.data(), dams.size());
     return sireWritten && damWritten;

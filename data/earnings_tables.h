@@ -39,3 +39,6 @@ private:
 // records. A register that does not open leaves both files as they are.
 // False when it did not open or a file could not be written (told).
 bool rebuildEarningsTables();
+// The rebuilt files' bytes, nothing written; false when the register did
+// not open or broke off while being read.
+bool rebuiltEarningsTables(std::string& sires, std::string& dams);

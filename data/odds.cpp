@@ -47,10 +47,8 @@ constexpr int kDamNameAt = 156;   // pedigree slot 1
 // Reads size bytes at a byte offset of an open file; false (buffer kept)
 // when they are not there whole.
 bool readAtOffset(FILE* file, long offset, char* out, size_t size) {
-    if (!file || offset < 0) return false;
-    if (std::fseek(file, offset, SEEK_SET) != 0 || std::ftell(file) != offset) return false;
     std::string bytes(size, '\0');
-    if (std::fread(bytes.data(), 1, size, file) != size) return false;
+    if (!readBytesAt(file, offset, bytes.data(), size)) return false;
     std::memcpy(out, bytes.data(), size);
     return true;
 }

@@ -54,14 +54,14 @@ uint64_t check(const char* data, size_t length) {
     return h;
 }
 
-bool doWrite(const OrderedAction::Write& w) {
+bool doWrite(const OrderedAction::Write& w, bool sync = true) {
     if (w.removal) {
         if (plat::gameFileSize(w.file) < 0 || plat::removeGameFile(w.file)) return true;
         plat::reportWriteFailure(w.file, errno);
         return false;
     }
     if (w.whole) return plat::replaceGameFile(w.file, w.bytes.data(), w.bytes.size());
-    return writeFileAt(w.file, static_cast<long>(w.offset), w.bytes.data(), w.bytes.size(), true);
+    return writeFileAt(w.file, static_cast<long>(w.offset), w.bytes.data(), w.bytes.size(), sync);
 }
 
 }  // namespace
@@ -142,6 +142,44 @@ bool runOrderedAction(const OrderedAction& action) {
     // Every write is on the disk before the journal that would redo it goes.
     plat::syncGameDirectory(kActionJournal);
     plat::removeGameFile(kActionJournal);
+    return true;
+}
+
+bool runUnsyncedAction(const OrderedAction& action) {
+    const std::string journal = encodeJournal(action);
+    FILE* f = plat::openGameFile(kActionJournal, "wb");
+    bool written = f && std::fwrite(journal.data(), 1, journal.size(), f) == journal.size();
+    if (f && std::fclose(f) != 0) written = false;
+    // A journal that does not fit (a full disk) does not keep the records
+    // from their places: they are written all the same, only without the
+    // means to finish them after a kill.
+    if (!written) plat::removeGameFile(kActionJournal);
+    const auto& writes = action.writes;
+    for (size_t i = 0; i < writes.size();) {
+        if (writes[i].whole || writes[i].removal) {
+            if (!doWrite(writes[i++], false)) return false;
+            continue;
+        }
+        // A run of records of one file: the file opened once for them all.
+        const std::string& name = writes[i].file;
+        size_t end = i;
+        while (end < writes.size() && !writes[end].whole && !writes[end].removal && writes[end].file == name) ++end;
+        FILE* file = openFileForUpdate(name);
+        int error = file ? 0 : (errno ? errno : EIO);
+        for (; i < end && error == 0; ++i) {
+            errno = 0;
+            if (!writeBytesAt(file, static_cast<long>(writes[i].offset), writes[i].bytes.data(),
+                              writes[i].bytes.size()))
+                error = errno ? errno : EIO;
+        }
+        if (file && std::fclose(file) != 0 && error == 0) error = errno ? errno : EIO;
+        if (error != 0) {
+            plat::reportWriteFailure(name, error);
+            return false;
+        }
+        i = end;
+    }
+    if (written) plat::removeGameFile(kActionJournal);
     return true;
 }
 

@@ -44,6 +44,12 @@ void stageSaveFile(OrderedAction& action);
 // has been reported); the journal then stays, and the next start finishes
 // the action.
 bool runOrderedAction(const OrderedAction& action);
+// The same order for an action of records updated in place whose worth
+// does not call for the disk's syncs (no money, no player's file): the
+// journal and the writes go to the system's cache only, so a program killed
+// at any moment has the action done whole or not at all at the next start,
+// though a machine that loses its power may lose it.
+bool runUnsyncedAction(const OrderedAction& action);
 
 // At start-up, before anything is read: an action that a crash interrupted
 // is done to its end. 0 when there was none, 1 when one was finished, -1 when

@@ -153,16 +153,18 @@ void clearRows() {
     }
 }
 
-// A list row: the name, then counters of width digits at the given offsets
-// and columns, leading zeros blank; the row ends at end.
-void fillPersonRow(char* row, const char* record, int width, const int (&offsets)[4], const int (&columns)[4],
+// A list row: the name, then the career's flat firsts, seconds, thirds and
+// places below fifth at the given columns, leading zeros blank; the row ends
+// at end.
+void fillPersonRow(char* row, const char* record, const Field& name, const Field& places, const int (&columns)[4],
                    int end) {
+    static constexpr int kShownPlaces[4] = {0, 1, 2, 5};
     std::memset(row, ' ', static_cast<size_t>(end));
-    std::memcpy(row, record + 4, kNameBytes);
+    std::memcpy(row, fieldAt(record, name), static_cast<size_t>(name.width));
     for (int k = 0; k < 4; ++k) {
         char* cell = row + columns[k];
-        std::memcpy(cell, record + offsets[k], static_cast<size_t>(width));
-        for (int c = 0; c < width - 1 && (cell[c] == '0' || cell[c] == ','); ++c) cell[c] = ' ';
+        std::memcpy(cell, fieldAt(record, places, kShownPlaces[k]), static_cast<size_t>(places.width));
+        for (int c = 0; c < places.width - 1 && (cell[c] == '0' || cell[c] == ','); ++c) cell[c] = ' ';
     }
     for (int c = 0; c < end; ++c)
         if (row[c] == '\0') row[c] = ' ';
@@ -252,11 +254,10 @@ void statRow(int row, const PlaceCounts& counts) {
 int fillJockeyList() {
     clearRows();
     int rows = 0;
-    static constexpr int offsets[4] = {1061, 1065, 1069, 1081};
     static constexpr int columns[4] = {17, 22, 27, 32};
     forEachJockey([&](const char* record, int) {
         if (rows >= kListRows) return false;
-        fillPersonRow(listState.rows[rows++], record, 4, offsets, columns, 36);
+        fillPersonRow(listState.rows[rows++], record, jr::name, jr::careerFlatPlaces, columns, 36);
         return true;
     });
     return rows;
@@ -265,11 +266,10 @@ int fillJockeyList() {
 int fillTrainerList() {
     clearRows();
     int rows = 0;
-    static constexpr int offsets[4] = {795, 801, 807, 825};
     static constexpr int columns[4] = {17, 24, 31, 38};
     forEachTrainer([&](const char* record, int) {
         if (rows >= kListRows) return false;
-        fillPersonRow(listState.rows[rows++], record, 6, offsets, columns, 44);
+        fillPersonRow(listState.rows[rows++], record, tr::name, tr::careerFlatPlaces, columns, 44);
         return true;
     });
     return rows;

@@ -145,7 +145,7 @@ void ageOneYear(char* age) {
     }
 }
 
-int ageRecords(const PlayerFile& file) {
+int agedRecords(const PlayerFile& file, std::string& out) {
     const Field* ageField = nullptr;
     if (file.layout == &foal_line::layout) ageField = &foal_line::age;
     if (file.layout == &racehorse_line::layout) ageField = &racehorse_line::age;
@@ -156,7 +156,14 @@ int ageRecords(const PlayerFile& file) {
     if (count == 0) return 0;
     for (int k = 0; k < count; ++k)
         ageOneYear(fieldAt(bytes.data() + file.headerLength + static_cast<size_t>(k) * file.layout->length, *ageField));
-    if (!plat::replaceGameFile(file.name, bytes.data(), bytes.size())) return 0;
+    out = std::move(bytes);
+    return count;
+}
+
+int ageRecords(const PlayerFile& file) {
+    std::string bytes;
+    const int count = agedRecords(file, bytes);
+    if (count == 0 || !plat::replaceGameFile(file.name, bytes.data(), bytes.size())) return 0;
     return count;
 }
 

@@ -175,6 +175,10 @@ int findByName(const PlayerFile& file, std::string_view name);
 // up one ("当歳" to "２歳", "９歳" to "10歳", "99" stays). The file is
 // rewritten whole. Returns the records aged.
 int ageRecords(const PlayerFile& file);
+// The same turn into bytes (the whole file, the records aged), nothing
+// written: for a turn that writes several files as one. Returns the records
+// aged; 0 leaves bytes as they were.
+int agedRecords(const PlayerFile& file, std::string& bytes);
 // The next age of a four-byte age field (in place).
 void ageOneYear(char* age);
 // True when a covering record of mareName has status "済み" or "受胎".

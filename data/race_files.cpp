@@ -22,9 +22,7 @@ bool readAt(int course, const char* extension, int index, int size, char* out) {
     if (!validCourse(course) || index < 0) return false;
     FILE* file = openFile(courseFileName(course, extension), "rb");
     if (!file) return false;
-    long offset = static_cast<long>(index) * size;
-    bool ok = std::fseek(file, offset, SEEK_SET) == 0 && std::ftell(file) == offset &&
-              std::fread(out, 1, size, file) == static_cast<size_t>(size);
+    bool ok = readBytesAt(file, static_cast<long>(index) * size, out, static_cast<size_t>(size));
     std::fclose(file);
     if (!ok) std::memset(out, 0, size);
     return ok;

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string_view>
 #include <vector>
 
@@ -153,18 +154,24 @@ void runnersSexAge(const RaceOutcome& o, int index, SexAge out[kFinishers]) {
     char digest[kDigestBlockSize];
     bool digestRead = false, digestTried = false;
     const size_t entrySize = horse_index::layout.length;
+    // The index entries of each runner's serial, in the index's order, found
+    // in one reading of the index.
+    long serials[kFinishers];
+    for (int h = 0; h < kFinishers; ++h) serials[h] = fieldNumber(runnerOf(o.card.data(), h), runner_entry::serial);
+    std::vector<long> entries[kFinishers];
+    for (size_t at = 0; file && at + entrySize <= names.size(); at += entrySize) {
+        const long serial = fieldNumber(names.data() + at, horse_index::serial);
+        for (int h = 0; h < kFinishers; ++h)
+            if (serials[h] == serial) entries[h].push_back(fieldNumber(names.data() + at, horse_index::offset));
+    }
     for (int h = 0; h < kFinishers; ++h) {
-        const long serial = fieldNumber(runnerOf(o.card.data(), h), runner_entry::serial);
+        const long serial = serials[h];
         bool found = false;
-        for (size_t at = 0; file && !found && at + entrySize <= names.size(); at += entrySize) {
-            const char* e = names.data() + at;
-            if (fieldNumber(e, horse_index::serial) != serial) continue;
-            const long offset = fieldNumber(e, horse_index::offset);
+        for (size_t k = 0; !found && k < entries[h].size(); ++k) {
+            const long offset = entries[h][k];
             char record[kHorseRecordSize];
             if (offset < 0 || offset + kHorseRecordSize > registerSize) continue;
-            if (std::fseek(file, offset, SEEK_SET) != 0 ||
-                std::fread(record, 1, kHorseRecordSize, file) != kHorseRecordSize)
-                continue;
+            if (!readBytesAt(file, offset, record, kHorseRecordSize)) continue;
             traffic.bytesRead += kHorseRecordSize;
             if (fieldNumber(record, horse_record::serial) != serial || !horseListed(record)) continue;
             const char sex = *fieldAt(record, horse_record::sex);
@@ -352,8 +359,13 @@ std::string quinellaLine(const RaceOutcome& o) {
 }
 
 void countStaged(const OrderedAction& action) {
-    traffic.bytesWritten += static_cast<long>(encodeJournal(action).size());
-    for (const auto& w : action.writes) traffic.bytesWritten += static_cast<long>(w.bytes.size());
+    // The journal: its head and check, each write's head and bytes; then
+    // the writes themselves.
+    long bytes = 4 + 4 + 8;
+    for (const auto& w : action.writes)
+        bytes += 1 + 1 + static_cast<long>(std::min(w.file.size(), size_t(255))) + 8 + 4 +
+                 2 * static_cast<long>(w.bytes.size());
+    traffic.bytesWritten += bytes;
 }
 
 }  // namespace
@@ -376,7 +388,11 @@ const char* builtResultRecord() { return built.valid ? built.record.data() : nul
 
 ResultFileTraffic& resultFileTraffic() { return traffic; }
 
-bool processResult(const RaceOutcome& o) {
+namespace {
+
+// The race's own records, the player's files and the money staged into
+// action; synced says the action needs the disk's syncs (the player's share).
+bool stageResult(const RaceOutcome& o, OrderedAction& action, bool& synced) {
     if (!validOutcome(o)) return false;
     const char* card = o.card.data();
     // The player's jockey has ridden: his training dates are used up.
@@ -390,7 +406,6 @@ bool processResult(const RaceOutcome& o) {
         bookingKey(o.course, cardNumber(card, race_card::month), cardNumber(card, race_card::day), o.cardIndex + 1);
 
     // The player's horses that ran: booking used up, race counted.
-    OrderedAction action;
     std::string horses = readWholeFile(kTrainingHorses.name), dates = readWholeFile(kTrainingDates.name);
     traffic.bytesRead += static_cast<long>(horses.size() + dates.size());
     if (useUpBookings(key, horses, dates)) {
@@ -405,13 +420,7 @@ bool processResult(const RaceOutcome& o) {
     buildResult(o, record, usable, money);
     const int index = raceIndexOf(card);
     const std::string line = quinellaLine(o);
-    const bool playersShare = !action.writes.empty() || money > 0;
-    if (!playersShare) {
-        // Nothing of the player's: two records updated in place.
-        if (usable && writeResultRecord(o.course, index, record)) traffic.bytesWritten += kResultRecordSize;
-        if (writeQuinellaResult(o.course, index, line.data())) traffic.bytesWritten += kQuinellaLineSize;
-        return true;
-    }
+    synced = !action.writes.empty() || money > 0;
     // The player's files, the race's records and the money happen together
     // or, after a kill, are finished at the next start.
     if (usable)
@@ -423,19 +432,36 @@ bool processResult(const RaceOutcome& o) {
         addIncome(kLedgerPrizes, money);
         stageSaveFile(action);
     }
+    return true;
+}
+
+void runStaged(const OrderedAction& action, bool synced) {
     countStaged(action);
-    runOrderedAction(action);
+    if (synced) runOrderedAction(action);
+    else runUnsyncedAction(action);
+}
+
+}  // namespace
+
+bool processResult(const RaceOutcome& o) {
+    OrderedAction action;
+    bool synced = false;
+    if (!stageResult(o, action, synced)) return false;
+    runStaged(action, synced);
     return true;
 }
 
 namespace {
 
-// A register opened for updating records in place. A register that is not
+// A register opened for updating records in place, each record read and
+// written straight at its offset, or (given an action) staged into the
+// action, a record staged once read back from there. A register that is not
 // there is not updated; one that cannot be opened for writing is reported.
 class RegisterFile {
 public:
-    RegisterFile(const char* name, int recordSize) : name_(name), size_(recordSize) {
-        file_ = openFile(name, "r+b");
+    RegisterFile(const char* name, int recordSize, OrderedAction* into = nullptr)
+        : name_(name), size_(recordSize), into_(into) {
+        file_ = openFile(name, into ? "rb" : "r+b");
         fileSize_ = file_ ? lastFileSize : 0;
         if (!file_ && plat::gameFileSize(name) >= 0) plat::reportWriteFailure(name, errno ? errno : EACCES);
     }
@@ -448,15 +474,21 @@ public:
     explicit operator bool() const { return file_ != nullptr; }
     bool read(long offset, char* record) {
         if (!file_ || offset < 0 || offset + size_ > fileSize_) return false;
-        if (std::fseek(file_, offset, SEEK_SET) != 0 ||
-            std::fread(record, 1, size_, file_) != static_cast<size_t>(size_))
-            return false;
+        if (auto s = staged_.find(offset); s != staged_.end()) {
+            std::memcpy(record, s->second.data(), static_cast<size_t>(size_));
+            return true;
+        }
+        if (!readBytesAt(file_, offset, record, static_cast<size_t>(size_))) return false;
         traffic.bytesRead += size_;
         return true;
     }
     void write(long offset, const char* record) {
+        if (into_) {
+            staged_[offset].assign(record, static_cast<size_t>(size_));
+            return;
+        }
         errno = 0;
-        if (!writeAt(file_, offset, record, size_) || std::fflush(file_) != 0) {
+        if (!writeBytesAt(file_, offset, record, static_cast<size_t>(size_))) {
             if (!failed_) plat::reportWriteFailure(name_, errno ? errno : EIO);
             failed_ = true;
             return;
@@ -464,9 +496,17 @@ public:
         traffic.bytesWritten += size_;
     }
 
+    // The staged records into the action, in the order of their offsets.
+    void stage() {
+        for (auto& [offset, bytes] : staged_) stageInPlace(*into_, name_, offset, std::move(bytes));
+        staged_.clear();
+    }
+
 private:
     const char* name_;
     int size_;
+    OrderedAction* into_;
+    std::map<long, std::string> staged_;
     FILE* file_ = nullptr;
     long fileSize_ = 0;
     bool failed_ = false;
@@ -482,15 +522,21 @@ struct RegisterIndex {
         : bytes(readWholeFile(name)), layout(l), number(n), offset(o) {
         traffic.bytesRead += static_cast<long>(bytes.size());
     }
-    // Offsets of every entry of that number, each once.
-    std::vector<long> offsetsOf(long wanted) const {
-        std::vector<long> found;
+    // For each wanted number, the offsets of every entry of that number in
+    // the order of the index, each once; the index is read through once.
+    std::array<std::vector<long>, kFinishers> offsetsOf(const std::array<long, kFinishers>& wanted) const {
+        std::array<std::vector<long>, kFinishers> found;
         const size_t size = layout.length;
         for (size_t at = 0; at + size <= bytes.size(); at += size) {
             const char* e = bytes.data() + at;
-            if (fieldNumber(e, number) != wanted) continue;
-            long off = fieldNumber(e, offset);
-            if (std::find(found.begin(), found.end(), off) == found.end()) found.push_back(off);
+            const long n = fieldNumber(e, number);
+            long off = 0;
+            bool read = false;
+            for (int k = 0; k < kFinishers; ++k) {
+                if (wanted[k] != n) continue;
+                if (!read) off = fieldNumber(e, offset), read = true;
+                if (std::find(found[k].begin(), found[k].end(), off) == found[k].end()) found[k].push_back(off);
+            }
         }
         return found;
     }
@@ -669,19 +715,33 @@ bool updateTrainer(char* record, const Race& race, const Finisher& f) {
     return topGrade;
 }
 
-}  // namespace
+// A top-grade race won by the player's stable, for the graded-race list.
+struct GradedWin {
+    const char* raceName;
+    const char* horseName;
+};
 
-void updateRunnerRecords(const RaceOutcome& o) {
+void recordGradedWins(const std::vector<GradedWin>& wins) {
+    // With all sixteen won the game is cleared.
+    for (const GradedWin& w : wins)
+        if (recordGradedWin(w.raceName, w.horseName) == 1) requestEvent(kEventClearByGradedRaces);
+}
+
+void updateRunnerRecordsInto(const RaceOutcome& o, OrderedAction* into) {
     const char* record = resultFor(o);
     if (!record) return;
     const Race race = raceOf(o, record);
     const RegisterIndex index(kHorseIndexFile, horse_index::layout, horse_index::serial, horse_index::offset);
-    RegisterFile file(kHorseRegisterFile, kHorseRecordSize);
+    RegisterFile file(kHorseRegisterFile, kHorseRecordSize, into);
     if (!file) return;
+    std::array<long, kFinishers> serials;
+    for (int p = 0; p < kFinishers; ++p)
+        serials[p] = fieldNumber(fieldAt(record, race_result::finisher, p), finisher_block::serial);
+    const auto offsets = index.offsetsOf(serials);
     for (int p = 0; p < kFinishers; ++p) {
         const Finisher f = finisherOf(o, race, p);
-        const long serial = fieldNumber(f.block, finisher_block::serial);
-        for (long offset : index.offsetsOf(serial)) {
+        const long serial = serials[p];
+        for (long offset : offsets[p]) {
             char horse[kHorseRecordSize];
             // A slot taken over by another horse keeps the old index entry.
             if (!file.read(offset, horse) || fieldNumber(horse, horse_record::serial) != serial) continue;
@@ -689,55 +749,82 @@ void updateRunnerRecords(const RaceOutcome& o) {
             file.write(offset, horse);
         }
     }
+    if (into) file.stage();
 }
 
-void updateJockeyRecords(const RaceOutcome& o) {
+void updateJockeyRecordsInto(const RaceOutcome& o, OrderedAction* into) {
     const char* record = resultFor(o);
     if (!record) return;
     const Race race = raceOf(o, record);
     const RegisterIndex index(kJockeyIndexFile, person_index::layout, person_index::number, person_index::offset);
-    RegisterFile file(kJockeyRegisterFile, kJockeyRecordSize);
+    RegisterFile file(kJockeyRegisterFile, kJockeyRecordSize, into);
     if (!file) return;
+    std::array<long, kFinishers> numbers;
+    for (int p = 0; p < kFinishers; ++p)
+        numbers[p] = fieldNumber(fieldAt(record, race_result::finisher, p), finisher_block::jockeyNo);
+    const auto offsets = index.offsetsOf(numbers);
     for (int p = 0; p < kFinishers; ++p) {
         const Finisher f = finisherOf(o, race, p);
-        const long number = fieldNumber(f.block, finisher_block::jockeyNo);
-        for (long offset : index.offsetsOf(number)) {
+        const long number = numbers[p];
+        for (long offset : offsets[p]) {
             char jockey[kJockeyRecordSize];
             if (!file.read(offset, jockey) || fieldNumber(jockey, jockey_record::number) != number) continue;
             updateJockey(jockey, race, f);
             file.write(offset, jockey);
         }
     }
+    if (into) file.stage();
 }
 
-void updateTrainerRecords(const RaceOutcome& o) {
+void updateTrainerRecordsInto(const RaceOutcome& o, OrderedAction* into, std::vector<GradedWin>* wins) {
     const char* record = resultFor(o);
     if (!record) return;
     const Race race = raceOf(o, record);
     const RegisterIndex index(kTrainerIndexFile, person_index::layout, person_index::number, person_index::offset);
-    RegisterFile file(kTrainerRegisterFile, kTrainerRecordSize);
+    RegisterFile file(kTrainerRegisterFile, kTrainerRecordSize, into);
     if (!file) return;
+    std::array<long, kFinishers> numbers;
+    for (int p = 0; p < kFinishers; ++p)
+        numbers[p] = fieldNumber(fieldAt(record, race_result::finisher, p), finisher_block::trainerNo);
+    const auto offsets = index.offsetsOf(numbers);
     for (int p = 0; p < kFinishers; ++p) {
         const Finisher f = finisherOf(o, race, p);
-        const long number = fieldNumber(f.block, finisher_block::trainerNo);
-        for (long offset : index.offsetsOf(number)) {
+        const long number = numbers[p];
+        for (long offset : offsets[p]) {
             char trainer[kTrainerRecordSize];
             if (!file.read(offset, trainer) || fieldNumber(trainer, trainer_record::number) != number) continue;
             const bool topGrade = updateTrainer(trainer, race, f);
             file.write(offset, trainer);
-            // The player's stable has won a top-grade race: into the list,
-            // and with all sixteen won the game is cleared.
-            if (topGrade && recordGradedWin(fieldAt(race.card, race_card::raceName), horseName(f)) == 1)
-                requestEvent(kEventClearByGradedRaces);
+            // The player's stable has won a top-grade race: into the list.
+            if (topGrade) wins->push_back({fieldAt(race.card, race_card::raceName), horseName(f)});
         }
     }
+    if (into) file.stage();
+}
+
+}  // namespace
+
+void updateRunnerRecords(const RaceOutcome& o) { updateRunnerRecordsInto(o, nullptr); }
+void updateJockeyRecords(const RaceOutcome& o) { updateJockeyRecordsInto(o, nullptr); }
+void updateTrainerRecords(const RaceOutcome& o) {
+    std::vector<GradedWin> wins;
+    updateTrainerRecordsInto(o, nullptr, &wins);
+    recordGradedWins(wins);
 }
 
 void recordRaceResult(const RaceOutcome& outcome) {
-    if (!processResult(outcome)) return;
-    updateRunnerRecords(outcome);
-    updateJockeyRecords(outcome);
-    updateTrainerRecords(outcome);
+    // The race's records and the sixteen runners' horse, jockey and trainer
+    // records are one action: a game ended at any moment of it has the race
+    // in all of them or in none (and settles it again at the next start).
+    OrderedAction action;
+    bool synced = false;
+    if (!stageResult(outcome, action, synced)) return;
+    updateRunnerRecordsInto(outcome, &action);
+    updateJockeyRecordsInto(outcome, &action);
+    std::vector<GradedWin> wins;
+    updateTrainerRecordsInto(outcome, &action, &wins);
+    runStaged(action, synced);
+    recordGradedWins(wins);
 }
 
 RaceOutcome raceOutcome(int course, int cardIndex, const std::string& card, const RaceRun& run, const RaceTimes& times,

@@ -41,8 +41,9 @@ struct RaceOutcome {
 // when the card does not read or the outcome is not a whole race (nothing is
 // written then). When a horse of the player's ran booked or won prize money,
 // the player's files, the results record, the quinella line and the save
-// file are written as one action through the journal; otherwise the two
-// records of the race are updated in place. The cash display is the
+// file are written as one action through the journal, synced; otherwise the
+// two records of the race are one action through the journal without the
+// syncs (whole after a killed program). The cash display is the
 // caller's: it shows the cash (showCash) after this, which also tests the
 // end conditions.
 bool processResult(const RaceOutcome& outcome);
@@ -50,7 +51,9 @@ bool processResult(const RaceOutcome& outcome);
 void updateRunnerRecords(const RaceOutcome& outcome);
 void updateJockeyRecords(const RaceOutcome& outcome);
 void updateTrainerRecords(const RaceOutcome& outcome);
-// All of it, in this order: the race's records, then the three registers.
+// All of it as one action: the race's records and the three registers'
+// records of its runners, so that a game ended in the middle has the race in
+// every one of them at the next start, never in some only.
 void recordRaceResult(const RaceOutcome& outcome);
 
 // What a run and its times say about the race, for the records: the

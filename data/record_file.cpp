@@ -1,5 +1,6 @@
 #include "data/record_file.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,6 +20,11 @@ int streamsOpen = 0;
 std::string lastBufferedPath;
 
 int32_t sizeOf(FILE* file) {
+    // A plain file's size is what the system says; anything else is measured
+    // by seeking to its end.
+    struct stat st;
+    if (::fstat(::fileno(file), &st) == 0 && S_ISREG(st.st_mode))
+        return st.st_size > INT32_MAX ? INT32_MAX : static_cast<int32_t>(st.st_size);
     long here = std::ftell(file);
     if (std::fseek(file, 0, SEEK_END) != 0) return 0;
     long end = std::ftell(file);
@@ -76,8 +82,7 @@ int readRecord(void* buffer, const std::string& path, int size, int index, int* 
         // The offset is computed in 32 bits, as the file format addresses it.
         int64_t offset =
             static_cast<int64_t>(static_cast<int32_t>(static_cast<uint32_t>(index) * static_cast<uint32_t>(size)));
-        ok = offset >= 0 && std::fseek(file, static_cast<long>(offset), SEEK_SET) == 0 && std::ftell(file) == offset &&
-             std::fread(buffer, 1, static_cast<size_t>(size), file) == static_cast<size_t>(size);
+        ok = readBytesAt(file, static_cast<long>(offset), buffer, static_cast<size_t>(size));
         std::fclose(file);
     }
     if (!ok) std::memset(buffer, 0, static_cast<size_t>(size));
@@ -103,6 +108,37 @@ bool writeFileAt(const std::string& path, long offset, const void* bytes, size_t
     }
     if (!ok) plat::reportWriteFailure(path, error);
     return ok;
+}
+
+bool readBytesAt(FILE* file, long offset, void* out, size_t length) {
+    if (!file || offset < 0) return false;
+    const int fd = ::fileno(file);
+    auto* to = static_cast<char*>(out);
+    size_t got = 0;
+    while (got < length) {
+        ssize_t n = ::pread(fd, to + got, length - got, static_cast<off_t>(offset) + static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        got += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool writeBytesAt(FILE* file, long offset, const void* bytes, size_t length) {
+    if (!file || offset < 0) return false;
+    const int fd = ::fileno(file);
+    const auto* from = static_cast<const char*>(bytes);
+    size_t put = 0;
+    while (put < length) {
+        ssize_t n = ::pwrite(fd, from + put, length - put, static_cast<off_t>(offset) + static_cast<off_t>(put));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = EIO;
+            return false;
+        }
+        put += static_cast<size_t>(n);
+    }
+    return true;
 }
 
 bool writeAt(FILE* file, long offset, const void* bytes, size_t length) {

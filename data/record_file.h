@@ -34,6 +34,14 @@ constexpr int kWholeFileLimit = 65534;
 // used; the buffer must hold kWholeFileLimit bytes.
 int readRecord(void* buffer, const std::string& path, int size, int index, int* wholeSize = nullptr);
 
+// Reads length bytes at offset straight from an open file, neither through
+// nor moving its stream: for a file read and written only this way. False
+// when the file does not hold them whole (the buffer may be partly filled).
+bool readBytesAt(FILE* file, long offset, void* out, size_t length);
+// Writes length bytes at offset the same way; false (errno set) when they
+// are not all written.
+bool writeBytesAt(FILE* file, long offset, const void* bytes, size_t length);
+
 // Seeks to offset and writes length bytes only when the seek reached
 // exactly that offset. False when skipped or short.
 bool writeAt(FILE* file, long offset, const void* bytes, size_t length);

@@ -120,14 +120,65 @@ void copyDigits(char* record, const Field& f, const char* from) {
     else setNumber(record, f, decimal(from, f.width));
 }
 
-std::string formatDigits(const char* format, int width, long value) {
+namespace {
+
+// The text printf gives for the value: the plain decimal formats of the
+// record layouts ("%d", "%3d", "%05d", "%09ld") are written here; any other
+// goes through snprintf. Returns the length written into buffer.
+int printDigits(char (&buffer)[48], const char* fmt, long value) {
+    const bool wide = std::strchr(fmt, 'l') != nullptr;
+    const long v = wide ? value : static_cast<long>(static_cast<int>(value));
+    const char* f = fmt;
+    bool plain = *f++ == '%';
+    const bool zeros = plain && *f == '0';
+    if (zeros) ++f;
+    int pad = 0;
+    while (plain && *f >= '0' && *f <= '9' && pad < 40) pad = pad * 10 + (*f++ - '0');
+    if (plain && wide && *f == 'l') ++f;
+    plain = plain && f[0] == 'd' && f[1] == '\0' && pad < 40;
+    if (!plain) {
+        int n = wide ? std::snprintf(buffer, sizeof buffer, fmt, value)
+                     : std::snprintf(buffer, sizeof buffer, fmt, static_cast<int>(value));
+        return n < 0 ? 0 : n >= static_cast<int>(sizeof buffer) ? static_cast<int>(sizeof buffer) - 1 : n;
+    }
+    char digits[24];
+    int count = 0;
+    unsigned long magnitude = v < 0 ? 0UL - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
+    do {
+        digits[count++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    const int length = count + (v < 0 ? 1 : 0);
+    int at = 0;
+    if (!zeros)
+        for (; at < pad - length; ++at) buffer[at] = ' ';
+    if (v < 0) buffer[at++] = '-';
+    if (zeros)
+        for (int k = length; k < pad; ++k) buffer[at++] = '0';
+    while (count > 0) buffer[at++] = digits[--count];
+    buffer[at] = '\0';
+    return at;
+}
+
+// Exactly width bytes: the printed text's last width characters, or the text
+// with blanks on its left.
+void putDigits(char* out, const char* format, int width, long value) {
     char buffer[48];
-    const char* fmt = format ? format : "%ld";
-    if (std::strchr(fmt, 'l')) std::snprintf(buffer, sizeof buffer, fmt, value);
-    else std::snprintf(buffer, sizeof buffer, fmt, static_cast<int>(value));
-    std::string s = buffer;
-    if (static_cast<int>(s.size()) > width) return s.substr(s.size() - width);
-    return std::string(width - s.size(), ' ') + s;
+    const int n = printDigits(buffer, format ? format : "%ld", value);
+    if (n >= width) {
+        std::memcpy(out, buffer + (n - width), static_cast<size_t>(width));
+    } else {
+        std::memset(out, ' ', static_cast<size_t>(width - n));
+        std::memcpy(out + (width - n), buffer, static_cast<size_t>(n));
+    }
+}
+
+}  // namespace
+
+std::string formatDigits(const char* format, int width, long value) {
+    std::string s(static_cast<size_t>(width < 0 ? 0 : width), ' ');
+    putDigits(s.data(), format, static_cast<int>(s.size()), value);
+    return s;
 }
 
 void setNumber(char* record, const Field& f, long value, int i) {
@@ -137,10 +188,7 @@ void setNumber(char* record, const Field& f, long value, int i) {
         case FieldKind::Int16: writeLittle(p, 2, static_cast<uint32_t>(value)); return;
         case FieldKind::Int32: writeLittle(p, 4, static_cast<uint32_t>(value)); return;
         case FieldKind::Float64: setReal(record, f, static_cast<double>(value), i); return;
-        default: {
-            std::string s = formatDigits(f.format, f.width, value);
-            std::memcpy(p, s.data(), f.width);
-        }
+        default: putDigits(p, f.format, f.width, value);
     }
 }
 

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "core/frame.h"
@@ -34,6 +36,7 @@ constexpr int kFirstKana = 0x8341, kLastKana = 0x838D, kNotKana = 0x837F;
 constexpr unsigned char kKanaN[2] = {0x83, 0x93};      // ン
 constexpr unsigned char kLongVowel[2] = {0x81, 0x5B};  // ー
 constexpr int kNewHorseAge = 3;
+constexpr int kFreshLetterDraws = 64;  // first letters tried for a successor whose every turn is taken
 
 bool startsWith(std::string_view s, const unsigned char (&c)[2]) {
     return s.size() >= 2 && static_cast<unsigned char>(s[0]) == c[0] && static_cast<unsigned char>(s[1]) == c[1];
@@ -57,26 +60,19 @@ long courseCounter(const char* record, const Field& table, int row, int column) 
     return fieldNumber(fieldAt(fieldAt(record, table), course_table::row, row), place_row::counter, column);
 }
 
-// Every record of a register through change, chunk by chunk, each chunk
-// written back in place before the next is read.
-void changeInChunks(const char* file, int recordSize, int perChunk, void (*change)(char*)) {
-    FILE* f = openFile(file, "r+b");
-    if (!f) return;
-    std::vector<char> chunk(size_t(recordSize) * perChunk);
-    long at = 0;
-    for (;;) {
-        if (std::fseek(f, at, SEEK_SET) != 0) break;
-        const size_t got = std::fread(chunk.data(), 1, chunk.size(), f);
-        const size_t whole = got / size_t(recordSize) * size_t(recordSize);
-        for (size_t r = 0; r < whole; r += size_t(recordSize)) change(chunk.data() + r);
-        if (whole > 0 && !writeAt(f, at, chunk.data(), whole)) {
-            plat::reportWriteFailure(file, errno);
-            break;
-        }
-        at += static_cast<long>(whole);
-        if (got < chunk.size()) break;
-    }
-    std::fclose(f);
+// Every whole record of a register through change, staged as the whole
+// file (a torn last record kept as it is); a register that does not open
+// is skipped.
+void stageClosedRegister(OrderedAction& action, const char* file, int recordSize, void (*change)(char*)) {
+    std::string bytes = readWholeFile(file);
+    if (bytes.empty()) return;
+    for (size_t at = 0; at + size_t(recordSize) <= bytes.size(); at += size_t(recordSize)) change(bytes.data() + at);
+    stageWholeFile(action, file, std::move(bytes));
+}
+
+void stageAgedFile(OrderedAction& action, const PlayerFile& file) {
+    std::string bytes;
+    if (agedRecords(file, bytes) > 0) stageWholeFile(action, file.name, std::move(bytes));
 }
 
 // Appends at the last whole entry of an index file, so a replay writes the
@@ -90,14 +86,28 @@ void stageEntryAppend(OrderedAction& action, const char* file, int entrySize, st
 // Record number's horse of another owner made into a new three-year-old in
 // the same slot: a new serial and name, born two years ago, its racing
 // record started over; owner, sex, colour and pedigree stay.
-void makeSuccessor(OrderedAction& action, char* record, int number) {
+void makeSuccessor(OrderedAction& action, char* record, int number, std::set<std::string>& names) {
     namespace hr = horse_record;
     const GameState& g = game();
     const int32_t serial = takeHorseSerial();
     setNumber(record, hr::serial, serial);
-    const int e = nameCharacters(fieldBytes(record, hr::name));
+    const std::string old(fieldBytes(record, hr::name));
+    const int e = nameCharacters(old);
     const int f = e > 1 ? randomRange(1, e - 1) : 0;
-    setText(record, hr::name, successorName(fieldBytes(record, hr::name), f, drawKatakana));
+    // Horses are found by their names: a successor takes no name another
+    // horse of the register holds. The other turns of the name come first,
+    // then a fresh first letter.
+    std::string name = successorName(old, f, drawKatakana);
+    auto taken = [&](const std::string& n) { return n != old && names.count(n) > 0; };
+    for (int turn = 1; taken(name) && turn < e; ++turn) name = successorName(old, turn, drawKatakana);
+    for (int draw = 0; taken(name) && draw < kFreshLetterDraws; ++draw) {
+        const int code = drawKatakana();
+        name[0] = static_cast<char>((code >> 8) & 0xFF);
+        name[1] = static_cast<char>(code & 0xFF);
+        name.replace(0, 2, normaliseKana(name.substr(0, 2)));
+    }
+    names.insert(name);
+    setText(record, hr::name, name);
     int born = g.year - (kNewHorseAge - 1);
     if (born < 0) born += 100;
     setNumber(record, hr::birthYear, born);
@@ -121,7 +131,7 @@ void makeSuccessor(OrderedAction& action, char* record, int number) {
 // price for the player's), then its slot (a successor, or blank for the
 // player's with the horse out of his files), then the money, all written
 // through the journal before the secretary says so.
-void retire(char* record, int number, const RetirementNotice& notice) {
+void retire(char* record, int number, const RetirementNotice& notice, std::set<std::string>& names) {
     GameState& g = game();
     RetirementNews news;
     news.name = std::string(fieldBytes(record, horse_record::name));
@@ -136,7 +146,7 @@ void retire(char* record, int number, const RetirementNotice& notice) {
     }
     if (news.outcome != Retirement::RidingHorse) stageStudRecord(action, record);
     if (!news.players) {
-        makeSuccessor(action, record, number);
+        makeSuccessor(action, record, number, names);
     } else {
         stageTrainingHorseRemoval(action, findByName(kTrainingHorses, news.name));
         std::memset(record, ' ', kHorseRecordSize);
@@ -228,16 +238,29 @@ void closeTrainerYear(char* r) {
 }
 
 void closeJockeyRegister() {
-    changeInChunks(kJockeyRegisterFile, kJockeyRecordSize, kJockeysPerChunk, closeJockeyYear);
+    OrderedAction action;
+    stageClosedRegister(action, kJockeyRegisterFile, kJockeyRecordSize, closeJockeyYear);
+    runOrderedAction(action);
 }
 void closeTrainerRegister() {
-    changeInChunks(kTrainerRegisterFile, kTrainerRecordSize, kTrainersPerChunk, closeTrainerYear);
+    OrderedAction action;
+    stageClosedRegister(action, kTrainerRegisterFile, kTrainerRecordSize, closeTrainerYear);
+    runOrderedAction(action);
 }
 
 int retireHorses(const RetirementNotice& notice) {
     FILE* f = openFile(kHorseRegisterFile, "rb");
     if (!f) return 0;
     static char chunk[kHorsesPerChunk * kHorseRecordSize];
+    // The names the register holds, which no successor takes.
+    std::set<std::string> names;
+    for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, f)) > 0;)
+        for (size_t i = 0; i + kHorseRecordSize <= got; i += kHorseRecordSize)
+            if (horseListed(chunk + i)) names.emplace(fieldBytes(chunk + i, horse_record::name));
+    if (std::fseek(f, 0, SEEK_SET) != 0) {
+        std::fclose(f);
+        return 0;
+    }
     int number = 0, retired = 0;
     for (;;) {
         const size_t got = std::fread(chunk, 1, sizeof chunk, f);
@@ -247,7 +270,7 @@ int retireHorses(const RetirementNotice& notice) {
             if (!horseListed(record)) continue;
             if (horseAge(static_cast<int>(fieldNumber(record, horse_record::birthYear)), game().year) < kRetirementAge)
                 continue;
-            retire(record, number, notice);
+            retire(record, number, notice, names);
             ++retired;
         }
         if (got < sizeof chunk) break;
@@ -257,11 +280,24 @@ int retireHorses(const RetirementNotice& notice) {
 }
 
 void turnTheYear(const RetirementNotice& notice) {
-    ageRecords(kFoals);
-    ageRecords(kTrainingHorses);
-    closeJockeyRegister();
-    closeTrainerRegister();
-    rebuildEarningsTables();
+    // The ages, the people's years and the earnings tables change with the
+    // save file that says the year has turned, as one action: a game ended
+    // in the middle has turned them all or none, and never turns them twice.
+    // Each retirement after it is an action of its own; those a game ended
+    // in the middle did not reach wait for the next year.
+    OrderedAction action;
+    stageAgedFile(action, kFoals);
+    stageAgedFile(action, kTrainingHorses);
+    stageClosedRegister(action, kJockeyRegisterFile, kJockeyRecordSize, closeJockeyYear);
+    stageClosedRegister(action, kTrainerRegisterFile, kTrainerRecordSize, closeTrainerYear);
+    std::string sires, dams;
+    if (rebuiltEarningsTables(sires, dams)) {
+        stageWholeFile(action, kSireEarningsFile, std::move(sires));
+        stageWholeFile(action, kDamEarningsFile, std::move(dams));
+    }
+    clearEvent(kEventNewYear);
+    stageSaveFile(action);
+    runOrderedAction(action);
     retireHorses(notice);
 }
 

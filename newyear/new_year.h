@@ -24,7 +24,9 @@ struct RetirementNews {
 using RetirementNotice = std::function<void(const RetirementNews&)>;
 
 // Every step of the year's turn in order, without music or windows; notice
-// (when given) hears of each retirement after its files are written.
+// (when given) hears of each retirement after its files are written. The
+// steps before the retirements are written as one action with the save
+// file, the year's pending event cleared in it.
 void turnTheYear(const RetirementNotice& notice);
 
 // The steps one by one, for the turn and its tests.
@@ -32,8 +34,8 @@ void turnTheYear(const RetirementNotice& notice);
 // year's, this year's cleared, today written as the date of the change.
 void closeJockeyYear(char* jockeyRecord);
 void closeTrainerYear(char* trainerRecord);
-// Both registers through those, in their chunks, each written back in
-// place; a register that does not open is skipped.
+// Both registers through those, each rewritten whole; a register that does
+// not open is skipped.
 void closeJockeyRegister();
 void closeTrainerRegister();
 // The register's ten-year-olds retired. Returns the retirements.

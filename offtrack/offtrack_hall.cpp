@@ -91,15 +91,6 @@ std::pair<int, int> portraitSize(const char* file) {
     return {8 * (header[0] | (header[1] << 8)), header[2] | (header[3] << 8)};
 }
 
-// ---- the entrance's live mode ----
-
-int liveRefresh() {
-    setSpeakerKeepOpen(true);
-    int key = tipsterTalk(kLiveTalker);
-    setSpeakerKeepOpen(false);
-    return key;
-}
-
 // The racecourse's name in a small sunken box in the top row.
 void drawCourseBox(int course) {
     hideMouse();
@@ -206,6 +197,13 @@ int tipsterTalk(int talker) {
     d.y = static_cast<int16_t>(y);
     int key = showSpeakerDialog(d);
     return key == kKeyCancel ? 0 : key;
+}
+
+int showLiveTalk() {
+    setSpeakerKeepOpen(true);
+    int key = tipsterTalk(kLiveTalker);
+    setSpeakerKeepOpen(false);
+    return key;
 }
 
 const char* predictionLine(int line) {
@@ -365,7 +363,7 @@ void sellPrediction() {
 
 void visitOffTrackHall() {
     GameState& g = game();
-    setLiveModeHooks(liveRefresh, closeKeptSpeakerDialog);
+    setLiveModeHooks(showLiveTalk, closeKeptSpeakerDialog);
     const char* items[3] = {"予想を買う"_sj, "  売  場  "_sj, " 外へ出る "_sj};
     openScene("JOGAI.XG4", kHallTitle);
     music::switchMusic("YOSOYA.MD", musicOn());

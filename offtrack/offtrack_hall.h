@@ -27,6 +27,10 @@ void sellPrediction();
 
 // The talking portrait of a talker; the key that closed it, Esc as 0.
 int tipsterTalk(int talker);
+// The entrance's live talk, refreshed every six seconds while its menu
+// waits: a random tipster's talk drawn and left standing, until
+// closeKeptSpeakerDialog puts it away before the next one.
+int showLiveTalk();
 
 // ---- the pieces of a prediction ----
 

@@ -9,17 +9,53 @@
 #include FT_GZIP_H
 #include FT_SYSTEM_H
 
+#include "platform/system_library.h"
+
 namespace plat {
+namespace {
+
+// FreeType's functions, looked up when a font is first opened (a start that
+// reads the kept grid opens none); nullptr when the library is missing.
+struct FreeType {
+    decltype(&FT_Init_FreeType) initFreeType;
+    decltype(&FT_Done_FreeType) doneFreeType;
+    decltype(&FT_New_Memory_Face) newMemoryFace;
+    decltype(&FT_Done_Face) doneFace;
+    decltype(&FT_Set_Charmap) setCharmap;
+    decltype(&FT_Select_Size) selectSize;
+    decltype(&FT_Get_Char_Index) getCharIndex;
+    decltype(&FT_Load_Glyph) loadGlyph;
+    decltype(&FT_Gzip_Uncompress) gzipUncompress;
+};
+
+const FreeType* freeType() {
+    static const FreeType* loaded = []() -> const FreeType* {
+        static SystemLibrary library("libfreetype.so.6");
+        static FreeType f;
+        bool ok = library.find("FT_Init_FreeType", f.initFreeType) &&
+                  library.find("FT_Done_FreeType", f.doneFreeType) &&
+                  library.find("FT_New_Memory_Face", f.newMemoryFace) && library.find("FT_Done_Face", f.doneFace) &&
+                  library.find("FT_Set_Charmap", f.setCharmap) && library.find("FT_Select_Size", f.selectSize) &&
+                  library.find("FT_Get_Char_Index", f.getCharIndex) && library.find("FT_Load_Glyph", f.loadGlyph) &&
+                  library.find("FT_Gzip_Uncompress", f.gzipUncompress);
+        return ok ? &f : nullptr;
+    }();
+    return loaded;
+}
+
+}  // namespace
 
 struct BitmapFont::Face {
+    const FreeType& ft;
     FT_Library library = nullptr;
     FT_Face face = nullptr;
     std::vector<uint8_t> bytes;  // the font file, uncompressed; the face reads from it
     int ascent = 0;
 
+    explicit Face(const FreeType& freeType) : ft(freeType) {}
     ~Face() {
-        if (face) FT_Done_Face(face);
-        if (library) FT_Done_FreeType(library);
+        if (face) ft.doneFace(face);
+        if (library) ft.doneFreeType(library);
     }
 };
 
@@ -43,7 +79,7 @@ void* reallocate(FT_Memory, long, long size, void* block) { return std::realloc(
 
 // A gzip file's bytes inflated; the trailer's last four bytes give the
 // uncompressed length (modulo 4 GB, plenty for a font).
-bool gunzip(std::vector<uint8_t>& bytes) {
+bool gunzip(const FreeType& ft, std::vector<uint8_t>& bytes) {
     if (bytes.size() < 18 || bytes[0] != 0x1F || bytes[1] != 0x8B) return true;  // not compressed
     const uint8_t* t = &bytes[bytes.size() - 4];
     FT_ULong length = t[0] | t[1] << 8 | t[2] << 16 | static_cast<FT_ULong>(t[3]) << 24;
@@ -51,7 +87,7 @@ bool gunzip(std::vector<uint8_t>& bytes) {
     std::vector<uint8_t> out(length);
     FT_ULong got = length;
     FT_MemoryRec_ memory{nullptr, allocate, release, reallocate};
-    if (FT_Gzip_Uncompress(&memory, out.data(), &got, bytes.data(), bytes.size()) != 0 || got != length) return false;
+    if (ft.gzipUncompress(&memory, out.data(), &got, bytes.data(), bytes.size()) != 0 || got != length) return false;
     bytes.swap(out);
     return true;
 }
@@ -63,17 +99,19 @@ BitmapFont::~BitmapFont() = default;
 
 bool BitmapFont::open(const char* path) {
     close();
-    auto f = std::make_unique<Face>();
-    if (!readWhole(path, f->bytes) || FT_Init_FreeType(&f->library)) return false;
-    if (!gunzip(f->bytes)) return false;
-    if (FT_New_Memory_Face(f->library, f->bytes.data(), static_cast<FT_Long>(f->bytes.size()), 0, &f->face)) {
+    const FreeType* ft = freeType();
+    if (!ft) return false;
+    auto f = std::make_unique<Face>(*ft);
+    if (!readWhole(path, f->bytes) || ft->initFreeType(&f->library)) return false;
+    if (!gunzip(*ft, f->bytes)) return false;
+    if (ft->newMemoryFace(f->library, f->bytes.data(), static_cast<FT_Long>(f->bytes.size()), 0, &f->face)) {
         f->face = nullptr;
         return false;
     }
     FT_Face face = f->face;
     // Charmap 0 of a bitmap font carries its native codes.
-    if (face->num_charmaps <= 0 || FT_Set_Charmap(face, face->charmaps[0]) != 0 || face->num_fixed_sizes <= 0 ||
-        FT_Select_Size(face, 0) != 0)
+    if (face->num_charmaps <= 0 || ft->setCharmap(face, face->charmaps[0]) != 0 || face->num_fixed_sizes <= 0 ||
+        ft->selectSize(face, 0) != 0)
         return false;
     f->ascent = static_cast<int>(face->size->metrics.ascender >> 6);
     face_ = std::move(f);
@@ -87,9 +125,9 @@ bool BitmapFont::isOpen() const { return face_ != nullptr; }
 bool BitmapFont::draw(uint32_t code, int cellWidth, uint8_t* cell) const {
     if (!face_) return false;
     FT_Face face = face_->face;
-    FT_UInt index = FT_Get_Char_Index(face, code);
+    FT_UInt index = face_->ft.getCharIndex(face, code);
     if (index == 0) return false;
-    if (FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO)) return false;
+    if (face_->ft.loadGlyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO)) return false;
     const FT_GlyphSlot slot = face->glyph;
     const FT_Bitmap& bm = slot->bitmap;
     if (bm.pixel_mode != FT_PIXEL_MODE_MONO) return false;
@@ -111,7 +149,7 @@ bool BitmapFont::draw(uint32_t code, int cellWidth, uint8_t* cell) const {
 bool BitmapFont::hasAnyOf(int count, uint32_t (*codeOf)(int index)) const {
     uint8_t scratch[32];
     for (int i = 0; i < count; ++i)
-        if (FT_Get_Char_Index(face_->face, codeOf(i)) != 0 && draw(codeOf(i), 16, scratch)) return true;
+        if (face_->ft.getCharIndex(face_->face, codeOf(i)) != 0 && draw(codeOf(i), 16, scratch)) return true;
     return false;
 }
 

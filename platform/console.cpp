@@ -13,19 +13,45 @@ namespace {
 
 bool isLead(unsigned char b) { return (b > 0x80 && b < 0xA0) || (b >= 0xE0 && b <= 0xFC); }
 
-// Converts with iconv; false when some input does not convert.
-bool convert(const char* to, const char* from, std::string_view in, std::string& out) {
-    iconv_t cd = ::iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
-    out.assign(in.size() * 4 + 16, '\0');
-    char* src = const_cast<char*>(in.data());
-    size_t srcLeft = in.size();
-    char* dst = out.data();
-    size_t dstLeft = out.size();
-    size_t r = ::iconv(cd, &src, &srcLeft, &dst, &dstLeft);
-    ::iconv_close(cd);
-    out.resize(out.size() - dstLeft);
-    return r != static_cast<size_t>(-1) && srcLeft == 0;
+// One conversion descriptor per direction and thread, opened on first use
+// and kept: opening one reads the system's conversion tables, which costs
+// far more than converting a line.
+class Converter {
+public:
+    Converter(const char* to, const char* from) : cd_(::iconv_open(to, from)) {}
+    ~Converter() {
+        if (ok()) ::iconv_close(cd_);
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    // False when some input does not convert.
+    bool run(std::string_view in, std::string& out) {
+        if (!ok()) return false;
+        ::iconv(cd_, nullptr, nullptr, nullptr, nullptr);  // the initial state, as a new descriptor has
+        out.assign(in.size() * 4 + 16, '\0');
+        char* src = const_cast<char*>(in.data());
+        size_t srcLeft = in.size();
+        char* dst = out.data();
+        size_t dstLeft = out.size();
+        size_t r = ::iconv(cd_, &src, &srcLeft, &dst, &dstLeft);
+        out.resize(out.size() - dstLeft);
+        return r != static_cast<size_t>(-1) && srcLeft == 0;
+    }
+
+private:
+    bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+    iconv_t cd_;
+};
+
+bool sjisPieceToUtf8(std::string_view in, std::string& out) {
+    thread_local Converter converter("UTF-8", "CP932");
+    return converter.run(in, out);
+}
+
+bool utf8PieceToSjis(std::string_view in, std::string& out) {
+    thread_local Converter converter("CP932", "UTF-8");
+    return converter.run(in, out);
 }
 
 void appendCodeEscape(std::string& out, unsigned code) {
@@ -59,7 +85,7 @@ std::string sjisToUtf8(std::string_view sjis) {
             unsigned code = b * 256u + static_cast<unsigned char>(sjis[i + 1]);
             if (b >= 0xF0 && b <= 0xF9) {
                 appendCodeEscape(out, code);
-            } else if (convert("UTF-8", "CP932", sjis.substr(i, 2), piece)) {
+            } else if (sjisPieceToUtf8(sjis.substr(i, 2), piece)) {
                 out += piece;
             } else {
                 appendCodeEscape(out, code);
@@ -67,7 +93,7 @@ std::string sjisToUtf8(std::string_view sjis) {
             i += 2;
             continue;
         }
-        if (b >= 0xA1 && b <= 0xDF && convert("UTF-8", "CP932", sjis.substr(i, 1), piece)) out += piece;
+        if (b >= 0xA1 && b <= 0xDF && sjisPieceToUtf8(sjis.substr(i, 1), piece)) out += piece;
         else appendCodeEscape(out, b);
         ++i;
     }
@@ -76,7 +102,7 @@ std::string sjisToUtf8(std::string_view sjis) {
 
 std::string utf8ToSjis(std::string_view utf8) {
     std::string out;
-    if (convert("CP932", "UTF-8", utf8, out)) return out;
+    if (utf8PieceToSjis(utf8, out)) return out;
     // Convert character by character, replacing what has no Shift-JIS form.
     out.clear();
     std::string piece;
@@ -84,7 +110,7 @@ std::string utf8ToSjis(std::string_view utf8) {
         unsigned char b = static_cast<unsigned char>(utf8[i]);
         size_t len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 1;
         if (i + len > utf8.size()) len = utf8.size() - i;
-        if (convert("CP932", "UTF-8", utf8.substr(i, len), piece)) out += piece;
+        if (utf8PieceToSjis(utf8.substr(i, len), piece)) out += piece;
         else out += '?';
         i += len;
     }

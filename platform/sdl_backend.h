@@ -1,6 +1,7 @@
-// The window backend (SDL2), for the game itself: the program offers it to
-// the session before start-up (plat::offerWindowBackend). Tools and tests
-// do without it and run headless.
+// The window backend (SDL2), for the game itself: part of the window module
+// (platform/window_module.h), which the game offers to the session before
+// start-up (plat::offerWindowBackend). Tools and tests do without it and run
+// headless.
 #pragma once
 
 namespace plat {

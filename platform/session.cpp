@@ -14,7 +14,7 @@
 namespace plat {
 namespace {
 
-const Backend* offeredWindow = nullptr;
+WindowLoader offeredWindow = nullptr;
 const Backend* chosen = nullptr;
 bool started = false;
 uint32_t seed = 0;
@@ -44,6 +44,14 @@ const Backend& noDisplayBackend() {
     return noDisplay;
 }
 
+// The offered window, loaded on the first call; nullptr when none was offered.
+const Backend* window() {
+    static const Backend* loaded = offeredWindow ? offeredWindow() : nullptr;
+    return loaded;
+}
+
+bool windowOpens() { return window() && window()->init(); }
+
 // TURFHOLD_VIDEO: headless, sdl (a window, or the end), or unset: the window
 // when a display is named and it opens, else headless.
 const Backend* chooseBackend() {
@@ -54,11 +62,11 @@ const Backend* chooseBackend() {
     const bool displayNamed = (x11 && *x11) || (wayland && *wayland);
     if (video && std::strcmp(video, "headless") == 0) return headless;
     if (video && std::strcmp(video, "sdl") == 0) {
-        if (!offeredWindow || !offeredWindow->init()) {
+        if (!windowOpens()) {
             std::fprintf(stderr, "turfhold: TURFHOLD_VIDEO=sdl, but no window can be opened here\n");
             std::exit(1);
         }
-        return offeredWindow;
+        return window();
     }
     if (video && *video) {
         std::fprintf(stderr, "turfhold: TURFHOLD_VIDEO must be sdl or headless, not %s\n", video);
@@ -67,7 +75,7 @@ const Backend* chooseBackend() {
     // No display named: headless, without asking the window (which would
     // complain on the terminal about what it cannot find). The game, which
     // offers a window, runs headless that way only with a script.
-    if (displayNamed && offeredWindow && offeredWindow->init()) return offeredWindow;
+    if (displayNamed && offeredWindow && windowOpens()) return window();
     const char* script = std::getenv("TURFHOLD_SCRIPT");
     if (offeredWindow && !(script && *script)) return &noDisplayBackend();
     return headless;
@@ -75,7 +83,7 @@ const Backend* chooseBackend() {
 
 }  // namespace
 
-void offerWindowBackend(const Backend* window) { offeredWindow = window; }
+void offerWindowBackend(WindowLoader loader) { offeredWindow = loader; }
 
 void startSession() {
     if (started) return;

@@ -14,8 +14,11 @@ namespace plat {
 struct Backend;
 
 // The window backend the program offers, before startSession (the game
-// does; tools and tests offer none and always run headless).
-void offerWindowBackend(const Backend* window);
+// does; tools and tests offer none and always run headless): a function that
+// gives it, called only when the session asks for a window, so that what the
+// window needs is loaded only then.
+using WindowLoader = const Backend* (*)();
+void offerWindowBackend(WindowLoader window);
 
 // Reads the TURFHOLD_* environment, parses the script (a bad line ends the
 // program with status 2 and a message naming the line), opens the trace and

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/system_library.h"
 
 namespace plat {
 namespace {
@@ -54,24 +55,63 @@ void renderLogicalRgb(uint8_t* rgb) {
     }
 }
 
+namespace {
+
+// libpng's functions, looked up at the first picture written: the game
+// writes one only for a screenshot. nullptr when the library is missing.
+struct Png {
+    decltype(&png_create_write_struct) createWriteStruct;
+    decltype(&png_create_info_struct) createInfoStruct;
+    decltype(&png_destroy_write_struct) destroyWriteStruct;
+    decltype(&png_set_longjmp_fn) setLongjmpFn;
+    decltype(&png_init_io) initIo;
+    decltype(&png_set_IHDR) setIhdr;
+    decltype(&png_write_info) writeInfo;
+    decltype(&png_write_row) writeRow;
+    decltype(&png_write_end) writeEnd;
+};
+
+#define TURF_STRING(x) #x
+#define TURF_PNG_SONAME(dll, so) "libpng" TURF_STRING(dll) ".so." TURF_STRING(so)
+
+const Png* pngLibrary() {
+    static const Png* loaded = []() -> const Png* {
+        static SystemLibrary library(TURF_PNG_SONAME(PNG_LIBPNG_VER_DLLNUM, PNG_LIBPNG_VER_SONUM));
+        static Png p;
+        bool ok = library.find("png_create_write_struct", p.createWriteStruct) &&
+                  library.find("png_create_info_struct", p.createInfoStruct) &&
+                  library.find("png_destroy_write_struct", p.destroyWriteStruct) &&
+                  library.find("png_set_longjmp_fn", p.setLongjmpFn) && library.find("png_init_io", p.initIo) &&
+                  library.find("png_set_IHDR", p.setIhdr) && library.find("png_write_info", p.writeInfo) &&
+                  library.find("png_write_row", p.writeRow) && library.find("png_write_end", p.writeEnd);
+        return ok ? &p : nullptr;
+    }();
+    return loaded;
+}
+
+}  // namespace
+
 bool writeRgbPng(const std::string& path, const uint8_t* rgb, int width, int height) {
+    const Png* lib = pngLibrary();
+    if (!lib) return false;
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
+    png_structp png = lib->createWriteStruct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? lib->createInfoStruct(png) : nullptr;
+    // libpng's errors return here (what png_jmpbuf does, through the table).
+    if (!png || !info || setjmp(*lib->setLongjmpFn(png, longjmp, sizeof(jmp_buf)))) {
+        lib->destroyWriteStruct(&png, &info);
         std::fclose(file);
         return false;
     }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+    lib->initIo(png, file);
+    lib->setIhdr(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
+    lib->writeInfo(png, info);
     for (int y = 0; y < height; ++y)
-        png_write_row(png, const_cast<png_bytep>(rgb + static_cast<size_t>(y) * width * 3));
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
+        lib->writeRow(png, const_cast<png_bytep>(rgb + static_cast<size_t>(y) * width * 3));
+    lib->writeEnd(png, nullptr);
+    lib->destroyWriteStruct(&png, &info);
     return std::fclose(file) == 0;
 }
 

@@ -8,6 +8,7 @@
 #include "core/game_state.h"
 #include "core/menu.h"
 #include "core/window_stack.h"
+#include "data/field_chooser.h"
 #include "data/form.h"
 #include "data/form_view.h"
 #include "data/horse_register.h"
@@ -146,11 +147,8 @@ void readNewspaper() {
     if (!readRaceCard(course, cardIndex, card)) return;
     pushScreen();
     char chosen[kListRowBytes];
-    int mode = kCardModeNewspaper;
-    for (;;) {
-        const int b = showRaceCard(course, cardIndex, chosen, mode);
-        mode = kCardModeRepeat;
-        if (b < 0 || b >= kRunners) break;
+    int b = showRaceCard(course, cardIndex, chosen, kCardModeNewspaper);
+    while (b >= 0 && b < kRunners) {
         // 4. The runner's card, clear of his row.
         const char* runner = fieldAt(card, race_card::runner, b);
         const long serial = fieldNumber(runner, runner_entry::serial);
@@ -193,6 +191,13 @@ void readNewspaper() {
             }
         }
         popListState();
+        // Back on the card: one field per runner again (as it was drawn), the
+        // picked runner's row redrawn plain, and the next pick.
+        const int fields = buildCardFields(card, kCardModeNewspaper);
+        hideMouse();
+        drawFieldPlain(b);
+        showMouse();
+        b = chooseField(fields);
     }
     popScreen();
 }

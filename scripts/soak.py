@@ -3,20 +3,25 @@
 the game directory as it goes.
 
 Every session is one run of build/bin/turfhold on the same game directory
-with a script written for the day: out through the city map to one place
-(the racecourse to bet and watch, the market to buy, the ranch to cover a
-mare or take in a foal, the stable to enter and train), home, quit. Between
-race days the bot sleeps. The game saves at every save point, so the next
-session starts where the last one ended.
+with a script written for the moment: out through the city map to one place
+(the stable to enter, train or rest his horses, the racecourse to bet and
+watch, the off-track hall for a prediction and tickets, the market to buy
+or sell, the ranch to cover a mare or take in a foal), or at home the
+reference desk; home, quit. With tickets held or a horse running he waits
+at home for the afternoon's races; then he sleeps to the next race morning.
+The game saves at every save point, so the next session starts where the
+last one ended.
 
 After every session: the exit status, the trace's "fatal" and "error" lines,
-and the money of the save file against the day's ledger. After every month
-(or year): turfcheck, every horse of the player's files once in the register
-and the indexes, and the files' sizes.
+and the money of the save file against the day's ledger. After every sleep:
+each horse booked for a race now past has run it; the month's fees. After
+every month (or year): turfcheck, every horse of the player's files once in
+the register and the indexes, and the files' sizes.
 
     scripts/soak.py --months 1            # one game month (the test command's soak)
     scripts/soak.py --years 1             # one game year
     scripts/soak.py --period              # to the end of the game period or an ending
+    scripts/soak.py --years 2 --kills 200 --kill-chance 0.6
 
 Exit status 0 when no check failed, 1 otherwise; each failure is one line
 "FAIL year Y month M day D FILE: what".
@@ -24,7 +29,9 @@ Exit status 0 when no check failed, 1 otherwise; each failure is one line
 import argparse
 import os
 import random
+import re
 import shutil
+import signal
 import struct
 import subprocess
 import sys
@@ -172,6 +179,12 @@ HOME = "key Esc\nidle 20\nkey Esc\nidle 20\nkey Esc\nidle 20\nquit\n"
 # and closed, as a person does (Enter at the home menu without one opens the
 # sleep question, which the quit closes).
 SLEEP = "idle 5\nkey Down\nkey Down\nkey Enter\nuntil 眠ります\nkey Enter\nidle 400\nkey Enter\nidle 50\nquit\n"
+# A sleep into a new month waits for the month's bill (and, in January, for
+# the New Year's work before it) and closes the sheet.
+SLEEP_MONTH = ("idle 5\nkey Down\nkey Down\nkey Enter\nuntil 眠ります\nkey Enter\nuntil 預託料 600000\nidle 20\nkey Enter\n"
+               "idle 50\nquit\n")
+# At home on a race day until the last race's post time has passed.
+WAIT_AT_HOME = "idle 5\nuntil )17:30 600000\nidle 3000\nquit\n"
 TRAINING_FEE, KEEPING_COST = 400000.0, 100000.0  # yen a month, per horse in training and per animal at the ranch
 
 
@@ -179,10 +192,10 @@ def stake(x, y, units):
     return "click %d %d\nidle 20\ntype %d\nkey Enter\nidle 20\n" % (x, y, units)
 
 
-def racecourse(rng, stats):
+def racecourse(rng, stats, bets=True):
     """Bet on the win of a few horses in the odds window, watch the next race."""
     s = OUT + "key Down 5\nkey Enter\nidle 20\nkey Enter\nidle 30\n"
-    if rng.random() < 0.7:
+    if bets and rng.random() < 0.7:
         s += "key Down\nkey Enter\nidle 50\n"
         for h in rng.sample(range(12), rng.randint(1, 4)):
             s += stake(460, 110 + 16 * h, rng.randint(1, 5))
@@ -193,18 +206,99 @@ def racecourse(rng, stats):
     return s + HOME
 
 
-def market(rng, stats, month):
-    """Buy a local horse (named as proposed), a mare or a stallion share."""
+def market(rng, stats, month, sell=None, what=None, row=None):
+    """Buy a local horse (row `row` of the offers, named as proposed), a mare
+    or a stallion share; or sell the first of the owner's shares, mares or
+    foals."""
     s = OUT + "click 105 102\nidle 25\n" + PARK
     first = "key Down 5\nkey Enter\nidle 5\nkey Enter\n"
-    what = rng.choice(["local", "local", "mare", "share"])
+    if sell:
+        s += MARKET_ITEMS[sell] + PARK + "click 190 158\n" + PARK + first + "idle 20\nkey Enter\nidle 20\n"
+        stats["sales"] += 1
+        return s + "key Esc\nidle 20\nkey Esc\nidle 20\n" + HOME
+    what = what or rng.choice(["local", "local", "mare", "share"])
     if what == "local":
-        s += "click 80 130\n" + PARK + first + "until 馬名入力 3000\nidle 5\nkey Enter\nidle 30\nkey Enter\nidle 20\n"
+        pick = first if row is None else "click 100 %d\nidle 5\nkey Enter\n" % (175 + 20 * row)
+        s += "click 80 130\n" + PARK + pick + "until 馬名入力 3000\nidle 5\nkey Enter\nidle 30\nkey Enter\nidle 20\n"
     else:
-        s += ("click 80 170\n" if what == "mare" else "click 80 150\n") + PARK
+        s += MARKET_ITEMS[what] + PARK
         s += "click 190 138\n" + PARK + first + "idle 20\nkey Enter\nidle 20\n"
     stats["market"] += 1
     return s + "key Esc\nidle 20\n" + HOME
+
+
+# Out to the market's local horses, whose list shows six offers and prices.
+LOCAL_OFFERS = OUT + "click 105 102\nidle 25\n" + PARK + "click 80 130\n" + PARK
+
+
+def offer_prices(trace):
+    """The local horses' prices (10,000 yen) by row, read from the list's rows."""
+    prices = {}
+    for line in trace.splitlines():
+        m = re.match(r"text 24 (\d+) .* (\d+)\\u001B$", line)
+        if m and (int(m.group(1)) - 167) % 20 == 0 and 0 <= (int(m.group(1)) - 167) // 20 < 6:
+            prices[(int(m.group(1)) - 167) // 20] = int(m.group(2))
+    return prices
+
+
+# The market's items of the owner's files, and the file each sells from.
+MARKET_ITEMS = {"foal": "click 80 110\n", "share": "click 80 150\n", "mare": "click 80 170\n"}
+SALE_FILES = {"share": ("USERSIRE.DTA", 52, 55), "mare": ("USERMARE.DTA", 52, 55), "foal": ("USERCHLD.DTA", 68, 73)}
+
+
+def offtrack(rng, stats):
+    """The off-track hall: now and then a tipster's prediction for the first
+    racecourse, then tickets on the win of a few horses of its next race."""
+    s = OUT + "click 470 246\nidle 50\n"
+    if rng.random() < 0.5:
+        s += "key Enter\nidle 30\nkey Enter\nidle 30\nkey Enter\nidle 50\nkey Enter\nidle 30\nkey Esc\nidle 30\n"
+        stats["predictions"] += 1
+    s += "key Down\nkey Enter\nidle 50\nkey Down\nkey Enter\nidle 30\nkey Enter\nidle 50\n"
+    for h in rng.sample(range(16), rng.randint(1, 4)):
+        s += stake(460, 110 + 16 * h, rng.randint(1, 5))
+        stats["tickets"] += 1
+    s += "click 32 44\nidle 30\nkey Esc\nidle 30\nkey Esc\nidle 30\n"
+    stats["hall"] += 1
+    return s + HOME
+
+
+def desk_item(x, y, i):
+    return "click %d %d\nidle 50\n" % (x + 20, y + 16 + 20 * i)
+
+
+# The home's 資料を見る: each path opens a viewer and comes back to the
+# desk's menu; the text that shows the viewer was reached.
+DESK_PATHS = [
+    ("newspaper", desk_item(16, 60, 0) + "key Enter\nidle 50\nkey Esc\nidle 30\nkey Esc\nidle 30\n",
+     "競  馬  新  聞"),
+    ("results detail", desk_item(16, 60, 1) + desk_item(140, 100, 0) + "key Down 4\nkey Enter\nidle 50\nkey Enter\n"
+     "idle 50\nkey Esc\nidle 30\nkey Esc\nidle 30\n"
+     "key Esc\nidle 30\n", None),
+    ("racehorse record", desk_item(16, 60, 1) + desk_item(140, 100, 1) + desk_item(200, 140, 0) +
+     "key Enter\nidle 50\nkey Down 6\nkey Enter\nidle 50\nkey Esc\nidle 30\nkey Esc\nidle 30\nkey Esc\nidle 30\nkey Esc\nidle 30\n", "通算成績"),
+    ("stallion pedigree", desk_item(16, 60, 1) + desk_item(140, 100, 1) + desk_item(200, 140, 1) +
+     "key Enter\nidle 50\nkey Esc\nidle 30\nkey Esc\nidle 30\nkey Esc\nidle 30\nkey Esc\nidle 30\n", "血統"),
+    ("jockey record", desk_item(16, 60, 1) + desk_item(140, 100, 2) + "key Down 6\nkey Enter\nidle 50\nkey Esc\n"
+     "idle 30\nkey Esc\nidle 30\nkey Esc\nidle 30\n", None),
+    ("trainer list", desk_item(16, 60, 1) + desk_item(140, 100, 3) + "idle 30\nkey Esc\nidle 30\nkey Esc\nidle 30\n",
+     None),
+    ("graded races", desk_item(16, 60, 1) + desk_item(140, 100, 4) + "idle 30\nkey Esc\nidle 30\nkey Esc\nidle 30\n",
+     None),
+    ("glossary", desk_item(16, 60, 2) + "key Enter\nidle 50\nkey Enter\nidle 30\nkey Esc\nidle 30\n", None),
+    ("programme", desk_item(16, 60, 3) + desk_item(16, 60, 4) + "idle 30\nkey Esc\nidle 30\nkey Esc\nidle 30\n", None),
+    ("management table", desk_item(16, 60, 4) + "key Enter\nidle 30\n", "前日現金残"),
+    ("holdings", desk_item(16, 60, 5) + "idle 30\nkey Esc\nidle 30\n", None),
+    ("graded wins", desk_item(16, 60, 6) + "idle 30\nkey Esc\nidle 30\n", "ＧⅠ勝利馬"),
+]
+
+
+def desk(rng, stats):
+    """At home, 資料を見る (by the pointer: the menu keeps its highlight) and
+    one of the desk's viewers. Returns the script and the texts that must
+    show."""
+    name, path, text = rng.choice(DESK_PATHS)
+    stats["desk"] += 1
+    return "idle 5\nclick 140 278\nidle 30\n" + path + "idle 10\nquit\n", [text] if text else []
 
 
 def ranch(rng, stats, month):
@@ -219,59 +313,220 @@ def ranch(rng, stats, month):
 
 
 COURSES = ["SAPPORO", "HAKODATE", "FUKUSIMA", "NIIGATA", "TOKYO", "NAKAYAMA", "CHUKYO", "KYOTO", "HANSHIN", "KOKURA"]
+# The racecourses' short names as a booking holds them.
+COURSE_SHORT = [n.encode("cp932") for n in ["札幌", "函館", "福島", "新潟", "東京", "中山", "中京", "京都", "阪神", "小倉"]]
 MONTH_DAYS = [31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31]
-FULL_DIGITS = "０１２３４５６７８９"
+RACE_RECORD = 829  # a race's conditions record in the course's .ssk
+REST_WORDS = [w.encode("cp932") for w in ("放  牧", "温  泉", "笹  針")]
+# Horses in training: a line of USERHORS.DTA after its header.
+TRAINING_HEADER, TRAINING_LINE = 62, 69
+PLANNED_AT, PLANNED_LEN, JOCKEY_AT, JOCKEY_LEN = 40, 16, 57, 10
+# The jockeys of the registration's list (KIJO.DTA), by row; row 0 is the
+# player's own jockey, who may be booked like the others.
+JOCKEY_ROWS_SHOWN = 6
 
 
 def ordinal(month, day):
     return sum(MONTH_DAYS[:month - 1]) + day
 
 
-def race_for(game_dir, s, horse):
-    """A race of the coming days that the horse may run in, as a person reads
-    the programme: its age in the race's name, a maiden race while it has
-    not won; (course, row of the course's list) or None."""
-    age = horse[22:26].decode("cp932", "replace")  # "４歳"
-    if len(age) < 2 or age[0] not in FULL_DIGITS:
-        return None
+def digits(b, default=0):
+    try:
+        return int(b)
+    except ValueError:
+        return default
+
+
+def training_lines(game_dir):
+    """The horses in training: name, training column, planned race, jockey."""
+    data = read_bytes(game_dir, "USERHORS.DTA") or b""
+    lines = []
+    for at in range(TRAINING_HEADER, len(data) - TRAINING_LINE + 1, TRAINING_LINE):
+        line = data[at:at + TRAINING_LINE]
+        lines.append(dict(name=line[0:18], training=line[33:39], planned=line[PLANNED_AT:PLANNED_AT + PLANNED_LEN],
+                          jockey=line[JOCKEY_AT:JOCKEY_AT + JOCKEY_LEN]))
+    return lines
+
+
+def races_since_rest(game_dir, k):
+    data = read_bytes(game_dir, "USERHORS.URA") or b""
+    at = 57 + 57 * k
+    return digits(data[at + 7:at + 13].strip() or b"0")
+
+
+def rest_over(game_dir, k, s):
+    """Whether horse k's rest has ended by today: the stable's first visit
+    from that day on brings it back."""
+    data = read_bytes(game_dir, "USERHORS.URA") or b""
+    ends = data[57 + 57 * k:57 + 57 * k + 6]
+    today = b"%02d%02d%02d" % (s["year"] % 100, s["month"], s["day"])
+    if not ends.strip(b" ") or (today[:1] == b"9" and ends[:1] == b"0"):
+        return False
+    return today >= ends
+
+
+def horse_class(rec, year, month):
+    """Age, sex and class value of a register record, as the trainer reckons them."""
+    age = year - digits(rec[94:96]) + 1
+    if age < 0:
+        age += 100
+    counts = [digits(rec[397 + 3 * i:400 + 3 * i]) for i in range(12)]
+    starts, wins = sum(counts), counts[0] + counts[4] + counts[8]
+    e = digits(rec[433:440]) // 10  # tens of thousands of yen
+    if not starts:
+        value = 701 if age <= 3 or (age == 4 and month <= 3) else 702 if age == 4 else 703
+    elif not wins:
+        value = 703
+    elif age <= 3:
+        value = 4 if e <= 400 else 999
+    elif age == 4:
+        value = 999 if e > 1500 else (e + 99) // 100
+    else:
+        value = 999 if e > 3000 else (e + 199) // 200
+    return age, rec[91:92], value
+
+
+def may_run(age, sex, value, conditions):
+    """The race's conditions (type, symbol, class) against the horse."""
+    race_type, symbol = conditions[8], conditions[9:11]
+    limit = struct.unpack_from("<h", conditions, 11)[0]
+    if age >= 10:
+        return False
+    if limit in (999, 701, 702, 703):
+        if limit != value:
+            return False
+    elif limit < (0 if 701 <= value <= 703 else value):
+        return False
+    if (race_type in (11, 21) and age != 3) or (race_type in (12, 22) and age != 4):
+        return False
+    if (race_type in (13, 18, 23) and age < 4) or (race_type in (14, 19, 24) and age < 5):
+        return False
+    filly, colt, gelding = sex == b"2", sex == b"1", sex == b"3"
+    first, second = symbol[0:1], symbol[1:2]
+    if (first in (b"A", b"Q") and not filly) or (first in (b"R", b"S") and not colt):
+        return False
+    if (first in (b"T", b"U") or second == b"W") and filly:
+        return False
+    return not (second in (b"Y", b"Z") and gelding)
+
+
+def races_ahead(game_dir, s, rec):
+    """Races of the coming eight days (not today's) that the horse may run
+    in, as a person reads the programme and its conditions: a list of
+    (course, row of the course's list, month, day, race number)."""
     today = ordinal(s["month"], s["day"])
+    age, sex, value = horse_class(rec, s["year"], s["month"])
     found = []
     for c, stem in enumerate(COURSES):
         data = read_bytes(game_dir, stem + ".dta") or b""
+        conditions = read_bytes(game_dir, stem + ".ssk") or b""
         for row, at in enumerate(range(63, len(data) - 65, 66)):
             line = data[at:at + 66]
-            try:
-                month, day = int(line[7:9]), int(line[10:12])
-                name = line[13:53].decode("cp932")
-            except ValueError:
+            month, day, race = digits(line[7:9], -1), digits(line[10:12], -1), digits(line[4:6], -1)
+            meeting, meeting_day = digits(line[0:1], -1), digits(line[2:3], -1)
+            if min(month, day, race, meeting, meeting_day) < 1 or month > 12:
                 continue
-            if not 0 < ordinal(month, day) - today <= 8 or "障害" in name:
+            ahead = ordinal(month, day) - today
+            next_year = ahead < 0
+            if next_year:
+                ahead += 365
+            if not 0 < ahead <= 8:
                 continue
-            if name.startswith(age + "未勝利") or name.startswith(age + "新馬"):
-                found.append((c, row))
+            index = (meeting - 1) * 96 + (meeting_day - 1) * 12 + race - 1
+            cond = conditions[index * RACE_RECORD:(index + 1) * RACE_RECORD]
+            if len(cond) == RACE_RECORD and may_run(age + next_year, sex, value, cond):
+                found.append((c, row, month, day, race, index))
     return found
 
 
-def stable(rng, stats, game_dir=None, s=None):
-    """A trainer's button for the first horse: an entry in a race of the
-    coming days (the course, its list paged to the race, the first
-    jockey, agreed), a training or a rest."""
-    horses = read_bytes(game_dir, "USERHORS.DTA") if game_dir else None
-    races = race_for(game_dir, s, horses[62:62 + 69]) if horses and len(horses) >= 131 else None
-    button = rng.choice([1, 1, 2, 3, 4]) if races else rng.choice([2, 3, 4])
+def booking_key(course, month, day, race):
+    return b"%2d\x8c\x8e%2d\x93\xfa%2d\x82\x71" % (month, day, race) + COURSE_SHORT[course]
+
+
+def jockey_rows(game_dir):
+    """The short names of the registration's jockey list, by row."""
+    data = read_bytes(game_dir, "KIJO.DTA") or b""
+    lines = data.split(b"\r\n")[1:]
+    return [l[:JOCKEY_LEN] for l in lines if l.strip()][:JOCKEY_ROWS_SHOWN]
+
+
+def stable_plan(rng, game_dir, s):
+    """What the owner asks of the trainer today, reading his horses' lines:
+    an available horse without a booking is entered in a race it may run in
+    (a free jockey), else trained once after a race; a horse that has run
+    five races since its rest goes to pasture for a month. Returns
+    (button, row, details) or None."""
+    lines = training_lines(game_dir)
+    owned = player_horses(game_dir)
+    today = b"%2d\x8c\x8e%2d\x93\xfa" % (s["month"], s["day"])
+    jockeys = jockey_rows(game_dir)
+    entries, trainings, rests = [], [], []
+    for k, h in enumerate(lines[:8]):  # the list shows eight rows
+        if not h["name"].strip(b" ") or h["planned"].startswith(today):
+            continue
+        if h["training"] in REST_WORDS and not rest_over(game_dir, k, s):
+            continue
+        if h["planned"].strip(b" "):
+            continue  # booked: the owner waits for the race
+        if races_since_rest(game_dir, k) >= 5:
+            rests.append(k)
+            continue
+        recs = owned.get(h["name"])
+        races = races_ahead(game_dir, s, recs[0]) if recs else []
+        if races:
+            entries.append((k, races))
+        elif not h["training"].strip(b" ") or h["training"] in REST_WORDS:
+            trainings.append(k)
+    # The stable lad announces every horse back from its rest before the menu.
+    back = sum(1 for k, h in enumerate(lines) if h["training"] in REST_WORDS and rest_over(game_dir, k, s))
+    # Short of money, the owner retires a horse (a riding horse pays 800,000
+    # yen and its fees stop) while he keeps one.
+    free = [k for k, h in enumerate(lines[:8]) if h["name"].strip(b" ") and not h["planned"].strip(b" ")
+            and (h["training"] not in REST_WORDS or rest_over(game_dir, k, s))]
+    if s["money"] < 5e6 and len([h for h in lines if h["name"].strip(b" ")]) > 1 and free:
+        return 5, rng.choice(free), dict(back=back, lines=len(lines))
+    if entries:
+        k, races = rng.choice(entries)
+        course, row, month, day, race, index = rng.choice(races)
+        # A jockey who rides no other horse of the owner's in a race of the same number that day.
+        taken = {l["jockey"] for l in lines if l["planned"][:12] == booking_key(course, month, day, race)[:12]}
+        free = [j for j, name in enumerate(jockeys) if name not in taken] or [1]
+        return 1, k, dict(course=course, row=row, month=month, day=day, race=race, index=index,
+                          jockey=rng.choice(free), name=lines[k]["name"], back=back, lines=len(lines))
+    if rests and rng.random() < 0.5:
+        return 3, rng.choice(rests), dict(back=back, lines=len(lines))
+    if trainings:
+        return 2, rng.choice(trainings), dict(back=back, lines=len(lines))
+    return None
+
+
+# What the stable says when it takes no entry.
+REFUSALS = ["休養中です", "本日出走です", "今日のレースに登録す", "出走条件に合いません", "すみません。その日は"]
+
+
+def stable(rng, stats, plan):
+    """The trainer's button for one horse of the list: an entry (the course,
+    its list paged to the race, the jockey, agreed), a training on the dirt
+    course, a month at pasture or the retirement."""
+    button, k, d = plan
+    # The horse list is centred on its rows: five to eight, blank lines too.
+    top = (333 - 20 * max(5, min(8, d["lines"]))) // 2 + 35
     s_ = OUT + "click 518 330\nidle 50\n"
-    s_ += "key Down %d\nkey Enter\nidle 50\nclick 100 185\nidle 50\n" % button
+    s_ += "key Enter\nidle 30\n" * d["back"]
+    s_ += "key Down %d\nkey Enter\nidle 50\nclick 100 %d\nidle 50\n" % (button, top + 34 + 20 * k)
     if button == 1:
-        # By the pointer: a list keeps its highlight between visits.
-        course, row = rng.choice(races)
-        s_ += "click 40 %d\nidle 50\n" % (66 + 20 * course)
-        s_ += "click 580 336\nidle 20\n" * (row // 12)  # the race list's page-down button
-        s_ += "click 150 %d\nidle 50\n" % (114 + 20 * (row % 12))
-        s_ += "click 240 195\nidle 50\nkey Enter\nidle 30\n"  # the first jockey, agreed
+        # By the pointer: the course, the race list paged down, the race, the jockey.
+        s_ += "click 40 %d\nidle 50\n" % (66 + 20 * d["course"])
+        s_ += "click 580 336\nidle 20\n" * (d["row"] // 12)  # the race list's page-down button
+        s_ += "click 150 %d\nidle 50\n" % (114 + 20 * (d["row"] % 12))
+        s_ += "click 240 %d\nidle 50\nkey Enter\nidle 30\n" % (175 + 20 * d["jockey"])
         s_ += "key Esc\nidle 20\nkey Esc\nidle 20\n"
-        stats["entries"] += 1
+    elif button == 5:
+        s_ += "key Enter\nidle 50\nkey Enter\nidle 50\n"  # 決定, the stable lad's word read
+    elif button == 2:
+        s_ += "key Enter\nidle 50\nkey Enter\nidle 30\nkey Enter\nidle 30\nkey Enter\nidle 30\n"
     else:
-        s_ += "key Enter\nidle 50\nkey Enter\nidle 30\n"
+        s_ += "key Enter\nidle 50\nkey Enter\nidle 30\nkey Enter\nidle 30\nkey Enter\nidle 30\n"
     stats["stable"] += 1
     return s_ + "key Esc\nidle 20\n" + HOME
 
@@ -279,6 +534,69 @@ def stable(rng, stats, game_dir=None, s=None):
 # The game over, the two game clears and the end of the period.
 ENDINGS = ["ゲームオーバー", "ゲームクリア", "ゲーム期間が満了しました。"]
 END_OF_PERIOD = (18, 10, 25)  # the last day of play: 25 October '18
+
+# Work the game does behind a wait window, timed from its title to the
+# next text drawn: the race programme and the results of unwatched races.
+# The odds are timed from the odds-and-tickets item to the odds window.
+PHASES = [("programme", "出馬表作成中"), ("unwatched results", "レース結果更新中"), ("odds", "オッズ・購入")]
+WAIT_SECOND_LINE = "しばらくお待ち下さい。"
+TICK = os.sysconf("SC_CLK_TCK")
+
+# ---- what a session leaves in the game directory ---------------------------
+
+HOLDING_FILES = [("USERHORS.DTA", 62, 69), ("USERSIRE.DTA", 52, 55), ("USERTANE.DTA", 52, 55),
+                 ("USERMARE.DTA", 52, 55), ("USERCHLD.DTA", 68, 73)]
+
+
+def holdings(game_dir):
+    """The owner's animals by file, the register's records of his, the save."""
+    files = {name: [n for n in names_of(read_bytes(game_dir, name), h, l) if n.strip(b" ")]
+             for name, h, l in HOLDING_FILES}
+    return dict(files=files, register=player_horses(game_dir), save=read_save(game_dir))
+
+
+def compare_with_save_point(before, after, kind):
+    """After a killed session and a restart: what changed since the session
+    began must be nothing or the whole of the one action the session was
+    in; the save agrees with the other files. Returns a list of faults."""
+    faults = []
+    b, a = before["save"], after["save"]
+    if a is None:
+        return ["the save file is not whole"]
+    every = lambda h: [n for names in h["files"].values() for n in names]
+    had, has = every(before), every(after)
+    for name in set(has):
+        if has.count(name) > 1:
+            faults.append("horse %s is in more than one of the owner's files" % show(name))
+    lost = sorted(set(had) - set(has))
+    new = sorted(set(has) - set(had))
+    if b and (a["year"], a["month"], a["day"]) != (b["year"], b["month"], b["day"]):
+        return faults  # a day change: its work (bills, the New Year) is checked by the day's own checks
+    if not b:
+        return faults
+    delta = lambda row, col: a["ledger"][row][col] - b["ledger"][row][col]
+    trade_in, trade_out = delta(6, 0) + delta(7, 0), delta(6, 1) + delta(7, 1)
+    if len(lost) + len(new) > 1:
+        faults.append("%d animals lost and %d new in one action" % (len(lost), len(new)))
+    if new and trade_out <= 0 and kind == "market":
+        faults.append("%s bought but no price paid (the save behind the files)" % show(new[0]))
+    if trade_out > 0 and not new and a["serial"] == b["serial"]:
+        faults.append("%.0f yen paid at the market for nothing (the files behind the save)" % trade_out)
+    if lost and trade_in <= 0 and kind in ("market", "stable"):
+        faults.append("%s gone but no price received" % show(lost[0]))
+    if trade_in > 0 and not lost:
+        faults.append("%.0f yen received at the market for nothing" % trade_in)
+    if lost and kind not in ("market", "stable"):
+        faults.append("%s lost in a %s visit" % (show(lost[0]), kind))
+    if new and kind not in ("market", "ranch"):
+        faults.append("%s appeared in a %s visit" % (show(new[0]), kind))
+    # Money moves only with its ledger row.
+    spent = b["money"] - a["money"]
+    booked = sum(-delta(r, 0) + delta(r, 1) for r in range(1, 8))
+    if abs(spent - booked) > 0.5:
+        faults.append("money moved by %.0f yen, the ledger by %.0f" % (-spent, -booked))
+    return faults
+
 
 # ---- the run ----------------------------------------------------------------
 
@@ -292,22 +610,35 @@ class Soak:
         self.sessions = 0
         self.misses = 0
         self.game_seconds = 0.0
-        self.seconds = {}  # wall time by kind of session
+        self.year_time = {}  # wall and CPU seconds of the year, by where they went
+        self.all_time = {}
         self.kills_left = args.kills
         self.kills = 0
+        self.kill_outcomes = {}  # what a restart found, by outcome
+        self.kill_places = {}  # where the kills fell: the session's kind and what it was doing
         self.last_killed = False
         self.kill_window = 0.2  # seconds: the longest recent session, where a kill may fall
+        self.bookings = []  # (name, year, month, day, course, race) booked and not yet run
+        self.desk_before = None
 
     def fail(self, where, name, what):
         line = "FAIL year %d month %d day %d %s: %s (seed %d)" % (where + (name, what, self.args.seed))
         self.failures.append(line)
         print(line, flush=True)
 
-    def session(self, script, where, may_kill=True):
-        """One run of the game on the directory; returns the trace."""
+    def spend(self, what, wall, cpu):
+        for t in (self.year_time, self.all_time):
+            w, c = t.get(what, (0.0, 0.0))
+            t[what] = (w + wall, c + cpu)
+
+    def session(self, script, where, kind="visit", may_kill=True, seed=None):
+        """One run of the game on the directory; returns the trace. The
+        trace is read while the game writes it, so that the wait windows'
+        work is timed (wall and CPU) and a kill knows what it interrupted."""
         self.sessions += 1
         if self.args.verbose:
-            print("  session %d on %d-%02d-%02d: %s" % ((self.sessions,) + where + (script.count("\n"),)), flush=True)
+            print("  session %d on %d-%02d-%02d: %s, %d lines" % ((self.sessions,) + where + (kind, script.count("\n"))),
+                  flush=True)
         spath = os.path.join(self.dir, "soak-script.txt")
         tpath = os.path.join(self.dir, "soak-trace.txt")
         with open(spath, "w", encoding="utf-8") as f:
@@ -315,58 +646,116 @@ class Soak:
         if os.path.exists(tpath):
             os.remove(tpath)
         env = dict(os.environ, TURFHOLD_VIDEO="headless", TURFHOLD_SCRIPT=spath, TURFHOLD_TRACE=tpath,
-                   TURFHOLD_SEED=str(self.rng.randrange(1, 1 << 31)),
+                   TURFHOLD_SEED=str(seed or self.rng.randrange(1, 1 << 31)),
                    TURFHOLD_GLYPHS=os.path.join(self.dir, "soak-glyphs.bin"))
+        kill_at = None
+        snapshot = None
+        if may_kill and self.kills_left > 0 and self.rng.random() < self.args.kill_chance:
+            kill_at = self.rng.uniform(0.0, self.kill_window)
+            snapshot = holdings(self.dir)  # the last save point and the files as the session finds them
         start = time.monotonic()
-        killed = False
+        killed, status, usage = False, None, None
+        trace, pending, recent = [], b"", []
+        phase = None  # (name, wall, cpu) of an open wait window
         with open(os.devnull, "wb") as null:
             p = subprocess.Popen([os.path.join(self.bin, "turfhold")], cwd=self.dir, env=env, stdout=null, stderr=null)
-            if may_kill and self.kills_left > 0 and self.rng.random() < self.args.kill_chance:
-                # SIGKILL at a random moment of the run: no shutdown of its own.
-                try:
-                    p.wait(timeout=self.rng.uniform(0.0, self.kill_window))
-                except subprocess.TimeoutExpired:
-                    p.kill()
+            tf = None
+            while True:
+                pid, raw, usage = os.wait4(p.pid, os.WNOHANG)
+                if tf is None and os.path.exists(tpath):
+                    tf = open(tpath, "rb")
+                if tf is not None:
+                    pending += tf.read()
+                    *done, pending = pending.split(b"\n")
+                    for line in done:
+                        text = line.decode("utf-8", "replace")
+                        trace.append(text)
+                        if phase and WAIT_SECOND_LINE not in text and phase[3] not in text:
+                            cpu = self.cpu_of(p.pid) if not pid else phase[2]
+                            self.spend(phase[0], time.monotonic() - phase[1], max(0.0, cpu - phase[2]))
+                            phase = None
+                        for name, marker in PHASES:
+                            if not phase and marker in text and text.startswith("text "):
+                                phase = (name, time.monotonic(), self.cpu_of(p.pid), marker)
+                        if text.startswith("text "):
+                            recent = (recent + [text.split(" ", 5)[-1]])[-4:]
+                if pid:
+                    status = os.waitstatus_to_exitcode(raw)
+                    p.returncode = status
+                    break
+                elapsed = time.monotonic() - start
+                if kill_at is not None and elapsed >= kill_at and not killed:
+                    os.kill(p.pid, signal.SIGKILL)  # no shutdown of its own
                     killed = True
-            try:
-                status = p.wait(timeout=120)
-            except subprocess.TimeoutExpired:
-                p.kill()
-                p.wait()
-                status = "hang"
-        self.game_seconds += time.monotonic() - start
-        self.kill_window = max(self.kill_window * 0.9, time.monotonic() - start)
+                elif elapsed > self.args.hang_seconds and not killed:
+                    os.kill(p.pid, signal.SIGKILL)
+                    killed, status = True, "hang"
+                time.sleep(0.002)
+            if tf is not None:
+                tf.close()
+        seconds = time.monotonic() - start
+        cpu = (usage.ru_utime + usage.ru_stime) if usage else 0.0
+        self.game_seconds += seconds
+        self.spend("sessions", seconds, cpu)
+        self.last_cpu = cpu
+        if not killed:
+            self.kill_window = max(self.kill_window * 0.9, seconds)
         if may_kill:
-            self.last_killed = killed
-        if killed:
+            self.last_killed = killed and status != "hang"
+        if killed and status != "hang":
             self.kills_left -= 1
             self.kills += 1
-            self.after_kill(where)
+            self.after_kill(where, kind, snapshot, "\n".join(recent))
             return ""
-        trace = ""
-        if os.path.exists(tpath):
-            with open(tpath, encoding="utf-8", errors="replace") as f:
-                trace = f.read()
+        text = "\n".join(trace)
         if status == 4:
             self.misses += 1  # a text the bot waited for did not come: the bot's miss, not the game's
         elif status not in (0, 3):
             self.keep(where)
             self.fail(where, "turfhold", "exit status %s" % status)
-        for line in trace.splitlines():
+        for line in trace:
             if line.startswith("fatal ") or line.startswith("error "):
                 self.keep(where)
                 self.fail(where, line.split(" ")[1] if line.startswith("error ") else "turfhold", line)
-        return trace
+        return text
 
-    def after_kill(self, where):
+    @staticmethod
+    def cpu_of(pid):
+        try:
+            with open("/proc/%d/stat" % pid) as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+            return (int(fields[11]) + int(fields[12])) / TICK
+        except (OSError, IndexError, ValueError):
+            return 0.0
+
+    def after_kill(self, where, kind, before, last_line):
         """After a kill: the game starts to its home menu, turfcheck passes,
-        no horse is lost or duplicated, the money agrees with the ledger and
-        the save is not behind the register."""
-        trace = self.session("idle 50\nquit\n", where, may_kill=False)
+        every horse once in the register and the indexes, the money agrees
+        with the ledger, and against the files as they were when the
+        session began (the last save point): no horse duplicated or lost,
+        no money created or lost, nothing but the one action."""
+        place = "%s: %s" % (kind, kill_place(last_line))
+        self.kill_places[place] = self.kill_places.get(place, 0) + 1
+        if self.args.verbose:
+            print("    killed on %d-%02d-%02d in %s (%s)" % (where + (place, last_line.replace("\n", " / "))), flush=True)
+        failures = len(self.failures)
+        trace = self.session("idle 50\nquit\n", where, "restart", may_kill=False)
         if "外出する" not in trace:
             self.fail(where, "turfhold", "after a kill the game did not start to its home menu")
         self.check_money(where)
         self.check_dir(where)
+        after = holdings(self.dir)
+        for fault in compare_with_save_point(before, after, kind):
+            self.fail(where, SAVE, "after a kill in %s: %s" % (place, fault))
+        b, a = before["save"], after["save"]
+        if len(self.failures) > failures:
+            outcome = "failed"
+        elif b and a and (a["year"], a["month"], a["day"], a["hour"], a["minute"]) != \
+                (b["year"], b["month"], b["day"], b["hour"], b["minute"]) or holdings_changed(before, after):
+            outcome = "came back after the action or a later save point"
+        else:
+            outcome = "came back at the session's start"
+        self.kill_outcomes[outcome] = self.kill_outcomes.get(outcome, 0) + 1
 
     def keep(self, where):
         """Keeps the script and trace of a failed session for its replay."""
@@ -398,6 +787,8 @@ class Soak:
                 self.fail(where, SAVE, "next serial %d, but horse %s has %s" % (s["serial"], show(name), serial.decode()))
         return owned
 
+    # ---- a game year ----
+
     def run(self):
         a = self.args
         self.out = a.dir or tempfile.mkdtemp(prefix="turfsoak-")
@@ -413,22 +804,30 @@ class Soak:
         report_year = s["year"]
         sizes_before = file_sizes(self.dir)
         print("seed %d, game directory %s" % (a.seed, self.dir), flush=True)
-        print("%-5s %15s %6s %5s %5s %8s %12s %12s %8s" % ("year", "money", "horses", "runs", "wins",
-                                                            "tickets", "staked", "paid", "seconds"))
+        print("%-5s %15s %6s %5s %5s %8s %12s %12s %8s %8s" % ("year", "money", "horses", "runs", "wins", "tickets",
+                                                                "staked", "paid", "seconds", "CPU s"))
         last_progress = (s["year"], s["month"], s["day"], s["hour"])
         stuck = 0
         while True:
             where = (s["year"], s["month"], s["day"])
-            if s["weekday"] in (0, 6) and s["hour"] < 17:
+            race_day = s["weekday"] in (0, 6)
+            if race_day and s["hour"] < 17:
                 self.play_day(s, stats)
                 s = self.check_money(where) or s
+                if self.waits_at_home(s):
+                    # Tickets held or a horse of his running today: the owner
+                    # waits at home for the afternoon's results.
+                    self.timed("race days: at home, the clock running", lambda: self.session(WAIT_AT_HOME, where, "home"))
+                    s = self.check_money(where) or s
                 stats["staked"] += s["ledger"][LEDGER_TICKETS][1]
                 stats["paid"] += s["ledger"][LEDGER_TICKETS][0]
+                stats["prizes"] += s["ledger"][4][0]
             herd = self.herd()
-            start = time.monotonic()
-            self.note_ending(self.session(SLEEP, where))
-            kind = "sleep, race day" if s["weekday"] in (0, 6) else "sleep, other days"
-            self.seconds[kind] = self.seconds.get(kind, 0.0) + time.monotonic() - start
+            script = SLEEP_MONTH if crosses_month(s) else SLEEP
+            # From a race day's morning the sleep plays out its races; from
+            # its evening (or a weekday) it passes the other days.
+            kind = "race days: sleep" if race_day and s["hour"] < 17 else "other days: sleep"
+            self.note_ending(self.timed(kind, lambda: self.session(script, where, "sleep")))
             s2 = self.check_money(where)
             if s2 is None:
                 break
@@ -442,7 +841,10 @@ class Soak:
                 else:
                     self.fail(where, SAVE, "the date does not move on")
                     break
+            self.check_bookings(where, s2, stats)
             month_changed = (s2["year"], s2["month"]) != (s["year"], s["month"])
+            if s2["month"] == 1 and month_changed:
+                herd = self.herd()  # the New Year's retirements come before January's bill
             if month_changed and not self.last_killed:
                 # The month's fees, charged on the first day of the new month.
                 led = s2["ledger"]
@@ -464,14 +866,21 @@ class Soak:
                 self.report_sizes(report_year, sizes_before, sizes)
                 sizes_before = sizes
                 stats = self.fresh_stats()
+                self.year_time = {}
                 year_start = time.monotonic()
                 report_year = s2["year"]
             s = s2
             if done or ended:
                 break
-        print("wall time by session: " + ", ".join("%s %.1f s" % kv for kv in sorted(self.seconds.items())))
+        print("whole run: " + self.time_split(self.all_time))
         if self.args.kills:
-            print("%d kills (SIGKILL), each followed by a start, turfcheck and the file checks" % self.kills)
+            print("%d kills (SIGKILL), each followed by a start to the home menu, turfcheck, the file checks and a "
+                  "comparison with the files and the save as the killed session found them" % self.kills)
+            for outcome, n in sorted(self.kill_outcomes.items()):
+                print("  %4d %s" % (n, outcome))
+            print("  where the kills fell:")
+            for place, n in sorted(self.kill_places.items(), key=lambda kv: -kv[1]):
+                print("  %4d %s" % (n, place))
         print("%d sessions (%d with a text that did not come), %.1f s in the game, %d failures"
               % (self.sessions, self.misses, self.game_seconds, len(self.failures)))
         if not self.failures and not a.dir and not a.keep:
@@ -479,6 +888,59 @@ class Soak:
         elif self.failures:
             print("scripts and traces of the failed sessions kept in %s" % self.out)
         return 1 if self.failures else 0
+
+    def timed(self, what, fn):
+        """Runs a session; its wall and CPU time go to `what`, less what its
+        wait windows took (timed as they were seen)."""
+        inner = {k: v for k, v in self.year_time.items() if k in dict(PHASES)}
+        start = time.monotonic()
+        result = fn()
+        wall = time.monotonic() - start
+        cpu = getattr(self, "last_cpu", 0.0)
+        for name in dict(PHASES):
+            w0, c0 = inner.get(name, (0.0, 0.0))
+            w1, c1 = self.year_time.get(name, (0.0, 0.0))
+            wall, cpu = wall - (w1 - w0), cpu - (c1 - c0)
+        self.spend(what, max(0.0, wall), max(0.0, cpu))
+        return result
+
+    def waits_at_home(self, s):
+        save = read_bytes(self.dir, SAVE) or b""
+        if any(save[30:30 + 3872]):
+            return True
+        today = b"%2d\x8c\x8e%2d\x93\xfa" % (s["month"], s["day"])
+        return any(h["planned"].startswith(today) for h in training_lines(self.dir))
+
+    def check_bookings(self, where, s, stats):
+        """A horse booked for a race of a day now past has run in it: its
+        record holds the race."""
+        today = ((s["year"] - 95) % 100, ordinal(s["month"], s["day"]))
+        left = []
+        owned = None
+        for b in self.bookings:
+            name, year, month, day, course, race, index = b
+            if ((year - 95) % 100, ordinal(month, day)) >= today:
+                left.append(b)
+                continue
+            owned = owned if owned is not None else player_horses(self.dir)
+            recs = owned.get(name)
+            if not recs:
+                continue  # no longer his
+            entries = (recs[0][HISTORY_AT + k * HISTORY_ENTRY:HISTORY_AT + (k + 1) * HISTORY_ENTRY]
+                       for k in range(HISTORY_ENTRIES))
+            if any(e[37:41] == b"%02d%02d" % (month, day) and e[0:2] == b"%02d" % (course + 1)
+                   and e[6:8] == b"%02d" % race for e in entries):
+                stats["ran"] += 1
+            else:
+                # Whether the race itself was run: its result of the year in the course's conditions file.
+                ssk = read_bytes(self.dir, COURSES[course] + ".ssk") or b""
+                result = ssk[index * RACE_RECORD:(index + 1) * RACE_RECORD]
+                run = len(result) == RACE_RECORD and result[1] == year
+                self.fail(where, "KYOSOBA.DTA", "horse %s was booked for race %d at %s on %d/%d but did not run (%s)"
+                          % (show(name), race, COURSES[course], month, day,
+                             "the race's result is recorded; the horse's record lacks it" if run else
+                             "the race has no result"))
+        self.bookings = left
 
     def ended(self):
         """An ending: the game-over or game-clear screens, or the end of the period."""
@@ -497,32 +959,142 @@ class Soak:
                 print("ending: %s" % text, flush=True)
 
     def fresh_stats(self):
-        return dict(tickets=0, staked=0.0, paid=0.0, watched=0, market=0, ranch=0, stable=0, entries=0)
+        return dict(tickets=0, staked=0.0, paid=0.0, prizes=0.0, watched=0, market=0, sales=0, ranch=0, stable=0,
+                    entries=0, ran=0, hall=0, predictions=0, desk=0, refused=0, retired=0)
 
     def play_day(self, s, stats):
         rng = self.rng
         where = (s["year"], s["month"], s["day"])
         horses = len(names_of(read_bytes(self.dir, "USERHORS.DTA"), 62, 69))
         plan = []
-        # A careful owner: buys only while the cash stays above 20 million.
-        if rng.random() < 0.25 and horses < 8 and s["money"] > 2e7:
-            plan.append(("market", market(rng, stats, s["month"])))
+        # A careful owner: buys a local horse whose price leaves two years
+        # of the herd's fees and 10 million in hand, a mare or a share while 40
+        # million and two years of fees are; sells a share, a mare or a foal
+        # when the cash falls below 10 million; bets only while he holds 20
+        # million.
+        monthly = TRAINING_FEE * (horses + 1) + KEEPING_COST * self.herd()[1]
+        if rng.random() < 0.3 and horses < (2 if s["money"] < 4e7 else 6):
+            plan.append(("local horse", None))
+        elif rng.random() < 0.1 and s["money"] > 4e7 + 24 * monthly:
+            plan.append(("market", lambda: market(rng, stats, s["month"], what=rng.choice(["mare", "share"]))))
+        elif s["money"] < 1e7 and rng.random() < 0.5:
+            # Shares go first, then mares, foals last (they are next year's horses).
+            what = [w for w, (f, h, l) in SALE_FILES.items() if names_of(read_bytes(self.dir, f), h, l)]
+            if what:
+                sold = what[0]
+                plan.append(("market", lambda: market(rng, stats, s["month"], sell=sold)))
         if rng.random() < 0.25:
-            plan.append(("ranch", ranch(rng, stats, s["month"])))
-        if horses and rng.random() < 0.35:
-            plan.append(("stable", stable(rng, stats, self.dir, s)))
-        if rng.random() < 0.6:
-            plan.append(("racecourse", racecourse(rng, stats)))
-        for kind, script in plan:
-            start = time.monotonic()
-            self.note_ending(self.session(script, where))
-            self.seconds[kind] = self.seconds.get(kind, 0.0) + time.monotonic() - start
+            plan.append(("ranch", lambda: ranch(rng, stats, s["month"])))
+        if horses and rng.random() < 0.8:
+            plan += [("stable", None)] * min(horses, 3)
+        if rng.random() < 0.5:
+            plan.append(("racecourse", lambda: racecourse(rng, stats, s["money"] > 2e7)))
+        if rng.random() < 0.25 and s["money"] > 2e7:
+            plan.append(("hall", lambda: offtrack(rng, stats)))
+        if rng.random() < 0.2:
+            plan.append(("desk", None))
+        rng.shuffle(plan)
+        for kind, make in plan:
+            if kind == "stable":
+                self.visit_stable(where, stats)
+            elif kind == "local horse":
+                self.buy_local_horse(where, stats, 1e7 + 24 * monthly)
+            elif kind == "desk":
+                self.visit_desk(where, stats)
+            else:
+                self.note_ending(self.timed("race days: " + VISIT_NAMES[kind], lambda: self.session(make(), where, kind)))
             self.check_money(where)
 
+    def buy_local_horse(self, where, stats, reserve):
+        """A look at the local horses' prices, then, with the same seed (so
+        the same offers), the purchase of one the cash allows."""
+        seed = self.rng.randrange(1, 1 << 31)
+        trace = self.timed("race days: market", lambda: self.session(LOCAL_OFFERS + "idle 10\nquit\n", where, "market",
+                                                                    seed=seed))
+        s = read_save(self.dir)
+        if self.last_killed or not s:
+            return
+        prices = offer_prices(trace)
+        fit = [k for k, price in prices.items() if price * 10000.0 <= s["money"] - reserve]
+        if not fit:
+            return
+        k = self.rng.choice(fit)
+        script = market(self.rng, stats, s["month"], what="local", row=k)
+        self.note_ending(self.timed("race days: market", lambda: self.session(script, where, "market", seed=seed)))
+        after = read_save(self.dir)
+        if after and not self.last_killed and after["money"] < 0:
+            self.fail(where, SAVE, "a local horse of %d0,000 yen took the cash below zero" % prices[k])
+
+    def visit_stable(self, where, stats):
+        s = read_save(self.dir)
+        plan = stable_plan(self.rng, self.dir, s) if s else None
+        if not plan:
+            return
+        button, k, d = plan
+        lines_before = training_lines(self.dir)
+        trace = self.timed("race days: " + VISIT_NAMES["stable"],
+                           lambda: self.session(stable(self.rng, stats, plan), where, "stable"))
+        if button == 5 and not self.last_killed:
+            if all(h["name"] != lines_before[k]["name"] for h in training_lines(self.dir)):
+                stats["retired"] += 1
+            return
+        if self.last_killed or button != 1:
+            return
+        lines = training_lines(self.dir)
+        want = booking_key(d["course"], d["month"], d["day"], d["race"])
+        if k < len(lines) and lines[k]["name"] == d["name"] and lines[k]["planned"] == want:
+            stats["entries"] += 1
+            year = s["year"] + (1 if ordinal(d["month"], d["day"]) < ordinal(s["month"], s["day"]) else 0)
+            self.bookings.append((d["name"], year % 100, d["month"], d["day"], d["course"], d["race"], d["index"]))
+        else:
+            # The trainer or the jockey said no, or the bot's clicks went astray.
+            stats["refused"] += 1
+            said = [t for t in REFUSALS if t in trace]
+            if self.args.verbose or said:
+                print("    no booking of %s for race %d at %s on %d/%d: %s" % (
+                    show(d["name"]), d["race"], COURSES[d["course"]], d["month"], d["day"], ", ".join(said) or "?"))
+
+    def visit_desk(self, where, stats):
+        """The reference desk changes no data file."""
+        before = data_files(self.dir)
+        script, shown = desk(self.rng, stats)
+        trace = self.timed("race days: " + VISIT_NAMES["desk"], lambda: self.session(script, where, "desk"))
+        if self.last_killed:
+            return
+        for text in shown:
+            if text not in trace:
+                self.misses += 1
+        after = data_files(self.dir)
+        for name in sorted(set(before) | set(after)):
+            if before.get(name) != after.get(name):
+                self.fail(where, name, "changed by a look at the reference desk")
+
     def report(self, year, s, owned, runs, wins, stats, seconds):
-        print("'%02d   %15.0f %6d %5d %5d %8d %12.0f %12.0f %8.1f   (watched %d, market %d, ranch %d, stable %d, entries %d)"
-              % (year % 100, s["money"], len(owned), runs, wins, stats["tickets"], stats["staked"], stats["paid"],
-                 seconds, stats["watched"], stats["market"], stats["ranch"], stats["stable"], stats["entries"]), flush=True)
+        cpu = sum(c for k, (w, c) in self.year_time.items() if k == "sessions")
+        print("'%02d   %15.0f %6d %5d %5d %8d %12.0f %12.0f %8.1f %8.1f" % (
+            year % 100, s["money"], len(owned), runs, wins, stats["tickets"], stats["staked"], stats["paid"], seconds,
+            cpu), flush=True)
+        print("      entries %d (ran as booked %d, not booked %d), prizes %.0f yen; visits: racecourse %d, market %d "
+              "bought and %d sold, ranch %d, stable %d (%d retired), hall %d (%d predictions), desk %d" % (
+                  stats["entries"], stats["ran"], stats["refused"], stats["prizes"], stats["watched"], stats["market"],
+                  stats["sales"], stats["ranch"], stats["stable"], stats["retired"], stats["hall"], stats["predictions"],
+                  stats["desk"]))
+        print("      time: " + self.time_split(self.year_time), flush=True)
+
+    @staticmethod
+    def time_split(t):
+        """Wall (CPU) seconds: race days by the game's work, then other days."""
+        get = lambda k: t.get(k, (0.0, 0.0))
+        race = [("programme", get("programme")), ("odds", get("odds")),
+                ("unwatched results", get("unwatched results")),
+                ("watched races", get("race days: " + VISIT_NAMES["racecourse"]))]
+        race += [(k[11:], v) for k, v in sorted(t.items()) if k.startswith("race days: ")
+                 and k != "race days: " + VISIT_NAMES["racecourse"]]
+        other = get("other days: sleep")
+        total = lambda items: (sum(w for _, (w, c) in items), sum(c for _, (w, c) in items))
+        rw, rc = total(race)
+        return "race days %.1f s (CPU %.1f s: %s); other days %.1f s (CPU %.1f s)" % (
+            rw, rc, ", ".join("%s %.1f (%.1f)" % (k, w, c) for k, (w, c) in race), other[0], other[1])
 
     def report_sizes(self, year, before, after):
         grown = ["%s %+d" % (n, after.get(n, 0) - before.get(n, 0)) for n in after
@@ -530,6 +1102,48 @@ class Soak:
         grown += ["%s removed" % n for n in before if n not in after]
         total = sum(after.values())
         print("      files: %d bytes in all; changed: %s" % (total, ", ".join(grown) or "none"), flush=True)
+
+
+VISIT_NAMES = {"market": "market", "ranch": "ranch", "stable": "stable", "racecourse": "racecourse (tickets, a race)",
+               "hall": "off-track hall", "desk": "reference desk", "home": "at home"}
+
+
+def crosses_month(s):
+    """Whether the sleep from this day passes the end of the month: to the
+    next Saturday from a weekday or Sunday, to Sunday from Saturday."""
+    ahead = 1 if s["weekday"] == 6 else (6 - s["weekday"]) % 7 or 7
+    return s["day"] + ahead > MONTH_DAYS[s["month"] - 1]
+
+
+def holdings_changed(before, after):
+    return before["files"] != after["files"]
+
+
+def data_files(game_dir):
+    """Every file of the game directory but the save, the work file and the bot's own."""
+    out = {}
+    for n in sorted(os.listdir(game_dir)):
+        path = os.path.join(game_dir, n)
+        if os.path.isfile(path) and n not in (SAVE, "TMPFILE") and not n.startswith("soak-"):
+            with open(path, "rb") as f:
+                out[n] = f.read()
+    return out
+
+
+# What the game showed last before a kill, by the texts of its screens.
+KILL_PLACES = [("出馬表作成中", "the race programme"), ("レース結果更新中", "unwatched results"),
+               ("年次処理実行中", "the New Year"), ("月次処理実行中", "the month's bill"), ("預託料", "the month's bill"),
+               ("しばらくお待ち下さい", "a wait window"), ("馬名入力", "naming a horse"), ("承知しました", "an entry"),
+               ("眠ります", "going to sleep")]
+
+
+def kill_place(last_line):
+    for text, place in KILL_PLACES:
+        if text in last_line:
+            return place
+    if not last_line:
+        return "starting"
+    return "at play"
 
 
 # ---- hostile data sets ------------------------------------------------------
@@ -697,6 +1311,7 @@ def main():
     ap.add_argument("--verbose", action="store_true", help="one line per session")
     ap.add_argument("--keep", action="store_true", help="keep the temporary directory")
     a = ap.parse_args()
+    a.build = os.path.abspath(a.build)  # the game runs in its own directory
     if a.hostile:
         return hostile(a)
     if not (a.months or a.years or a.period):

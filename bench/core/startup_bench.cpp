@@ -1,10 +1,13 @@
 // What a player waits for at start-up: the display with its fonts, the saved
 // game, and the home scene with its frame and picture, on the real data set;
 // and the whole program, headless from its start to the home menu and its
-// end, beside one read of every file of the data set.
+// end, beside one read of every file of the data set, in this process and
+// by cat. The programs run report their own processor time (cpu_ms: user
+// and system, per run) beside the wall time.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -25,23 +28,36 @@
 
 namespace {
 
+namespace fs = std::filesystem;
+
+// The glyph store, and the 16-dot grid drawn beside it, in a directory of
+// the benchmark's own, as the play command's directory is for a player.
+const fs::path& glyphDirectory() {
+    static bench::ScratchDir dir{"turfbench-glyphs"};
+    return dir.path();
+}
+
 void inDataSet() {
     static bool done = false;
     if (done) return;
     done = true;
+    ::setenv("TURFHOLD_GLYPHS", (glyphDirectory() / "glyphs.bin").c_str(), 1);
     std::filesystem::current_path(TURF_DATASET_DIR);
     plat::startSession();
 }
 
+// Argument 1: every start as the first one, the font drawn anew; 0: the grid
+// drawn by an earlier start is read.
 void BM_DisplayAndFonts(benchmark::State& state) {
     inDataSet();
     for (auto _ : state) {
+        if (state.range(0)) fs::remove(glyphDirectory() / "fullwidth16.cache");
         plat::closeFontService();
         initDisplay();
         benchmark::DoNotOptimize(openGlyphReader());
     }
 }
-BENCHMARK(BM_DisplayAndFonts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DisplayAndFonts)->ArgName("first")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_LoadSaveFile(benchmark::State& state) {
     inDataSet();
@@ -61,13 +77,12 @@ void BM_HomeSceneWithDateBar(benchmark::State& state) {
 }
 BENCHMARK(BM_HomeSceneWithDateBar)->Unit(benchmark::kMicrosecond);
 
-namespace fs = std::filesystem;
-
 extern "C" char** environ;
 
 // Runs a program to its end with the environment given (on top of this
-// one's); its exit status, -1 when it did not end by itself.
-int runProgram(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+// one's), standard output to /dev/null; its exit status, -1 when it did not
+// end by itself. The processor time it took is added to cpuSeconds.
+int runProgram(const std::vector<std::string>& args, const std::vector<std::string>& env, double& cpuSeconds) {
     std::vector<std::string> all(env);
     for (char** e = environ; *e; ++e) all.emplace_back(*e);  // the first of a name wins
     std::vector<char*> argv, envp;
@@ -83,7 +98,10 @@ int runProgram(const std::vector<std::string>& args, const std::vector<std::stri
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) return -1;
     int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return -1;
+    struct rusage usage {};
+    if (wait4(pid, &status, 0, &usage) != pid) return -1;
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    cpuSeconds += seconds(usage.ru_utime) + seconds(usage.ru_stime);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -99,7 +117,9 @@ struct GameDirectory {
         std::ofstream(script) << "quit\n";
         env = {"TURFHOLD_VIDEO=headless", "TURFHOLD_SEED=1", "TURFHOLD_SCRIPT=" + script.string(),
                "TURFHOLD_GLYPHS=" + (dir.path() / "glyphs.bin").string()};
-        ready = runProgram({std::string(TURF_BIN_DIR) + "/glyphseed", (dir.path() / "GAIJI.FNT").string()}, env) == 0;
+        double cpu = 0;
+        ready =
+            runProgram({std::string(TURF_BIN_DIR) + "/glyphseed", (dir.path() / "GAIJI.FNT").string()}, env, cpu) == 0;
     }
 };
 
@@ -110,11 +130,13 @@ void BM_HeadlessStartToHomeAndEnd(benchmark::State& state) {
         return;
     }
     fs::current_path(game.dir.path());
+    double cpu = 0;
     for (auto _ : state)
-        if (runProgram({std::string(TURF_BIN_DIR) + "/turfhold"}, game.env) != 0) {
+        if (runProgram({std::string(TURF_BIN_DIR) + "/turfhold"}, game.env, cpu) != 0) {
             state.SkipWithError("turfhold did not end with status 0");
             break;
         }
+    state.counters["cpu_ms"] = benchmark::Counter(cpu * 1e3, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_HeadlessStartToHomeAndEnd)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -141,5 +163,21 @@ void BM_ReadEveryFileOfTheDataSet(benchmark::State& state) {
     state.counters["files"] = static_cast<double>(files.size());
 }
 BENCHMARK(BM_ReadEveryFileOfTheDataSet)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same read by a program of its own: cat of every file to /dev/null.
+void BM_CatEveryFileOfTheDataSet(benchmark::State& state) {
+    std::vector<std::string> args = {"/bin/cat"};
+    for (const auto& entry : fs::directory_iterator(TURF_DATASET_DIR))
+        if (entry.is_regular_file()) args.push_back(entry.path().string());
+    double cpu = 0;
+    for (auto _ : state)
+        if (runProgram(args, {}, cpu) != 0) {
+            state.SkipWithError("cat did not end with status 0");
+            break;
+        }
+    state.counters["cpu_ms"] = benchmark::Counter(cpu * 1e3, benchmark::Counter::kAvgIterations);
+    state.counters["files"] = static_cast<double>(args.size() - 1);
+}
+BENCHMARK(BM_CatEveryFileOfTheDataSet)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

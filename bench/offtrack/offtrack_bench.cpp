@@ -1,6 +1,7 @@
-// The off-track hall's prediction (one odds computation) and the desk's
-// management table and newspaper on the real data set, headless, each
-// beside the time it takes only to read the files it reads once.
+// The off-track hall's prediction (one odds computation) and the live talk
+// of its entrance, and the desk's management table and newspaper on the real
+// data set, headless, each beside the time it takes only to read the files it
+// reads once.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include "bench/scratch_dir.h"
 #include "core/calendar.h"
 #include "core/game_state.h"
+#include "core/speaker.h"
 #include "data/horse_register.h"
 #include "data/odds.h"
 #include "data/pedigree.h"
@@ -19,6 +21,7 @@
 #include "data/racecourse_menu.h"
 #include "data/record_file.h"
 #include "display/screen.h"
+#include "offtrack/offtrack_hall.h"
 #include "platform/script.h"
 #include "platform/session.h"
 #include "programme/race_programme.h"
@@ -64,6 +67,29 @@ void BM_ReadPredictionFiles(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadPredictionFiles)->Unit(benchmark::kMillisecond);
 
+// One six-second refresh of the entrance's live talk as the player sees it:
+// the talk standing put back, a random tipster's new talk read and drawn.
+void BM_LiveRefresh(benchmark::State& state) {
+    raceDay();
+    game().currentPlace = kPlaceOffTrackHall;
+    showLiveTalk();
+    for (auto _ : state) {
+        closeKeptSpeakerDialog();
+        showLiveTalk();
+    }
+    closeKeptSpeakerDialog();
+    game().currentPlace = kPlaceHome;
+}
+BENCHMARK(BM_LiveRefresh)->Unit(benchmark::kMillisecond);
+
+// A tipster's portrait (the largest of the six) and the conversation file
+// with its index.
+void BM_ReadLiveRefreshFiles(benchmark::State& state) {
+    raceDay();
+    for (auto _ : state) readAll({"yoso3.xg4", "KAIWA.IDX", "KAIWA.DTA"});
+}
+BENCHMARK(BM_ReadLiveRefreshFiles)->Unit(benchmark::kMillisecond);
+
 // The table opened and closed with a key.
 void BM_ManagementTable(benchmark::State& state) {
     raceDay();
@@ -90,9 +116,11 @@ void BM_Newspaper(benchmark::State& state) {
 }
 BENCHMARK(BM_Newspaper)->Unit(benchmark::kMillisecond);
 
+// The day's cards of the racecourse (the newspaper reads one of them) and
+// the card's form.
 void BM_ReadNewspaperFiles(benchmark::State& state) {
     const int course = raceDay();
-    for (auto _ : state) readAll({courseFileName(course, "dnm"), courseFileName(course, "dta"), "denma.frm"});
+    for (auto _ : state) readAll({courseFileName(course, "dnm"), "denma.frm"});
 }
 BENCHMARK(BM_ReadNewspaperFiles)->Unit(benchmark::kMillisecond);
 

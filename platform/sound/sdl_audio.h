@@ -1,5 +1,5 @@
-// The SDL audio device as the FM driver's output, for the game itself: the
-// program offers it (fm::offerOutput) before start-up.
+// The SDL audio device as the FM driver's output, for the game itself: part
+// of the window module, offered (fm::offerOutput) when the window loads.
 #pragma once
 
 namespace fm {

@@ -226,12 +226,7 @@ protected:
         std::copy(payouts, payouts + kOutcomePayouts, o.payouts);
         return o;
     }
-    void processAll() {
-        ASSERT_TRUE(processResult(outcome));
-        updateRunnerRecords(outcome);
-        updateJockeyRecords(outcome);
-        updateTrainerRecords(outcome);
-    }
+    void processAll() { recordRaceResult(outcome); }
     std::string resultRecord() { return readFile("TOKYO.ssk").substr(kResultRecordSize * kIndex, kResultRecordSize); }
     const char* block(const std::string& r, int p) { return fieldAt(r.data(), race_result::finisher, p); }
 
@@ -643,6 +638,24 @@ std::string gradedList(int won) {
 }
 
 }  // namespace
+
+TEST_F(RaceResultTest, ARaceCutOffInItsRunnersRecordsIsFinishedWholeAtTheNextStart) {
+    // The horses' register cannot be written when the race is recorded (as
+    // when the game is ended there): the journal keeps the race, and the
+    // next start writes it into every record, not into the results alone.
+    const std::string results = resultRecord();
+    ::chmod(kHorseRegisterFile, 0444);
+    recordRaceResult(outcome);
+    ::chmod(kHorseRegisterFile, 0644);
+    EXPECT_EQ(readFile(kHorseRegisterFile), regs.horses);
+    ASSERT_EQ(finishInterruptedAction(), 1);
+    const std::string horses = readFile(kHorseRegisterFile);
+    EXPECT_EQ(
+        fieldBytes(fieldAt(record(horses, kHorseRecordSize, 0).data(), horse_record::history), race_history::place),
+        "01");
+    EXPECT_NE(resultRecord(), results);
+    EXPECT_NE(readFile(kJockeyRegisterFile), regs.jockeys);
+}
 
 TEST_F(RaceResultTest, TheSixteenthTopGradeWinClearsTheGame) {
     card = makeCard('A');

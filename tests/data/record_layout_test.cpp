@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
 #include "data/data_files.h"
 #include "data/horse_register.h"
 #include "data/pedigree.h"
@@ -61,4 +66,26 @@ TEST(RecordLayout, ShownValuesEscapeControlBytes) {
     std::string record(37, ' ');
     std::memcpy(record.data() + 34, " \r\n", 3);
     EXPECT_EQ(showElement(record.data(), e.back()), " \\x0D\\x0A");
+}
+
+// Digits are written as printf writes them, cut or padded to the width:
+// negative numbers, zero padding after the sign, values beyond an int for
+// the formats without 'l', and formats that are not plain decimals.
+TEST(RecordLayout, DigitsAreWhatPrintfWrites) {
+    const char* formats[] = {"%d",   "%ld",   "%1d",   "%01d",  "%2d",   "%02d", "%3d",  "%03d", "%04d", "%05d",
+                             "%5ld", "%06ld", "%07ld", "%08ld", "%09ld", "%+4d", "%-4d", "%x",   "%4.2d"};
+    const long values[] = {0,         7,          -7,          42,      -42,     999,      1000,    -1000,
+                           123456789, -123456789, 4294967297L, INT_MAX, INT_MIN, LONG_MAX, LONG_MIN};
+    for (const char* format : formats)
+        for (long value : values)
+            for (int width : {1, 2, 4, 9, 12}) {
+                SCOPED_TRACE(std::string(format) + " " + std::to_string(value) + " in " + std::to_string(width));
+                char printed[64];
+                if (std::strchr(format, 'l')) std::snprintf(printed, sizeof printed, format, value);
+                else std::snprintf(printed, sizeof printed, format, static_cast<int>(value));
+                std::string want = printed;
+                want = want.size() > static_cast<size_t>(width) ? want.substr(want.size() - width)
+                                                                : std::string(width - want.size(), ' ') + want;
+                EXPECT_EQ(formatDigits(format, width, value), want);
+            }
 }

@@ -75,17 +75,14 @@ TEST(BettingE2E, ASleptRaceDaySettlesEveryRaceAtItsPostTime) {
     GameDir dir;
     e2e::raceMorning(dir);
     // Sleep again: Saturday 10:00 to Sunday morning, through the twelve races.
-    auto r = dir.run(
-        "idle 5\nkey Down\nkey Down\nkey Enter\nuntil よろしいですか\nkey Enter\nuntil 発走10:30\nidle 50\nquit\n");
+    auto r = dir.run(std::string(e2e::kSleepToRaceMorning) + "idle 50\nquit\n");
     ASSERT_EQ(r.status, 0) << r.trace;
     EXPECT_EQ(count(r.trace, "レース結果更新中"), 24u) << "twelve wait windows, each drawn twice (shadowed)";
 
     // Under /N nothing is settled.
     GameDir quiet;
     e2e::raceMorning(quiet);
-    auto n = quiet.run(
-        "idle 5\nkey Down\nkey Down\nkey Enter\nuntil よろしいですか\nkey Enter\nuntil 発走10:30\nidle 50\nquit\n",
-        {"/N"});
+    auto n = quiet.run(std::string(e2e::kSleepToRaceMorning) + "idle 50\nquit\n", {"/N"});
     ASSERT_EQ(n.status, 0) << n.trace;
     EXPECT_EQ(count(n.trace, "レース結果更新中"), 0u);
 }

@@ -17,13 +17,7 @@ using e2e::GameDir;
 TEST(HomeE2E, SleepFromFridayEveningToSaturdayMorning) {
     GameDir dir;
     e2e::changeSavedGame(dir, [](GameState& g) { g.hour = 20; });
-    auto r = dir.run(
-        "idle 5\n"
-        "key Down\nkey Down\nkey Enter\n"
-        "until よろしいですか\n"
-        "key Enter\n"
-        "until 発走10:30\n"
-        "quit\n");
+    auto r = dir.run(std::string(e2e::kSleepToRaceMorning) + "quit\n");
     ASSERT_EQ(r.status, 0) << r.trace;
     EXPECT_NE(r.trace.find("土曜の朝まで眠ります。"), std::string::npos);
     EXPECT_NE(r.trace.find("'95年 1月 2日(土)10:00"), std::string::npos);

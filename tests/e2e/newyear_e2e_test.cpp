@@ -12,6 +12,7 @@
 
 #include "core/game_state.h"
 #include "data/horse_register.h"
+#include "data/pedigree.h"
 #include "data/person_register.h"
 #include "data/record_layout.h"
 #include "tests/e2e/run_game.h"
@@ -28,13 +29,17 @@ size_t countOf(const std::string& text, const std::string& what) {
     return n;
 }
 
-TEST(NewYearE2E, TheLastMinuteOf95RunsIntoTheNewYear) {
-    GameDir dir;
+void lastMinuteOf95(const GameDir& dir) {
     e2e::changeSavedGame(dir, [](GameState& g) {
         g.year = 95, g.month = 12, g.day = 31, g.weekday = 4;  // a Thursday: 1 January is a Friday
         g.hour = 23, g.minute = 59;
         g.waitCount = 0;  // every idle call a minute
     });
+}
+
+TEST(NewYearE2E, TheLastMinuteOf95RunsIntoTheNewYear) {
+    GameDir dir;
+    lastMinuteOf95(dir);
     const std::string before = bytesOf(dir.read(kHorseRegisterFile));
     const int32_t firstSerial = e2e::savedGame(dir).nextHorseSerial;
     std::vector<int> tenYearOlds;
@@ -85,6 +90,31 @@ TEST(NewYearE2E, TheLastMinuteOf95RunsIntoTheNewYear) {
         EXPECT_EQ(trainers.substr(at + trainer_record::changeYear.offset, 6), "96 1 1");
 
     auto check = e2e::runProgram(std::string(TURF_BIN_DIR) + "/turfcheck", {dir.path().string()}, dir.path(), {});
+    EXPECT_EQ(check.status, 0) << check.out << check.err;
+}
+
+TEST(NewYearE2E, AGameKilledOnceThePeoplesYearIsClosedNeverClosesItTwice) {
+    const std::string script = "until 年次処理実行中\nidle 150000\nquit\n";
+    GameDir whole, killed;
+    lastMinuteOf95(whole);
+    lastMinuteOf95(killed);
+    ASSERT_EQ(whole.run(script, {}, {}, 240).status, 0);
+
+    // Killed as soon as the jockeys' register shows the year closed; the
+    // next start plays on from what the files and the save say.
+    auto closed = [&] {
+        const std::string jockeys = bytesOf(killed.read(kJockeyRegisterFile));
+        return jockeys.size() >= kJockeyRecordSize && jockeys.substr(jockey_record::changeYear.offset, 6) == "96 1 1";
+    };
+    auto r = killed.runKilledWhen(script, closed);
+    ASSERT_EQ(r.status, -1) << "not killed: " << r.trace.substr(0, 2000);
+    auto again = killed.run("idle 20\nquit\n");
+    ASSERT_EQ(again.status, 0) << again.trace.substr(0, 2000);
+    EXPECT_EQ(again.trace.find("年次処理実行中"), std::string::npos) << "the year was turned again";
+    EXPECT_EQ(e2e::savedGame(killed).year, 96);
+    for (const char* file : {kJockeyRegisterFile, kTrainerRegisterFile, kSireEarningsFile, kDamEarningsFile})
+        EXPECT_TRUE(killed.read(file) == whole.read(file)) << file << " is not the year turned once";
+    auto check = e2e::runProgram(std::string(TURF_BIN_DIR) + "/turfcheck", {killed.path().string()}, killed.path(), {});
     EXPECT_EQ(check.status, 0) << check.out << check.err;
 }
 

@@ -82,24 +82,36 @@ TEST(OffTrackE2E, TheDeskShowsItsViewersAndChangesNoDataFile) {
     e2e::raceMorning(dir);
     const auto before = dataFiles(dir);
 
-    // 資料を見る; 用語事典, the first term explained; 経営管理表; 四季報,
-    // 重賞; 馬, 種馬, a stallion's pedigree; 勝利Ｇ; back home. The path the
-    // script takes is longer than that list: closing an explanation closes
-    // the term list too, so the next Esc goes home and the desk is entered
-    // again, and a click confirms the highlighted item wherever it lands.
-    // Every viewer is reached; the trace checks below say so.
+    // 資料を見る; 新聞 at 中山: the runners of rows 7 and 14, one after the
+    // other, from the same card; 用語事典: the first term explained and closed
+    // with a click, the third term from the same list, its explanation closed
+    // with a key, the list closed; 経営管理表; 四季報, 重賞; 馬, 種馬, a
+    // stallion's pedigree; 勝利Ｇ; back home.
     auto item = [](int x, int y, int i) {
         return "click " + std::to_string(x + 20) + " " + std::to_string(y + 16 + 20 * i) + "\nidle 50\n";
     };
+    auto term = [](int row) { return "click 100 " + std::to_string(130 + 20 * row) + "\nidle 50\n"; };
     const std::string desk = "idle 5\nkey Down\nkey Enter\nidle 30\n";
-    const std::string script =
-        desk + item(16, 60, 2) + "key Enter\nidle 50\nkey Enter\nidle 30\nkey Esc\nidle 30\n" + item(16, 60, 4) +
-        "key Enter\nidle 30\n" + item(16, 60, 1) + item(140, 100, 4) + "key Esc\nidle 30\n" + item(140, 100, 1) +
-        item(200, 140, 1) + "key Enter\nidle 50\nkey Esc\nidle 30\nkey Esc\nidle 30\n" + item(200, 140, 3) +
-        item(140, 100, 5) + item(16, 60, 6) + "key Esc\nidle 30\n" + item(16, 60, 7) + "idle 30\nquit\n";
+    const std::string glossary =
+        item(16, 60, 2) + term(0) + "click 400 150\nidle 50\n" + term(2) + "key Enter\nidle 50\nkey Esc\nidle 30\n";
+    const std::string newspaper = item(16, 60, 0) +
+                                  "click 170 136\nidle 100\nclick 200 200\nidle 100\nkey Esc\nidle 50\n" +
+                                  "click 200 296\nidle 100\nkey Esc\nidle 50\nkey Esc\nidle 50\n";
+    const std::string script = desk + newspaper + glossary + item(16, 60, 4) + "key Enter\nidle 30\n" +
+                               item(16, 60, 1) + item(140, 100, 4) + "key Esc\nidle 30\n" + item(140, 100, 1) +
+                               item(200, 140, 1) + "key Enter\nidle 50\nkey Esc\nidle 30\nkey Esc\nidle 30\n" +
+                               item(200, 140, 3) + item(140, 100, 5) + item(16, 60, 6) + "key Esc\nidle 30\n" +
+                               item(16, 60, 7) + "idle 30\nquit\n";
     auto r = dir.run(script);
     ASSERT_EQ(r.status, 0) << r.trace;
-    EXPECT_NE(r.trace.find("  秘  書  "), std::string::npos) << r.trace;
+    // Two runners' cards from one newspaper.
+    size_t cards = 0;
+    for (size_t at = r.trace.find("収得賞金"); at != std::string::npos; at = r.trace.find("収得賞金", at + 1)) ++cards;
+    EXPECT_EQ(cards, 2u) << r.trace;
+    // Both explanations, the second from the list left open by the first.
+    const size_t first = r.trace.find("一着になる馬を一頭だけ当てる馬券です。");
+    ASSERT_NE(first, std::string::npos) << r.trace;
+    EXPECT_NE(r.trace.find("枠番の組み合わせ", first), std::string::npos) << r.trace;
     for (const char* shown : {"前日現金残", "種付権 一覧", "血統", "ＧⅠ勝利馬"})
         EXPECT_NE(r.trace.find(shown), std::string::npos) << shown;
     const auto after = dataFiles(dir);

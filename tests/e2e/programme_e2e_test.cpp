@@ -47,14 +47,8 @@ protected:
         dir_ = new GameDir;
         // A new game is Friday 1 January 95; the home menu's sleep goes to
         // Saturday morning, and the day's programme is made at the next idle.
-        run_ =
-            new e2e::Run(dir_->run("idle 5\n"
-                                   "key Down\nkey Down\nkey Enter\n"
-                                   "until よろしいですか\n"
-                                   "key Enter\n"
-                                   "until 発走10:30\n"
-                                   "idle 50\n"
-                                   "quit\n"));
+        run_ = new e2e::Run(dir_->run(std::string(e2e::kSleepToRaceMorning) + "idle 50\n"
+                                                                              "quit\n"));
     }
     static void TearDownTestSuite() {
         delete run_;

@@ -144,8 +144,7 @@ GameState savedGame(const GameDir& dir) {
 }
 
 void raceMorning(const GameDir& dir) {
-    auto r = dir.run(
-        "idle 5\nkey Down\nkey Down\nkey Enter\nuntil よろしいですか\nkey Enter\nuntil 発走10:30\nidle 50\nquit\n");
+    auto r = dir.run(std::string(kSleepToRaceMorning) + "idle 50\nquit\n");
     ASSERT_EQ(r.status, 0) << r.trace;
 }
 

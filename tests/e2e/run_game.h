@@ -46,6 +46,15 @@ GameState savedGame(const GameDir& dir);
 // Rewrites Block A of the save file after change has had its way with it.
 void changeSavedGame(const GameDir& dir, const std::function<void(GameState&)>& change);
 
+// From the home menu: sleep to the next race morning, up to the post time
+// of its first race being shown.
+inline constexpr const char* kSleepToRaceMorning =
+    "idle 5\n"
+    "key Down\nkey Down\nkey Enter\n"
+    "until よろしいですか\n"
+    "key Enter\n"
+    "until 発走10:30\n";
+
 // A new game slept to its first Saturday: the day's cards made, the game
 // saved at 10:00.
 void raceMorning(const GameDir& dir);

@@ -10,11 +10,14 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "core/game_state.h"
 #include "data/player_files.h"
 #include "data/race_files.h"
+#include "data/record_layout.h"
 #include "tests/e2e/run_game.h"
 
 namespace {
@@ -22,20 +25,12 @@ namespace {
 namespace fs = std::filesystem;
 using e2e::GameDir;
 
-// From the home menu: sleep to the next race morning.
-const char* const kSleep =
-    "idle 5\n"
-    "key Down\nkey Down\nkey Enter\n"
-    "until よろしいですか\n"
-    "key Enter\n"
-    "until 発走10:30\n";
-
 TEST(SavePointsE2E, AKillAfterTheSleepRestartsOnTheRaceMorning) {
     GameDir dir;
     e2e::changeSavedGame(dir, [](GameState& g) { g.hour = 20; });
     // The sleep's save point waits for the day's programme; the kill comes
     // as soon as the save file shows the Saturday, while the game idles on.
-    auto killed = dir.runKilledWhen(std::string(kSleep) + "idle 100000000\n", [&] {
+    auto killed = dir.runKilledWhen(std::string(e2e::kSleepToRaceMorning) + "idle 100000000\n", [&] {
         auto bytes = dir.read(kSaveFileName);
         return bytes.size() == kSaveFileSize && e2e::savedGame(dir).weekday == 6;
     });
@@ -68,7 +63,7 @@ TEST(SavePointsE2E, FilesThatCannotBeWrittenAreToldAndTheGameGoesOn) {
         if (!fs::exists(card)) std::ofstream{card};
         fs::permissions(card, fs::perms::owner_read);
     }
-    auto r = dir.run(std::string(kSleep) + "idle 50\nkey Enter\nidle 50\nquit\n");
+    auto r = dir.run(std::string(e2e::kSleepToRaceMorning) + "idle 50\nkey Enter\nidle 50\nquit\n");
     EXPECT_EQ(r.status, 0) << r.trace;
     EXPECT_NE(r.trace.find(".dnm を書き込めませんでした。"), std::string::npos) << r.trace;
     EXPECT_NE(r.trace.find("\nerror "), std::string::npos);
@@ -190,6 +185,60 @@ TEST(SavePointsE2E, AGameEndedDuringTheMonthsBillHasPaidIt) {
     const GameState g = e2e::savedGame(dir);
     EXPECT_EQ(g.month, 2);
     EXPECT_EQ(g.money, before - 3 * 400000.0);
+}
+
+}  // namespace
+
+namespace {
+
+// The year of the result that each racecourse racing today holds for its
+// race 1 (its conditions file keeps the latest running), by racecourse.
+std::map<int, long> firstRaceYears(const GameDir& dir) {
+    std::map<int, long> years;
+    for (int course = 0; course < kRacecourses; ++course) {
+        const auto cards = dir.read(courseFileName(course, "dnm"));
+        if (cards.size() < static_cast<size_t>(kRaceCardSize)) continue;
+        const char* card = reinterpret_cast<const char*>(cards.data());
+        const int index = raceIndex(static_cast<int>(fieldNumber(card, race_card::meetingNo)),
+                                    static_cast<int>(fieldNumber(card, race_card::meetingDay)), 1);
+        const auto results = dir.read(courseFileName(course, "ssk"));
+        const size_t at = static_cast<size_t>(index) * kResultRecordSize;
+        if (results.size() < at + kResultRecordSize) continue;
+        years[course] = fieldNumber(reinterpret_cast<const char*>(results.data()) + at, race_result::year);
+    }
+    return years;
+}
+
+// While the races of a post time are settled the game is saved with the
+// clock past that post time (the payouts are save points); a game ended
+// there comes back with those races still to settle, and settles them at
+// the start, leaving alone those that were settled before.
+TEST(SavePointsE2E, RacesOfAPostTimeLeftUnsettledByAnEndedGameAreSettledAtTheStart) {
+    GameDir dir;
+    e2e::raceMorning(dir);
+    // What a kill after the first payout of 10:30 leaves: the saved clock
+    // past race 1's post time, race 1 not run anywhere.
+    e2e::changeSavedGame(dir, [](GameState& g) { g.minute = 30; });
+    const std::map<int, long> before = firstRaceYears(dir);
+    ASSERT_FALSE(before.empty());
+    for (const auto& [course, year] : before) ASSERT_NE(year, 95) << course;
+
+    auto r = dir.run("idle 50\nquit\n");
+    ASSERT_EQ(r.status, 0) << r.trace;
+    EXPECT_NE(r.trace.find("レース結果更新中"), std::string::npos);
+    const std::map<int, long> after = firstRaceYears(dir);
+    EXPECT_EQ(after.size(), before.size());
+    for (const auto& [course, year] : after) EXPECT_EQ(year, 95) << "race 1 run at racecourse " << course;
+
+    // Started again at 10:30: everything is settled, nothing runs twice.
+    std::map<int, std::vector<unsigned char>> files;
+    for (const auto& [course, year] : after) files[course] = dir.read(courseFileName(course, "ssk"));
+    const auto register_ = dir.read("KYOSOBA.DTA");
+    r = dir.run("idle 50\nquit\n");
+    ASSERT_EQ(r.status, 0) << r.trace;
+    EXPECT_EQ(r.trace.find("レース結果更新中"), std::string::npos);
+    for (const auto& [course, bytes] : files) EXPECT_EQ(dir.read(courseFileName(course, "ssk")), bytes) << course;
+    EXPECT_EQ(dir.read("KYOSOBA.DTA"), register_);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The real game, headless, in a temporary game directory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -108,6 +109,72 @@ TEST(StartupE2E, WithoutADisplayOrAScriptTheGameSaysHowToRunIt) {
     auto scripted = dir.run("quit\n", {}, noDisplay);
     EXPECT_EQ(scripted.status, 0);
     EXPECT_NE(scripted.trace.find("exit 0"), std::string::npos);
+}
+
+// The window and its sound come from the module beside the game: with SDL's
+// dummy video driver the whole game runs in a "window" that no display
+// shows, and its disk audio driver keeps what the FM chip played.
+TEST(StartupE2E, TheWindowAndItsMusicComeFromTheModuleBesideTheGame) {
+    GameDir dir;
+    auto r = dir.run("until 外出する\nidle 3000\nquit\n", {},
+                     {{"TURFHOLD_VIDEO", "sdl"},
+                      {"SDL_VIDEODRIVER", "dummy"},
+                      {"SDL_AUDIODRIVER", "disk"},
+                      {"SDL_DISKAUDIOFILE", dir.file("audio.raw").string()}});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.trace.find("exit 0"), std::string::npos) << r.trace;
+    auto audio = dir.read("audio.raw");
+    EXPECT_GT(audio.size(), 0u);
+    EXPECT_TRUE(std::any_of(audio.begin(), audio.end(), [](unsigned char b) { return b != 0; }))
+        << "the home's music was not heard";
+}
+
+// A game without its window module runs headless as before, and refuses a
+// window with a message instead of crashing or waiting.
+TEST(StartupE2E, WithoutTheWindowModuleOnlyHeadlessRuns) {
+    GameDir dir;
+    fs::path alone = dir.path() / "alone";
+    fs::create_directory(alone);
+    fs::copy_file(std::string(TURF_BIN_DIR) + "/turfhold", alone / "turfhold");
+    { std::ofstream(dir.file("quit.txt")) << "quit\n"; }
+    const std::map<std::string, std::string> scripted = {{"TURFHOLD_SCRIPT", dir.file("quit.txt").string()},
+                                                         {"TURFHOLD_GLYPHS", dir.file("glyphs.bin").string()}};
+    auto r = e2e::runProgram((alone / "turfhold").string(), {}, dir.path(), scripted, "", 30);
+    EXPECT_EQ(r.status, 0) << r.err;
+
+    struct Case {
+        const char* what;
+        const char* moduleText;  // nullptr: no module file at all
+        std::map<std::string, std::string> env;
+    } cases[] = {
+        {"asked for by name", nullptr, {{"TURFHOLD_VIDEO", "sdl"}}},
+        {"a display named", nullptr, {{"TURFHOLD_VIDEO", "<unset>"}, {"DISPLAY", ":97"}}},
+        {"a module that is not one", "not a module\n", {{"TURFHOLD_VIDEO", "sdl"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(alone / "turfhold-window.so");
+        if (c.moduleText) std::ofstream(alone / "turfhold-window.so") << c.moduleText;
+        auto env = scripted;
+        for (const auto& [k, v] : c.env) env[k] = v;
+        r = e2e::runProgram((alone / "turfhold").string(), {}, dir.path(), env, "", 30);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("window module cannot be used"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("TURFHOLD_VIDEO=headless"), std::string::npos) << r.err;
+    }
+}
+
+// Headless runs and the tools never map SDL or the FM chip's emulator: the
+// game loads them with its window module only.
+TEST(StartupE2E, NoProgramLinksTheWindowLibraries) {
+    for (const char* program : {"turfhold", "turfgen", "turfcheck", "turfdump", "xg4", "glyphseed", "uninstall"}) {
+        SCOPED_TRACE(program);
+        auto r = e2e::runProgram("/usr/bin/readelf", {"-d", std::string(TURF_BIN_DIR) + "/" + program}, ".", {});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find("(NEEDED)"), std::string::npos);
+        EXPECT_EQ(r.out.find("libSDL2"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("libadplug"), std::string::npos) << r.out;
+    }
 }
 
 TEST(StartupE2E, CommandLineArguments) {

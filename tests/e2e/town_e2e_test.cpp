@@ -82,11 +82,11 @@ TEST(TownE2E, TheRacecourseMenuListsTheDaysMeetingsAndTheMapKeepsItsHighlight) {
     // Sleep from the new game's Friday to Saturday: the day's programme.
     // Then out by a click (the pointer was left over the sleep item), the
     // racecourse by keys, back home, and out once more.
-    auto r = dir.run(
-        "idle 5\nkey Down\nkey Down\nkey Enter\nuntil よろしいですか\nkey Enter\nuntil 発走10:30\nidle 50\n"
-        "click 150 255\nidle 20\n"
-        "key Down 5\nkey Enter\nidle 20\nkey Esc\nidle 5\nkey Esc\nidle 20\n"
-        "key Enter\nidle 20\nkey Enter\nidle 20\nkey Esc\nidle 5\nkey Esc\nuntil 外出する\nquit\n");
+    auto r = dir.run(std::string(e2e::kSleepToRaceMorning) +
+                     "idle 50\n"
+                     "click 150 255\nidle 20\n"
+                     "key Down 5\nkey Enter\nidle 20\nkey Esc\nidle 5\nkey Esc\nidle 20\n"
+                     "key Enter\nidle 20\nkey Enter\nidle 20\nkey Esc\nidle 5\nkey Esc\nuntil 外出する\nquit\n");
     ASSERT_EQ(r.status, 0) << r.trace;
     // Two racecourses race on the first Saturday: three items from y 300,
     // the last "戻る" 40 rows below the first.

@@ -209,6 +209,27 @@ TEST_F(Retirements, AnotherOwnersHorseIsFollowedInItsSlotByAThreeYearOld) {
     EXPECT_FALSE(exists(kSireFile));  // a riding horse leaves no stud record
 }
 
+// Horses are found by name: a successor whose turned name another horse
+// holds takes another name ("アイ" has one turn, "イア", which is taken).
+TEST_F(Retirements, ASuccessorTakesNoNameTheRegisterHolds) {
+    const std::string old = horse("アイ", "0123", '3', 86, 50000);
+    const std::string holder = horse("イア", "0124", '1', 88, 0);
+    writeFile(kHorseIndexFile, std::string(28 * 3, 'x'));
+    writeFile(kHorseTableFile, std::string(22 * 3, 'x'));
+    for (unsigned seed : {1u, 2u, 3u}) {
+        writeFile(kHorseRegisterFile, std::string(kHorseRecordSize, ' ') + old + holder);
+        seedRandom(seed);
+        EXPECT_EQ(retireHorses(nullptr), 1);
+        const std::string reg = readFile(kHorseRegisterFile);
+        ASSERT_EQ(reg.size(), 3u * kHorseRecordSize);
+        const std::string successor(fieldBytes(reg.data() + kHorseRecordSize, horse_record::name));
+        EXPECT_NE(successor, holder.substr(7, 18)) << seed;
+        EXPECT_NE(successor, old.substr(7, 18)) << seed;
+        EXPECT_EQ(nameCharacters(successor), 2) << seed;
+        EXPECT_EQ(successor.substr(2, 2), sj("ア")) << seed;  // the turn kept, a fresh first letter
+    }
+}
+
 TEST_F(Retirements, ThePlayersRidingHorseLeavesHisFilesAndPaysBeforeTheMessage) {
     const std::string mine = horse("ロートル", "0000", '1', 86, 10000);  // 10,000: still a riding horse
     writeFile(kHorseRegisterFile, stablefix::registerWith(mine));

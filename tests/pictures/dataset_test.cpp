@@ -3,6 +3,8 @@
 // their sprites and masks exactly where the race view cuts them out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -93,25 +95,12 @@ TEST(DatasetPictures, EveryPictureIsThereDecodesAndHasItsSize) {
 TEST(DatasetPictures, PicturesShownTogetherShareTheirPalette) {
     // A two-half scene takes its palette from the upper half; "ken" is drawn
     // over the home picture without a palette of its own; the race view
-    // programs the runner sheet's palette for the backgrounds and items too;
-    // a portrait shows in the colours of the scene under it.
+    // programs the runner sheet's palette for the backgrounds and items too.
     const std::pair<const char*, const char*> pairs[] = {
-        {"KEIBA1", "KEIBA2"},
-        {"ichiba1", "ichiba2"},
-        {"kyusha1", "kyusha2"},
-        {"bokujo1", "bokujo2"},
-        {"HEYA", "ken"},
-        {"UMA", "BABA2"},
-        {"UMA", "ITEM"},
-        {"NYAKE", "BABA"},
-        {"KAGENIN", "BABA"},
-        {"MIIRA", "BABA"},
-        {"MOGURA", "BABA"},
-        {"YANK", "BABA"},
-        {"YANK", "ITEM"},
-        // Portraits are drawn in the palette of the scene their person speaks in.
-        {"ichiba1", "hisho"},
-        {"LOUNGE", "tabanus2"}};
+        {"KEIBA1", "KEIBA2"}, {"ichiba1", "ichiba2"}, {"kyusha1", "kyusha2"}, {"bokujo1", "bokujo2"}, {"HEYA", "ken"},
+        {"UMA", "BABA2"},     {"UMA", "ITEM"},        {"NYAKE", "BABA"},      {"KAGENIN", "BABA"},    {"MIIRA", "BABA"},
+        {"MOGURA", "BABA"},   {"YANK", "BABA"},       {"YANK", "ITEM"},
+    };
     for (auto [a, b] : pairs) {
         IndexedImage first, second;
         ASSERT_TRUE(load(a, first)) << a;
@@ -120,13 +109,63 @@ TEST(DatasetPictures, PicturesShownTogetherShareTheirPalette) {
     }
 }
 
-TEST(DatasetPictures, PeopleSpeakOnDarkGroundInWhiteAtTheMarketAndInTheLounge) {
+// A portrait is decoded without its palette: it shows in the colours of the
+// scene under it, so every colour number it uses must hold its colour there.
+TEST(DatasetPictures, PortraitsShowInTheColoursOfTheScenesTheySpeakIn) {
+    const struct {
+        const char* portrait;
+        std::vector<const char*> scenes;
+    } people[] = {
+        {"hisho", {"HEYA", "ichiba1"}},  // the desk, the New Year, the bill at home; the market's deals
+        {"tabanus2", {"LOUNGE"}},       {"yoso1", {"JOGAI", "URIBA"}}, {"yoso2", {"JOGAI", "URIBA"}},
+        {"yoso3", {"JOGAI", "URIBA"}},  {"yoso4", {"JOGAI", "URIBA"}}, {"yoso5", {"JOGAI", "URIBA"}},
+        {"yoso6", {"JOGAI", "URIBA"}},  {"bokjocho", {"bokujo1"}},     {"tanetuke", {"bokujo1"}},
+        {"chokyosi", {"kyusha1"}},      {"kyumuin", {"kyusha1"}},      {"SENZOKU", {"kyusha1"}},
+    };
+    for (const auto& person : people) {
+        IndexedImage portrait;
+        ASSERT_TRUE(load(person.portrait, portrait)) << person.portrait;
+        std::array<bool, 16> used{};
+        for (uint8_t v : portrait.pixels) used[v & 15] = true;
+        for (const char* name : person.scenes) {
+            IndexedImage scene;
+            ASSERT_TRUE(load(name, scene)) << name;
+            for (int i = 0; i < 16; ++i)
+                EXPECT_TRUE(!used[size_t(i)] || portrait.palette[size_t(i)] == scene.palette[size_t(i)])
+                    << person.portrait << " over " << name << ": colour " << i;
+        }
+    }
+}
+
+TEST(DatasetPictures, TheSecretarysFaceKeepsItsColoursWhereverTheMonthsBillIsRead) {
+    // The bill comes at the first idle moment of a new month, over whatever
+    // scene is open: her skin (9), its shadow (3) and the paper white (15)
+    // stay within a few steps of hers in each, so she never shows a blue or
+    // green face.
+    IndexedImage secretary;
+    ASSERT_TRUE(load("hisho", secretary));
+    for (const char* name : {"MAPP", "kyusha1", "bokujo1", "LOUNGE", "URIBA", "KEIBA1", "ichiba1", "HEYA"}) {
+        IndexedImage scene;
+        ASSERT_TRUE(load(name, scene)) << name;
+        for (int i : {3, 9, 15}) {
+            const auto& want = secretary.palette[size_t(i)];
+            const auto& got = scene.palette[size_t(i)];
+            const int apart = std::max({std::abs(want.r - got.r), std::abs(want.g - got.g), std::abs(want.b - got.b)});
+            EXPECT_LE(apart, 4) << name << ": colour " << i;
+        }
+    }
+}
+
+TEST(DatasetPictures, PeopleSpeakOnDarkGroundInWhite) {
     // The speaker's text box is ground in two colours of the place (the market
-    // 4 and 11, the lounge 10 and 13) and its lines are drawn in colour 15.
+    // 4 and 11, the home 5, the stable 10 and 11, the ranch and the racecourse
+    // 1 and 10, the lounge, the off-track hall and the town 10 and 13) and its
+    // lines are drawn in colour 15.
     const struct {
         const char* scene;
         int a, b;
-    } places[] = {{"ichiba1", 4, 11}, {"LOUNGE", 10, 13}};
+    } places[] = {{"ichiba1", 4, 11}, {"LOUNGE", 10, 13},  {"HEYA", 5, 5},     {"JOGAI", 10, 13}, {"URIBA", 10, 13},
+                  {"MAPP", 10, 13},   {"kyusha1", 10, 11}, {"bokujo1", 1, 10}, {"KEIBA1", 1, 10}};
     auto brightness = [](const xg4enc::Rgb4& c) { return 3 * c.r + 6 * c.g + c.b; };  // 0..150
     for (const auto& p : places) {
         SCOPED_TRACE(p.scene);

@@ -2,7 +2,8 @@
 // the counts and values a new game starts from, and it is quick to make.
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <sys/resource.h>
+
 #include <cstring>
 #include <map>
 
@@ -27,14 +28,23 @@ std::map<std::string, std::string> filesOf(const fs::path& dir) {
     return out;
 }
 
+double childCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    auto sec = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return sec(usage.ru_utime) + sec(usage.ru_stime);
+}
+
 // One world of the default seed, made once for the checks of its contents.
 class WorldFiles : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         dir = new TempDir;
-        auto start = std::chrono::steady_clock::now();
+        // The processor time turfgen takes, not the wall time: the tests run
+        // beside others on a loaded machine.
+        const double before = childCpuSeconds();
         status = runTool("turfgen", {(dir->path() / "w").string()}, dir->path()).status;
-        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        seconds = childCpuSeconds() - before;
     }
     static void TearDownTestSuite() { delete dir; }
     static std::string file(const char* name) { return readFile(dir->path() / "w" / name); }

@@ -91,11 +91,17 @@ using Outputs = std::vector<Output>;
 void paintScenes(Outputs& out);
 // The palettes of the scenes over which people speak: a picture shown over
 // the stable (its people, the jockeys, the training and the jockey's
-// activities), the market (the secretary) or the lounge (the other owner) is
-// painted in that scene's colours.
+// activities), the ranch (its manager, the covering), the lounge (the other
+// owner) or the off-track hall (the tipsters) is painted in that scene's
+// colours. The secretary speaks at home, at the market and, with the month's
+// bill, wherever the month ends: every scene holds her colours at the same
+// numbers (see the home's palette).
 const Palette& stablePalette();
 const Palette& marketPalette();
 const Palette& loungePalette();
+const Palette& hallPalette();
+const Palette& homePalette();
+const Palette& ranchPalette();
 // The picture with every colour replaced by the nearest colour of pal.
 Canvas inPalette(const Canvas& c, const Palette& pal);
 void paintPortraits(Outputs& out);

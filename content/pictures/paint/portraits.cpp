@@ -426,9 +426,12 @@ Canvas portrait(const Person& p) {
 
 // Colours: K, skin dark, skin, skin light, hair, hair light, clothes, clothes
 // dark, accent, background, background 2, white, accessory 1..3, lip.
+// The secretary wears only the colours that every scene she speaks over
+// holds at the same numbers (see the home's palette): black hair, a navy
+// suit, a red scarf, a grey office wall.
 Person secretary() {
-    Person p{{0x211, 0xd97, 0xfcb, 0xfed, 0x322, 0x654, 0x446, 0x224, 0xc34, 0xcbb, 0xeed, 0xfff, 0x888, 0x833, 0x666,
-              0xd56}};
+    Person p{{0x211, 0xb96, 0xfca, 0xfca, 0x211, 0x999, 0x36a, 0x211, 0xc43, 0x999, 0xfff, 0xfff, 0x999, 0x211, 0x999,
+              0xc43}};
     p.hair = Hair::Bun;
     p.back = Back::Office;
     p.collar = Collar::Suit;
@@ -476,6 +479,7 @@ Person ranchManager() {
     p.wrinkles = true;
     p.faceWidth = 24;
     p.colours[ACC3] = 0x6a4;
+    p.colours[ACC1] = 0xfdb;  // the straw of the hat, in the ranch's light yellow
     return p;
 }
 Person otherOwner() {
@@ -537,7 +541,8 @@ Person tipster(int t) {
             p.colours[ACC1] = 0x359;
             break;
         case 2:
-            p = Person{{0x211, 0xc97, 0xfcb, 0xfed, 0x222, 0x555, 0x629, 0x416, 0xfd4, 0x306, 0x529, 0xfff, 0x93c,
+            // A crimson robe and a green turban against the night sky.
+            p = Person{{0x211, 0xc97, 0xfcb, 0xfed, 0x222, 0x555, 0xc22, 0x743, 0xfd4, 0x306, 0x529, 0xfff, 0x395,
                         0xfd4, 0x4cd, 0xc36}};
             p.prop = 3;
             p.hair = Hair::Long;
@@ -573,7 +578,7 @@ Person tipster(int t) {
             p.faceWidth = 23;
             break;
         default:
-            p = Person{{0x211, 0xb86, 0xdb9, 0xecb, 0x222, 0x555, 0x443, 0x221, 0x778, 0x334, 0x556, 0xfff, 0x443,
+            p = Person{{0x211, 0xc86, 0xfb9, 0xfdc, 0x222, 0x555, 0x443, 0x221, 0x778, 0x334, 0x556, 0xfff, 0x443,
                         0x333, 0x666, 0xa55}};
             p.hair = Hair::Neat;
             p.hat = Hat::Hood;
@@ -656,17 +661,19 @@ Canvas covering() {
 
 void paintPortraits(Outputs& out) {
     // Each person is painted in the colours of the scene they speak over:
-    // the secretary at the market, the other owner in the lounge, the people
-    // of the stable in the stable.
+    // the secretary at home (the other scenes hold her colours too), the
+    // ranch's people at the ranch, the other owner in the lounge, the
+    // tipsters in the off-track hall, the people of the stable in the stable.
     const Palette& stable = stablePalette();
-    out.push_back({"hisho", inPalette(portrait(secretary()), marketPalette())});
+    out.push_back({"hisho", inPalette(portrait(secretary()), homePalette())});
     out.push_back({"chokyosi", inPalette(portrait(trainer()), stable)});
     out.push_back({"kyumuin", inPalette(portrait(stableLad()), stable)});
-    out.push_back({"bokjocho", portrait(ranchManager())});
-    out.push_back({"tanetuke", covering()});
+    out.push_back({"bokjocho", inPalette(portrait(ranchManager()), ranchPalette())});
+    out.push_back({"tanetuke", inPalette(covering(), ranchPalette())});
     out.push_back({"tabanus2", inPalette(portrait(otherOwner()), loungePalette())});
     out.push_back({"SENZOKU", inPalette(portrait(exclusiveJockey()), stable)});
-    for (int t = 0; t < 6; ++t) out.push_back({"yoso" + std::to_string(t + 1), portrait(tipster(t))});
+    for (int t = 0; t < 6; ++t)
+        out.push_back({"yoso" + std::to_string(t + 1), inPalette(portrait(tipster(t)), hallPalette())});
     for (int j = 0; j < 15; ++j) {
         std::string name = "kishu" + std::string(j + 1 < 10 ? "0" : "") + std::to_string(j + 1);
         out.push_back({name, inPalette(portrait(jockey(j)), stable)});

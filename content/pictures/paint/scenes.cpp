@@ -23,10 +23,23 @@ void addHalves(Outputs& out, const std::string& stem, const Canvas& c) {
 
 namespace home {
 // The windows drawn over the home take colour 5 as the background of the
-// people's words (white text): it is the dark blue of the cardigan.
-enum { K, DWOOD, WOOD, LWOOD, WALL, BLUE, TATAMI, LTATAMI, HERI, SKY, LSKY, RED, SKIN, CREAM, GREY, WHITE };
+// people's words (white text): it is the dark blue of the cardigan. The
+// secretary wears colours 0, 3, 5, 6, 9, 14 and 15, which every scene she
+// speaks over holds at those numbers: exactly so here and at the market.
+enum { K, DWOOD, WOOD, LWOOD, WALL, BLUE, RED, LTATAMI, HERI, SKIN, LSKY, TATAMI, SKY, CREAM, GREY, WHITE };
 const Palette kPal = palette(
-    {0x211, 0x432, 0x753, 0xa85, 0xdc9, 0x36a, 0x9a4, 0xbc6, 0x574, 0x69c, 0xbde, 0xc43, 0xfca, 0xfeb, 0x888, 0xfff});
+    {0x211, 0x432, 0x753, 0xb96, 0xdc9, 0x36a, 0xc43, 0xbc6, 0x574, 0xfca, 0xbde, 0x9a4, 0x69c, 0xfeb, 0x999, 0xfff});
+
+// Each colour's shadow, by name, for the owner's shadow on the tatami.
+std::array<int, 16> darker() {
+    std::array<int, 16> d{};
+    const std::pair<int, int> pairs[] = {{K, K},        {DWOOD, K},   {WOOD, DWOOD},  {LWOOD, WOOD},
+                                         {WALL, LWOOD}, {BLUE, WALL}, {TATAMI, HERI}, {LTATAMI, TATAMI},
+                                         {HERI, K},     {SKY, BLUE},  {LSKY, SKY},    {RED, DWOOD},
+                                         {SKIN, LWOOD}, {CREAM, K},   {GREY, GREY},   {WHITE, GREY}};
+    for (auto [colour, shadow] : pairs) d[size_t(colour)] = shadow;
+    return d;
+}
 
 // The owner, standing by the shelves: reading the paper, or stretching.
 void owner(Canvas& c, bool stretching) {
@@ -142,8 +155,7 @@ Canvas draw(bool stretching) {
             c.rect(xx - 1, y, xx + 1, y, HERI);
         }
     }
-    c.shade(380, 200, 470, 214,
-            {K, K, DWOOD, WOOD, LWOOD, WALL, HERI, TATAMI, K, BLUE, SKY, DWOOD, LWOOD, K, GREY, GREY}, 8);
+    c.shade(380, 200, 470, 214, darker(), 8);
     // Television on a low stand, showing a race.
     c.box(236, 158, 352, 196, WOOD, K);
     c.rect(240, 170, 348, 172, DWOOD);
@@ -180,9 +192,9 @@ Canvas draw(bool stretching) {
 // ------------------------------------------------------------------ town map
 
 namespace town {
-enum { K, ROAD, LROAD, GRASS, LGRASS, DGREEN, WATER, LWATER, ROOF, LROOF, WALL, GREY, BROWN, YELLOW, BLUE, WHITE };
+enum { K, LROAD, GRASS, ROAD, LGRASS, WATER, BROWN, LWATER, ROOF, WALL, DGREEN, LROOF, YELLOW, BLUE, GREY, WHITE };
 const Palette kPal = palette(
-    {0x222, 0x998, 0xccb, 0x6a4, 0x9c6, 0x363, 0x47b, 0x8ce, 0xb43, 0xe86, 0xedc, 0x889, 0x853, 0xfd4, 0x35a, 0xfff});
+    {0x222, 0xccb, 0x6a4, 0x998, 0x9c6, 0x47b, 0x853, 0x8ce, 0xb43, 0xedc, 0x363, 0xe86, 0xfd4, 0x35a, 0x889, 0xfff});
 
 // Place of a button (84 x 20): the building drawn around it.
 struct Place {
@@ -296,9 +308,11 @@ Canvas draw() {
 // ------------------------------------------------------------------ racecourse
 
 namespace course {
-enum { K, SKY, LSKY, WHITE, TURF, LTURF, DIRT, LDIRT, DGREEN, GREY, DGREY, RED, YELLOW, SKIN, BLUE, ROOF };
+// The people's words here are ground in the stands' navy (1) and slate (10),
+// edged in yellow (12), lines in white (15).
+enum { K, BLUE, LSKY, DIRT, TURF, SKY, RED, LDIRT, DGREEN, SKIN, DGREY, LTURF, YELLOW, ROOF, GREY, WHITE };
 const Palette kPal = palette(
-    {0x111, 0x68c, 0xacd, 0xfff, 0x4a3, 0x7c5, 0xa74, 0xca8, 0x253, 0x999, 0x556, 0xc33, 0xfd3, 0xfb9, 0x338, 0x844});
+    {0x111, 0x338, 0xacd, 0xa74, 0x4a3, 0x68c, 0xc33, 0xca8, 0x253, 0xfb9, 0x556, 0x7c5, 0xfd3, 0x844, 0x999, 0xfff});
 
 Canvas draw() {
     Canvas c(W, H, kPal, SKY);
@@ -390,13 +404,16 @@ Canvas draw() {
 // ------------------------------------------------------------------ off-track hall
 
 namespace hall {
-enum { K, SKY, LSKY, WALL, LWALL, GREY, DGREY, GLASS, RED, YELLOW, SKIN, BLUE, GREEN, BROWN, CREAM, WHITE };
+// The tipsters speak here on a ground of colours 10 and 13 with lines in 15:
+// the navy and the slate of the doors stay dark. The tipsters' portraits are
+// painted in these colours: the cream (14) lights their faces, the skin
+// shadow (2) is theirs alone.
+enum { K, WALL, LWALL, SKIN_D, YELLOW, SKY, BROWN, GLASS, RED, SKIN, BLUE, GREEN, CREAM, DGREY, GREY, WHITE };
 const Palette kPal = palette(
-    {0x111, 0x69c, 0xbde, 0xa98, 0xcbb, 0x888, 0x556, 0x7ab, 0xc22, 0xfd3, 0xfb9, 0x339, 0x395, 0x743, 0xeeb, 0xfff});
+    {0x111, 0xa98, 0xcbb, 0xc86, 0xfd3, 0x69c, 0x743, 0x7ab, 0xc22, 0xfb9, 0x339, 0x395, 0xfdc, 0x556, 0x888, 0xfff});
 
 Canvas entrance() {
     Canvas c(W, H, kPal, SKY);
-    c.gradient(0, 0, W - 1, 60, {SKY, LSKY});
     // Neighbouring buildings.
     c.box(0, 30, 90, 250, GREY, K);
     c.box(534, 20, W - 1, 250, LWALL, K);
@@ -484,10 +501,12 @@ Canvas inside() {
 
 namespace market {
 // The people's text boxes here are ground in colours 4 and 11, lines in 15:
-// those stay dark, dark and white.
-enum { K, WOOD, LWOOD, SAND, BLUE, WALL, RED, YELLOW, SKIN, LSAND, GREY, DGREY, GREEN, WHITE, BROWN, CREAM };
+// those stay dark, dark and white; the windows' shadow edge (8) is the dark
+// brown of the stalls. The secretary's colours (see the home) are the home's
+// own: 5 is her suit.
+enum { K, WOOD, LWOOD, SAND, BLUE, NAVY, RED, YELLOW, BROWN, SKIN, GREEN, DGREY, WALL, LSAND, GREY, WHITE };
 const Palette kPal = palette(
-    {0x211, 0x643, 0x975, 0xca7, 0x447, 0xdcb, 0xb33, 0xfc4, 0xfb9, 0xedb, 0x999, 0x555, 0x483, 0xfff, 0x853, 0xffe});
+    {0x211, 0x643, 0x975, 0xb96, 0x447, 0x36a, 0xc43, 0xfc4, 0x853, 0xfca, 0x483, 0x555, 0xdcb, 0xedb, 0x999, 0xfff});
 
 Canvas draw() {
     Canvas c(W, H, kPal, WALL);
@@ -541,9 +560,9 @@ Canvas draw() {
 namespace stable {
 // The windows drawn over the stable take colours 10 and 11 as the ground of
 // the people's words (white text): the dark woods of the boxes.
-enum { K, SKY, LSKY, WOOD, LWOOD, LHAY, ROOF, GROUND, LGROUND, HAY, DWOOD, BROWN, GREY, WHITE, GREEN, BLUE };
+enum { K, SKY, LSKY, LWOOD, WOOD, BLUE, ROOF, GROUND, LGROUND, LHAY, DWOOD, BROWN, HAY, GREEN, GREY, WHITE };
 const Palette kPal = palette(
-    {0x211, 0x7ad, 0xcde, 0x964, 0xc96, 0xfe8, 0x834, 0xa96, 0xcb9, 0xdb4, 0x532, 0x743, 0x888, 0xfff, 0x594, 0x36b});
+    {0x211, 0x7ad, 0xcde, 0xc96, 0x964, 0x36b, 0x834, 0xa96, 0xcb9, 0xfe8, 0x532, 0x743, 0xdb4, 0x594, 0x888, 0xfff});
 
 Canvas draw() {
     Canvas c(W, H, kPal, SKY);
@@ -596,9 +615,12 @@ Canvas draw() {
 // ------------------------------------------------------------------ ranch
 
 namespace ranch {
-enum { K, SKY, LSKY, HILL, DHILL, GRASS, LGRASS, DGREEN, WHITE, RED, DRED, BROWN, CHESTNUT, GREY, YELLOW, CREAM };
+// The windows here have a light green face (7) with a dark green shadow edge
+// (8); the people's words are ground in the barn's brown (1) and dark red
+// (10), edged in the dark hill (4), lines in the cream (15).
+enum { K, BROWN, LSKY, CHESTNUT, DHILL, SKY, RED, LGRASS, DGREEN, YELLOW, DRED, HILL, GRASS, WHITE, GREY, CREAM };
 const Palette kPal = palette(
-    {0x122, 0x6ae, 0xcef, 0x7a6, 0x587, 0x6b4, 0x9d6, 0x363, 0xfff, 0xc43, 0x822, 0x643, 0xb74, 0x999, 0xfe6, 0xfed});
+    {0x122, 0x643, 0xcef, 0xb74, 0x587, 0x6ae, 0xc43, 0x9d6, 0x363, 0xfdb, 0x822, 0x7a6, 0x6b4, 0xfff, 0x999, 0xfed});
 
 Canvas draw() {
     Canvas c(W, H, kPal, SKY);
@@ -657,9 +679,9 @@ Canvas draw() {
 namespace lounge {
 // The people's text boxes here are ground in colours 10 and 13, lines in 15:
 // those stay dark, dark and white; the windows' face (7) stays light.
-enum { K, DRED, RED, GOLD, LGOLD, CREAM, WOOD, SMOKE, SKIN, GREY, SUIT, DWOOD, GREEN, BLUE, CARPET, WHITE };
+enum { K, DRED, LGOLD, GOLD, DWOOD, GREY, RED, SMOKE, SKIN, CREAM, SUIT, GREEN, CARPET, BLUE, WOOD, WHITE };
 const Palette kPal = palette(
-    {0x111, 0x612, 0x934, 0xc92, 0xfd6, 0xfeb, 0x853, 0xbbb, 0xfb9, 0x888, 0x334, 0x421, 0x354, 0x248, 0x723, 0xfff});
+    {0x111, 0x612, 0xfd6, 0xc92, 0x421, 0x888, 0x934, 0xbbb, 0xfb9, 0xfeb, 0x334, 0x354, 0x723, 0x248, 0x853, 0xfff});
 
 Canvas draw() {
     Canvas c(W, H, kPal, DRED);
@@ -863,6 +885,9 @@ Canvas draw() {
 const Palette& stablePalette() { return stable::kPal; }
 const Palette& marketPalette() { return market::kPal; }
 const Palette& loungePalette() { return lounge::kPal; }
+const Palette& hallPalette() { return hall::kPal; }
+const Palette& homePalette() { return home::kPal; }
+const Palette& ranchPalette() { return ranch::kPal; }
 
 void paintScenes(Outputs& out) {
     Canvas heya = home::draw(false);
