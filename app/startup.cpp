@@ -193,6 +193,8 @@ int turfholdMain(int argc, char** argv) {
     finishInterruptedAction();
     if (SaveProblem problem = checkSaveFile(); problem != SaveProblem::None) plat::fatalError(refusal(problem));
     bool ticketsRestored = loadSaveFile();
+    // The work a day change still owed when the last save was made.
+    g.pendingEvents |= savedPendingEvents();
     plat::atExit(saveAtExit);
     drawDateBar();
     if (isEndOfPeriod()) requestEvent(kEventEndOfPeriod);

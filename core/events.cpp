@@ -14,8 +14,10 @@ void runPendingEvents() {
     bool worked = false;
     for (int bit = 0; bit < 8; ++bit) {
         if (!eventPending(bit)) continue;
-        if (work[bit]) work[bit]();
+        // Cleared before its work: a save point inside the work keeps the
+        // bits still to come beside the save, never this one again.
         clearEvent(bit);
+        if (work[bit]) work[bit]();
         worked = true;
     }
     // The day's work is done: the saved game catches up with the files.

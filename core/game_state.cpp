@@ -115,9 +115,61 @@ void encodeSaveFile(const GameState& g, uint8_t out[kSaveFileSize]) {
     encodeBlockC(g, out + kBlockASize + kBlockBSize);
 }
 
+namespace {
+constexpr char kPendingMagic[4] = {'T', 'F', 'P', '1'};
+bool pendingFileOnDisk = false;
+
+std::string readGameFile(const char* name) {
+    std::string bytes;
+    FILE* f = plat::openGameFile(name, "rb");
+    if (!f) return bytes;
+    char chunk[4096];
+    for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, f)) > 0;) bytes.append(chunk, got);
+    std::fclose(f);
+    return bytes;
+}
+}  // namespace
+
+PendingEventsStep pendingEventsStep() {
+    if (game().pendingEvents != 0) return PendingEventsStep::Write;
+    return pendingFileOnDisk ? PendingEventsStep::Remove : PendingEventsStep::Nothing;
+}
+
+std::string pendingEventsBytes(const uint8_t save[kSaveFileSize]) {
+    std::string out(kPendingMagic, sizeof kPendingMagic);
+    out += static_cast<char>(game().pendingEvents);
+    out.append(reinterpret_cast<const char*>(save), kSaveFileSize);
+    return out;
+}
+
+void pendingEventsStepTaken(PendingEventsStep step) {
+    if (step != PendingEventsStep::Nothing) pendingFileOnDisk = step == PendingEventsStep::Write;
+}
+
+uint8_t savedPendingEvents() {
+    pendingFileOnDisk = plat::gameFileSize(kPendingEventsFile) >= 0;
+    if (!pendingFileOnDisk) return 0;
+    const std::string kept = readGameFile(kPendingEventsFile), save = readGameFile(kSaveFileName);
+    if (kept.size() != sizeof kPendingMagic + 1 + kSaveFileSize ||
+        std::memcmp(kept.data(), kPendingMagic, sizeof kPendingMagic) != 0 ||
+        kept.compare(sizeof kPendingMagic + 1, std::string::npos, save) != 0)
+        return 0;
+    return static_cast<uint8_t>(kept[sizeof kPendingMagic]);
+}
+
 bool writeSaveFile() {
     uint8_t bytes[kSaveFileSize];
     encodeSaveFile(game(), bytes);
+    // The pending bits first: a save that names the new day never stands on
+    // the disk without the work that day still owes.
+    const PendingEventsStep step = pendingEventsStep();
+    if (step == PendingEventsStep::Write) {
+        const std::string kept = pendingEventsBytes(bytes);
+        if (!plat::replaceGameFile(kPendingEventsFile, kept.data(), kept.size())) return false;
+    } else if (step == PendingEventsStep::Remove) {
+        plat::removeGameFile(kPendingEventsFile);
+    }
+    pendingEventsStepTaken(step);
     // The directory's sync also keeps every file replaced before the save
     // (the day's cards, an action's records): the save never names a state
     // whose files a power cut could take back.

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 constexpr int kCourseCount = 10;
 constexpr int kTicketCourses = 4;
@@ -116,6 +117,22 @@ void decodeBlockB(GameState& g, const uint8_t in[kBlockBSize]);
 void encodeBlockC(const GameState& g, uint8_t out[kBlockCSize]);
 // The whole file's 4,118 bytes.
 void encodeSaveFile(const GameState& g, uint8_t out[kSaveFileSize]);
+
+// The pending events' bits have no place in the save file, so a save made
+// while the day's work is still pending keeps them beside it: "TFP1", the
+// bits, then the bytes of the save they belong to, so that they are only
+// ever read with that save.
+constexpr const char* kPendingEventsFile = "PENDING.EVT";
+// What a save of these bytes needs beside it: Write the bits (some are
+// pending), Remove a file that named bits of an earlier save, or Nothing.
+enum class PendingEventsStep { Nothing, Write, Remove };
+PendingEventsStep pendingEventsStep();
+std::string pendingEventsBytes(const uint8_t save[kSaveFileSize]);
+// The step taken (the file written or removed with the save).
+void pendingEventsStepTaken(PendingEventsStep step);
+// At start, after the save is loaded: the bits kept beside the save on the
+// disk when they were written with it, 0 otherwise.
+uint8_t savedPendingEvents();
 void decodeBlockC(GameState& g, const uint8_t in[kBlockCSize]);
 
 // What start-up finds wrong with a save file before it loads it: a game

@@ -83,6 +83,12 @@ void stageRemoval(OrderedAction& action, const std::string& file) {
 void stageSaveFile(OrderedAction& action) {
     std::string bytes(kSaveFileSize, '\0');
     encodeSaveFile(game(), reinterpret_cast<uint8_t*>(bytes.data()));
+    // The pending events' bits with the save, in the same action.
+    const PendingEventsStep step = pendingEventsStep();
+    if (step == PendingEventsStep::Write)
+        stageWholeFile(action, kPendingEventsFile, pendingEventsBytes(reinterpret_cast<const uint8_t*>(bytes.data())));
+    else if (step == PendingEventsStep::Remove) stageRemoval(action, kPendingEventsFile);
+    pendingEventsStepTaken(step);
     stageWholeFile(action, kSaveFileName, std::move(bytes));
 }
 

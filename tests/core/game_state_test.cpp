@@ -186,4 +186,28 @@ TEST_F(SaveFileTest, LedgerAndEvents) {
     EXPECT_EQ(g.pendingEvents, 0x80);
 }
 
+TEST_F(SaveFileTest, PendingEventsAreKeptBesideTheSaveTheyBelongTo) {
+    GameState& g = game();
+    g.year = 96, g.month = 1, g.day = 1;
+    g.pendingEvents = 1u << kEventMonthlyFees;
+    ASSERT_TRUE(commitGameState());
+    ASSERT_TRUE(fs::exists(kPendingEventsFile));
+    EXPECT_EQ(savedPendingEvents(), 1u << kEventMonthlyFees);
+
+    // Kept bits are read only with their own save: another save (here one
+    // written by a copy of the game that did not know of them) drops them.
+    const std::string kept = [] {
+        std::ifstream in(kPendingEventsFile, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    g.money = 1.0;
+    g.pendingEvents = 0;
+    ASSERT_TRUE(commitGameState());
+    EXPECT_FALSE(fs::exists(kPendingEventsFile)) << "no work pending: nothing beside the save";
+    std::ofstream(kPendingEventsFile, std::ios::binary) << kept;
+    EXPECT_EQ(savedPendingEvents(), 0);
+    std::ofstream(kPendingEventsFile, std::ios::binary) << kept.substr(0, 10);
+    EXPECT_EQ(savedPendingEvents(), 0);
+}
+
 }  // namespace

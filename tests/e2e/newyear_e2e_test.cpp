@@ -118,4 +118,24 @@ TEST(NewYearE2E, AGameKilledOnceThePeoplesYearIsClosedNeverClosesItTwice) {
     EXPECT_EQ(check.status, 0) << check.out << check.err;
 }
 
+TEST(NewYearE2E, AGameQuitDuringTheRetirementsStillOwesTheMonthsBill) {
+    // Quit while the secretary announces the first retirement: the year has
+    // turned and the save names 1 January, but January's bill (the next of
+    // the day's works) has not been made. The next start makes it, once, and
+    // does not turn the year again.
+    GameDir dir;
+    lastMinuteOf95(dir);
+    auto quit = dir.run("until 年次処理実行中\nuntil が引退して\nquit\n", {}, {}, 240);
+    ASSERT_EQ(quit.status, 0) << quit.trace.substr(0, 2000);
+    ASSERT_EQ(quit.trace.find("月次処理実行中"), std::string::npos);
+    EXPECT_EQ(e2e::savedGame(dir).year, 96);
+
+    auto again = dir.run("idle 200\nquit\n");
+    ASSERT_EQ(again.status, 0) << again.trace.substr(0, 2000);
+    EXPECT_EQ(countOf(again.trace, "月次処理実行中"), 2u) << "the bill's wait window, drawn with its shadow";
+    EXPECT_EQ(again.trace.find("年次処理実行中"), std::string::npos);
+    auto third = dir.run("idle 200\nquit\n");
+    EXPECT_EQ(third.trace.find("月次処理実行中"), std::string::npos) << "the bill made twice";
+}
+
 }  // namespace
