@@ -310,9 +310,15 @@ std::vector<std::string> pickField(ProgrammeDay& day, HorsePool& pool, const Fie
             mare = randomRange(0, mares - 1);
             name = inventedName(sires > 0 ? day.sireNames[sire].data() : blankName.data(),
                                 mares > 0 ? day.mareNames[mare].data() : blankName.data());
-            bool repeated = std::any_of(candidates.begin(), candidates.end(), [&](const std::string& c) {
-                return std::memcmp(fieldAt(c.data(), pool_entry::name), name.data(), pool_entry::name.width) == 0;
-            });
+            bool repeated =
+                std::any_of(candidates.begin(), candidates.end(),
+                            [&](const std::string& c) {
+                                return std::memcmp(fieldAt(c.data(), pool_entry::name), name.data(),
+                                                   pool_entry::name.width) == 0;
+                            }) ||
+                std::any_of(race.bookedNames.begin(), race.bookedNames.end(), [&](const std::string& booked) {
+                    return booked.compare(0, pool_entry::name.width, name, 0, pool_entry::name.width) == 0;
+                });
             if (!repeated) break;
         }
         char entry[kPoolEntrySize];
@@ -527,6 +533,9 @@ int makeCourseProgramme(ProgrammeDay& day, int course) {
             conditions.data(), static_cast<int>(fieldNumber(conditions.data(), race_result::raceType)), {}, {}};
         std::memcpy(race.symbol, fieldAt(card.data(), race_card::symbol), 2);
         std::memcpy(race.classCode, fieldAt(card.data(), race_card::classCode), 3);
+        for (const std::string& horse : day.playerLines)
+            if (horse.compare(racehorse_line::plannedRace.offset, racehorse_line::plannedRace.width, key) == 0)
+                race.bookedNames.push_back(horse.substr(racehorse_line::name.offset, racehorse_line::name.width));
         char* digestBlock = digestRun.data() + static_cast<size_t>(k) * kDigestBlockSize;
         std::vector<std::string> candidates = pickField(day, pool, race, digestBlock);
 

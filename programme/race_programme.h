@@ -92,6 +92,10 @@ struct FieldRace {
     int raceType;
     char symbol[2];
     char classCode[3];
+    // The 18-byte names of the player's horses booked for the race: they
+    // take their places after the field is drawn, so no invented horse may
+    // carry one of their names.
+    std::vector<std::string> bookedNames = {};
 };
 
 // The field of one race: at least sixteen candidates (pool entries, taken

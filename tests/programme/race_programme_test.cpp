@@ -508,6 +508,37 @@ TEST(PickField, AMaidenTestedAgainstAMoneyRaceIsSpentForTheDay) {
             EXPECT_NE(fieldText(c.data(), pool_entry::name), sj("プールバ"));
 }
 
+TEST(PickField, NoInventedHorseTakesTheNameOfAPlayersHorseBookedForTheRace) {
+    // Twenty two-character stallions and mares make 400 names; the player's
+    // horse booked for the race is called as the first pair would be.
+    seedRandom(3);
+    ProgrammeDay day = smallDay();
+    day.sireNames.clear();
+    day.mareNames.clear();
+    const char* kana[] = {"ア", "イ", "ウ", "エ", "オ", "カ", "キ", "ク", "ケ", "コ",
+                          "サ", "シ", "ス", "セ", "ソ", "タ", "チ", "ツ", "テ", "ト"};
+    for (const char* k : kana) {
+        std::string s = sj(k) + sj(k);
+        s.resize(18, ' ');
+        day.sireNames.push_back(s);
+        day.mareNames.push_back(s);
+    }
+    const std::string booked = inventedName(day.sireNames[0].data(), day.mareNames[0].data());
+    std::string conditions(kResultRecordSize, '\0');
+    FieldRace race = fieldRace(conditions, 11, "  ", "999");
+    race.bookedNames.push_back(booked);
+    int invented = 0;
+    for (int i = 0; i < 200; ++i) {
+        HorsePool pool{std::string()};
+        char digest[kDigestBlockSize];
+        for (const std::string& c : pickField(day, pool, race, digest)) {
+            ++invented;
+            EXPECT_NE(fieldBytes(c.data(), pool_entry::name), booked) << "race " << i;
+        }
+    }
+    EXPECT_EQ(invented, 200 * 16);
+}
+
 TEST_F(Programme, AHorseRunsAtMostOnceADayAndTheDigestFollowsTheGates) {
     for (int i = 0; i < 150; ++i) {
         Horse h{2000000 + i, "ホース" + std::to_string(i)};
