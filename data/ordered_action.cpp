@@ -127,6 +127,9 @@ bool decodeJournal(const std::string& bytes, OrderedAction& action) {
         w.whole = kind == 'W';
         w.removal = kind == 'D';
         w.file = content.substr(r.at - nameLength, nameLength);
+        // The game journals only files of its own directory: a name that
+        // leads elsewhere is no journal of the game's.
+        if (w.file.find_first_of("/\\") != std::string::npos || w.file == "." || w.file == "..") return false;
         uint64_t offset = 0;
         uint32_t length = 0;
         if (!r.u64(offset) || !r.u32(length) || !r.take(length)) return false;

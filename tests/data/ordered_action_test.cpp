@@ -90,6 +90,16 @@ TEST_F(OrderedActionTest, ATornOrForeignJournalChangesNothing) {
         EXPECT_FALSE(exists(kActionJournal));
         EXPECT_EQ(readFile("ACTION.BAD"), bad);
     }
+    // A whole journal naming a file outside the game's directory writes
+    // nothing anywhere.
+    for (const char* elsewhere : {"../OWNED.DTA", "/tmp/OWNED.DTA", "..\\OWNED.DTA", ".."}) {
+        OrderedAction outside;
+        stageWholeFile(outside, elsewhere, "zz");
+        stageWholeFile(outside, "OWNED.DTA", "yyyy");
+        writeFile(kActionJournal, encodeJournal(outside));
+        EXPECT_EQ(finishInterruptedAction(), -1) << elsewhere;
+        EXPECT_EQ(readFile("OWNED.DTA"), "xxxx");
+    }
 }
 
 }  // namespace
