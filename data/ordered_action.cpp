@@ -1,5 +1,6 @@
 #include "data/ordered_action.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -90,6 +91,12 @@ void stageSaveFile(OrderedAction& action) {
     else if (step == PendingEventsStep::Remove) stageRemoval(action, kPendingEventsFile);
     pendingEventsStepTaken(step);
     stageWholeFile(action, kSaveFileName, std::move(bytes));
+}
+
+size_t journalSize(const OrderedAction& action) {
+    size_t size = sizeof kMagic + 4 + 8;
+    for (const auto& w : action.writes) size += 2 + std::min(w.file.size(), kMaxName) + 8 + 4 + w.bytes.size();
+    return size;
 }
 
 std::string encodeJournal(const OrderedAction& action) {

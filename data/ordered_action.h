@@ -61,4 +61,6 @@ int finishInterruptedAction();
 // The journal's bytes, and an action read back from them (false when they
 // are not a whole journal).
 std::string encodeJournal(const OrderedAction& action);
+// The length of that journal, without making it.
+size_t journalSize(const OrderedAction& action);
 bool decodeJournal(const std::string& bytes, OrderedAction& action);

@@ -359,13 +359,9 @@ std::string quinellaLine(const RaceOutcome& o) {
 }
 
 void countStaged(const OrderedAction& action) {
-    // The journal: its head and check, each write's head and bytes; then
-    // the writes themselves.
-    long bytes = 4 + 4 + 8;
-    for (const auto& w : action.writes)
-        bytes += 1 + 1 + static_cast<long>(std::min(w.file.size(), size_t(255))) + 8 + 4 +
-                 2 * static_cast<long>(w.bytes.size());
-    traffic.bytesWritten += bytes;
+    // The journal, then the writes themselves.
+    traffic.bytesWritten += static_cast<long>(journalSize(action));
+    for (const auto& w : action.writes) traffic.bytesWritten += static_cast<long>(w.bytes.size());
 }
 
 }  // namespace

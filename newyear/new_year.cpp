@@ -295,7 +295,6 @@ void turnTheYear(const RetirementNotice& notice) {
         stageWholeFile(action, kSireEarningsFile, std::move(sires));
         stageWholeFile(action, kDamEarningsFile, std::move(dams));
     }
-    clearEvent(kEventNewYear);
     stageSaveFile(action);
     runOrderedAction(action);
     retireHorses(notice);

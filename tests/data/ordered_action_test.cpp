@@ -75,6 +75,7 @@ TEST_F(OrderedActionTest, ACutAfterAnyWriteIsFinishedAtTheNextStart) {
 
 TEST_F(OrderedActionTest, ATornOrForeignJournalChangesNothing) {
     const std::string journal = encodeJournal(purchase());
+    EXPECT_EQ(journalSize(purchase()), journal.size());
     OrderedAction back;
     ASSERT_TRUE(decodeJournal(journal, back));
     ASSERT_EQ(back.writes.size(), 3u);
