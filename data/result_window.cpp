@@ -18,4 +18,5 @@ void showResultTable() {
     window.total = kResultRows;
     window.saveUnder = 1;
     listWindow(window);
+    closeListWindow(window);  // the racecourse picture back under the payouts
 }
