@@ -55,6 +55,7 @@ void removeMadeDirectory(const std::string& path) {
 // link, never over a file already there, written with the player's modes.
 bool copyFile(const std::string& from, const std::string& to, std::string& error) {
     int in = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (in < 0 && errno == ELOOP) return true;  // a link is no data file: left out
     if (in < 0) {
         error = reason(from, errno);
         return false;
