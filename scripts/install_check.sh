@@ -20,7 +20,15 @@ BUILD="$(cd "${1:?usage: install_check.sh BUILD}" && pwd)"
 APP_ID=org.turfhold.Turfhold
 PREFIX="/opt/turf hold"
 SCRATCH="$(mktemp -d "${TMPDIR:-/tmp}/turfinstall-XXXXXX")"
-trap 'rm -rf "$SCRATCH"' EXIT
+# Both installs below write BUILD/install_manifest.txt, the list by which a
+# player removes a real install: it is put back as it was.
+MANIFEST="$BUILD/install_manifest.txt"
+[ -f "$MANIFEST" ] && cp -p "$MANIFEST" "$SCRATCH/manifest.saved"
+restore() {
+  if [ -f "$SCRATCH/manifest.saved" ]; then cp -p "$SCRATCH/manifest.saved" "$MANIFEST"; else rm -f "$MANIFEST"; fi
+  rm -rf "$SCRATCH"
+}
+trap restore EXIT
 failures=0
 
 fail() {
