@@ -12,7 +12,8 @@
 #     nothing written;
 #   - the window module found from the moved game's own path;
 #   - the desktop entry, the metadata and the manual page validated;
-#   - the package built, listed, and checked by lintian.
+#   - the package built, listed, installed into a scratch root of dpkg's,
+#     played, removed (the player's game left as it was), checked by lintian.
 # Prints one line per failed check and exits 1 when there is one.
 set -uo pipefail
 
@@ -188,6 +189,33 @@ else
     extra="$(grep -v -E '^(#!/bin/sh|set -e|if \[ "\$1" = "(configure|remove)" \]; then|[[:space:]]*ldconfig|fi|)$' "$script")"
     [ -z "$extra" ] || fail "$(basename "$script") does more than run ldconfig: $extra"
   done
+  # Installed into a scratch root of its own (dpkg's database in it; the
+  # maintainer scripts' ldconfig a stand-in), played once, then removed: the
+  # package's files go, the player's game directory stays as it was.
+  ROOT_DIR="$SCRATCH/dpkg-root"
+  mkdir -p "$ROOT_DIR/var/lib/dpkg/info" "$ROOT_DIR/var/lib/dpkg/updates" "$SCRATCH/stand-ins"
+  touch "$ROOT_DIR/var/lib/dpkg/status" "$ROOT_DIR/var/lib/dpkg/available"
+  printf '#!/bin/sh\nexit 0\n' >"$SCRATCH/stand-ins/ldconfig" && chmod +x "$SCRATCH/stand-ins/ldconfig"
+  dpkg_scratch() {
+    PATH="$SCRATCH/stand-ins:$PATH" dpkg --root="$ROOT_DIR" --force-script-chrootless --force-depends \
+      --force-not-root --no-triggers "$@" >>"$SCRATCH/dpkg.log" 2>&1
+  }
+  if ! dpkg_scratch -i "$DEB"; then
+    fail "dpkg -i into a scratch root: $(tail -3 "$SCRATCH/dpkg.log")"
+  else
+    (cd "$SCRATCH/elsewhere" && env -i PATH="$PATH" TURFHOLD_VIDEO=headless HOME="$SCRATCH/package-home" \
+      TURFHOLD_SCRIPT="$SCRATCH/home-and-quit.txt" "$ROOT_DIR/usr/games/turfhold") >"$SCRATCH/package.out" 2>&1 \
+      || fail "the packaged game: status $?: $(cat "$SCRATCH/package.out")"
+    PACKAGE_GAME="$SCRATCH/package-home/.local/share/turfhold/game"
+    expect_file "$PACKAGE_GAME/save001.usr" "the packaged game's game directory"
+    (cd "$SCRATCH/package-home" && find . -type f -exec sha256sum {} + | sort) >"$SCRATCH/package-home.sums"
+    dpkg_scratch -r turfhold || fail "dpkg -r in the scratch root: $(tail -3 "$SCRATCH/dpkg.log")"
+    left="$(find "$ROOT_DIR/usr" -mindepth 1 2>/dev/null | head -3)"
+    [ -z "$left" ] || fail "dpkg -r left files of the package: $left"
+    (cd "$SCRATCH/package-home" && find . -type f -exec sha256sum {} + | sort) | cmp -s - "$SCRATCH/package-home.sums" \
+      || fail "dpkg -r changed the player's game directory"
+  fi
+
   lintian --tag-display-limit 0 "$DEB" >"$SCRATCH/lintian.log" 2>&1
   errors="$(grep '^E: ' "$SCRATCH/lintian.log")"
   [ -z "$errors" ] || fail "lintian: $errors"
