@@ -10,7 +10,8 @@
 #     started again it plays on in that game, however new the data set;
 #   - started with neither HOME nor XDG_DATA_HOME: a clear message, status 1,
 #     nothing written;
-#   - the window module found from the moved game's own path;
+#   - the window module found from the moved game's own path, and turfgen's
+#     words and texts from its own;
 #   - the desktop entry, the metadata and the manual page validated;
 #   - the package built, listed, installed into a scratch root of dpkg's,
 #     played, removed (the player's game left as it was), checked by lintian.
@@ -48,6 +49,7 @@ INSTALLED="$SCRATCH/root$PREFIX"
 for f in bin/turfhold bin/turfgen bin/turfcheck bin/turfdump \
   lib/turfhold/turfhold-window.so lib/turfhold/glyphseed lib/turfhold/uninstall lib/turfhold/xg4 \
   share/turfhold/dataset/save001.usr share/turfhold/dataset/GAIJI.FNT \
+  share/turfhold/content/world/horse_names.txt share/turfhold/content/texts/yougo.txt \
   share/applications/$APP_ID.desktop share/metainfo/$APP_ID.metainfo.xml share/man/man6/turfhold.6.gz \
   share/icons/hicolor/scalable/apps/turfhold.svg share/doc/turfhold/copyright; do
   expect_file "$INSTALLED/$f" "installed file"
@@ -132,6 +134,22 @@ for xdg in "" "XDG_DATA_HOME=relative/place"; do
   [ -z "$(ls -A "$SCRATCH/elsewhere")" ] \
     || fail "start without HOME ($xdg) wrote into the current directory: $(ls -A "$SCRATCH/elsewhere")"
 done
+
+# The moved tree's turfgen makes world 1 from the words and texts installed
+# with it, byte for byte the installed data set; with its installed words
+# emptied it fails, so it never reads the project's sources instead.
+if ! "$MOVED/bin/turfgen" --seed 1 "$SCRATCH/world1" >"$SCRATCH/turfgen.out" 2>&1; then
+  fail "the installed turfgen: $(cat "$SCRATCH/turfgen.out")"
+else
+  for f in "$SCRATCH"/world1/*; do
+    cmp -s "$f" "$DATASET/$(basename "$f")" || fail "the installed turfgen's $(basename "$f") is not the data set's"
+  done
+fi
+words="$MOVED/share/turfhold/content/world/horse_names.txt"
+chmod u+w "$words" && cp "$words" "$SCRATCH/words.saved" && : >"$words"
+"$MOVED/bin/turfgen" --seed 1 "$SCRATCH/world-nowords" >/dev/null 2>&1 \
+  && fail "the installed turfgen made a world without its installed words (it read other ones)"
+cp "$SCRATCH/words.saved" "$words"
 
 # The window module of the moved tree, loaded from the game's own path (the
 # dummy video and audio drivers need no display); "/?" ends at once.
