@@ -1,5 +1,5 @@
 # Run by `cmake --install` and by cpack, once the prefix is known: writes the
-# desktop entry and the manual page for the prefix, and the package's
+# desktop entry and the manual pages for the prefix, and the package's
 # copyright and changelog, then installs them (DESTDIR and the install
 # manifest taken care of as for every installed file).
 set(prefix "${CMAKE_INSTALL_PREFIX}")
@@ -25,7 +25,7 @@ else()
 endif()
 configure_file("${TURF_PACKAGING_SOURCE}/${TURF_APP_ID}.desktop.in" "${stage}/${TURF_APP_ID}.desktop" @ONLY)
 
-# The manual page names where the data set and the private programs are.
+# The manual pages name where the data set and the private programs are.
 set(TURF_DATA_DIR "${prefix}/${TURF_DATA_SUBDIR}")
 set(TURF_PRIVATE_DIR "${prefix}/${TURF_PRIVATE_SUBDIR}")
 foreach(var TURF_DATA_DIR TURF_PRIVATE_DIR)
@@ -33,9 +33,12 @@ foreach(var TURF_DATA_DIR TURF_PRIVATE_DIR)
   string(REPLACE "\\" "\\e" ${var} "${${var}}")
   string(REPLACE "-" "\\-" ${var} "${${var}}")
 endforeach()
-configure_file("${TURF_PACKAGING_SOURCE}/turfhold.6" "${stage}/turfhold.6" @ONLY)
+set(pages turfhold.6 turfgen.1 turfcheck.1 turfdump.1)
+foreach(page IN LISTS pages)
+  configure_file("${TURF_PACKAGING_SOURCE}/${page}" "${stage}/${page}" @ONLY)
+endforeach()
 configure_file("${TURF_PACKAGING_SOURCE}/changelog" "${stage}/changelog" COPYONLY)
-foreach(file turfhold.6 changelog)
+foreach(file ${pages} changelog)
   execute_process(COMMAND gzip -9nf "${stage}/${file}" RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "gzip ${stage}/${file}: ${status}")
@@ -44,6 +47,8 @@ endforeach()
 
 file(INSTALL DESTINATION "${prefix}/share/applications" TYPE FILE FILES "${stage}/${TURF_APP_ID}.desktop")
 file(INSTALL DESTINATION "${prefix}/share/man/man6" TYPE FILE FILES "${stage}/turfhold.6.gz")
+file(INSTALL DESTINATION "${prefix}/share/man/man1" TYPE FILE
+  FILES "${stage}/turfgen.1.gz" "${stage}/turfcheck.1.gz" "${stage}/turfdump.1.gz")
 file(INSTALL DESTINATION "${prefix}/share/doc/turfhold" TYPE FILE
   FILES "${stage}/changelog.gz" "${TURF_PACKAGING_SOURCE}/copyright")
 file(REMOVE_RECURSE "${stage}")

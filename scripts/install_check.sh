@@ -174,6 +174,13 @@ man_warnings="$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$MOVED/sh
 for section in "THE GAME DIRECTORY" KEYS OPTIONS ENVIRONMENT; do
   grep -q "^$section" "$SCRATCH/man.txt" || fail "the manual page has no section $section"
 done
+for tool in turfgen turfcheck turfdump; do
+  page="$MOVED/share/man/man1/$tool.1.gz"
+  expect_file "$page" "manual page"
+  [ -f "$page" ] || continue
+  man_warnings="$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null)"
+  [ -z "$man_warnings" ] || fail "man -l $tool.1: $man_warnings"
+done
 
 # ---- the Debian package ----
 if ! cpack -G DEB --config "$BUILD/CPackConfig.cmake" -B "$SCRATCH/package" >"$SCRATCH/cpack.log" 2>&1; then
