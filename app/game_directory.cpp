@@ -226,6 +226,9 @@ bool installGlyphsIfMissing(const std::string& glyphFile, std::string& error) {
 void enterInstalledGame() {
     std::string dataSet = installedDataSet(plat::programDirectory());
     if (dataSet.empty()) return;
+    // A relative XDG_DATA_HOME names no place (the desktop's rule): dropped,
+    // so that the glyph store and the font cache go beside the game too.
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && !isAbsolute(xdg)) ::unsetenv("XDG_DATA_HOME");
     std::string game = playerGameDirectory();
     if (game.empty())
         cannotStart(

@@ -31,8 +31,7 @@ bool makeDirectories(const std::string& path) {
 std::string glyphStorePath() {
     if (const char* p = std::getenv("TURFHOLD_GLYPHS"); p && *p) return p;
     std::string base;
-    // A relative XDG_DATA_HOME counts as unset, as the desktop's rules say.
-    if (const char* x = std::getenv("XDG_DATA_HOME"); x && x[0] == '/') base = x;
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) base = x;
     else if (const char* h = std::getenv("HOME"); h && *h) base = std::string(h) + "/.local/share";
     else base = ".";
     return base + "/turfhold/glyphs.bin";

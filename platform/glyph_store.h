@@ -17,8 +17,7 @@ constexpr uint16_t kFirstUserCode = 0xF040;
 constexpr uint16_t kLastUserCode = 0xF9FF;
 constexpr size_t kGlyphStoreSize = 10 * 256 * 32;
 
-// TURFHOLD_GLYPHS, else ${XDG_DATA_HOME:-$HOME/.local/share}/turfhold/glyphs.bin
-// (a relative XDG_DATA_HOME counts as unset), else ./turfhold/glyphs.bin.
+// TURFHOLD_GLYPHS, else ${XDG_DATA_HOME:-$HOME/.local/share}/turfhold/glyphs.bin.
 std::string glyphStorePath();
 
 // True for a code the store keeps: lead 0xF0..0xF9, trail 0x40..0x7E or 0x80..0xFC.

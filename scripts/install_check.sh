@@ -123,6 +123,17 @@ status=$?
 [ "$status" -eq 0 ] && [ -f "$SCRATCH/xdg/turfhold/game/save001.usr" ] \
   || fail "start with XDG_DATA_HOME and no HOME: status $status: $(cat "$SCRATCH/xdg.out")"
 
+# A relative XDG_DATA_HOME names no place: the game and the glyph store go
+# under HOME, and nothing is written by that name.
+rm -rf "$SCRATCH/home2"
+run_game "$SCRATCH/relative.out" HOME="$SCRATCH/home2" XDG_DATA_HOME=relative \
+  TURFHOLD_SCRIPT="$SCRATCH/home-and-quit.txt"
+status=$?
+[ "$status" -eq 0 ] && [ -f "$SCRATCH/home2/.local/share/turfhold/game/save001.usr" ] \
+  && [ -f "$SCRATCH/home2/.local/share/turfhold/glyphs.bin" ] \
+  || fail "start with a relative XDG_DATA_HOME: status $status: $(cat "$SCRATCH/relative.out")"
+[ -z "$(find "$SCRATCH" -type d -name relative -print -quit)" ] || fail "a relative XDG_DATA_HOME was written to"
+
 # Neither HOME nor an absolute XDG_DATA_HOME: a message, nothing written.
 for xdg in "" "XDG_DATA_HOME=relative/place"; do
   # shellcheck disable=SC2086

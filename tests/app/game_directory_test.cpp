@@ -61,33 +61,26 @@ bool leftovers(const fs::path& parent) {
     return false;
 }
 
-// The game directory and the glyph store beside it, from the same variables.
 TEST(GameDirectory, PlaceFromTheEnvironment) {
     struct Case {
         const char* xdg;
         const char* home;
         const char* game;
-        const char* store;
     } cases[] = {
-        {"/data", "/home/p", "/data/turfhold/game", "/data/turfhold/glyphs.bin"},
-        {"/data/", "/home/p", "/data/turfhold/game", "/data//turfhold/glyphs.bin"},
-        {nullptr, "/home/p", "/home/p/.local/share/turfhold/game", "/home/p/.local/share/turfhold/glyphs.bin"},
-        {"", "/home/p", "/home/p/.local/share/turfhold/game", "/home/p/.local/share/turfhold/glyphs.bin"},
-        // A relative one counts as unset.
-        {"relative", "/home/p", "/home/p/.local/share/turfhold/game", "/home/p/.local/share/turfhold/glyphs.bin"},
-        {"/data", nullptr, "/data/turfhold/game", "/data/turfhold/glyphs.bin"},
-        // No place for an installed game (which then writes nothing).
-        {nullptr, nullptr, "", "./turfhold/glyphs.bin"},
-        {"relative", nullptr, "", "./turfhold/glyphs.bin"},
-        {nullptr, "home/p", "", "home/p/.local/share/turfhold/glyphs.bin"},
+        {"/data", "/home/p", "/data/turfhold/game"},
+        {"/data/", "/home/p", "/data/turfhold/game"},
+        {nullptr, "/home/p", "/home/p/.local/share/turfhold/game"},
+        {"", "/home/p", "/home/p/.local/share/turfhold/game"},
+        {"relative", "/home/p", "/home/p/.local/share/turfhold/game"},  // a relative one counts as unset
+        {"/data", nullptr, "/data/turfhold/game"},
+        {nullptr, nullptr, ""},
+        {"relative", nullptr, ""},
+        {nullptr, "home/p", ""},
     };
-    ScopedEnv glyphs("TURFHOLD_GLYPHS", nullptr);
     for (const auto& c : cases) {
         ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
         ScopedEnv home("HOME", c.home);
-        std::string where = std::string(c.xdg ? c.xdg : "-") + " " + (c.home ? c.home : "-");
-        EXPECT_EQ(playerGameDirectory(), c.game) << where;
-        EXPECT_EQ(plat::glyphStorePath(), c.store) << where;
+        EXPECT_EQ(playerGameDirectory(), c.game) << (c.xdg ? c.xdg : "-") << " " << (c.home ? c.home : "-");
     }
 }
 
