@@ -175,8 +175,9 @@ bool makeGameDirectory(const std::string& dataSet, const std::string& game, std:
         if (errno != ENOTEMPTY && errno != EEXIST) {
             error = reason(game, errno);
             ok = false;
+        } else {
+            removeMadeDirectory(made);
         }
-        removeMadeDirectory(made);
     }
     if (!ok) removeMadeDirectory(made);
     return ok;
