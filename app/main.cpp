@@ -1,4 +1,5 @@
 // turfhold: the game.
+#include "app/game_directory.h"
 #include "app/startup.h"
 #include "platform/session.h"
 #include "platform/sound/fm_driver.h"
@@ -18,6 +19,9 @@ const plat::Backend* windowFromModule() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // An installed game plays in the player's game directory, made on the
+    // first start; the build tree's game plays where it was started.
+    enterInstalledGame();
     plat::offerWindowBackend(windowFromModule);
     return turfholdMain(argc, argv);
 }

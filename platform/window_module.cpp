@@ -8,10 +8,7 @@
 #include <string>
 
 namespace plat {
-namespace {
 
-// The directory of the running program, with its final slash; empty when
-// the system does not say.
 std::string programDirectory() {
     std::string path(4096, '\0');
     ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size());
@@ -22,20 +19,29 @@ std::string programDirectory() {
     return path.substr(0, slash + 1);
 }
 
+namespace {
+
 [[noreturn]] void cannotLoad(const std::string& why) {
     std::fprintf(stderr,
                  "turfhold: a window was asked for, but the window module cannot be used: %s\n"
                  "The module %s is built with the game into the same directory (./play.sh builds\n"
-                 "both into build/bin). Without it the game runs only headless, with an input script:\n"
+                 "both into build/bin); an installed game keeps it in %s beside bin/.\n"
+                 "Without it the game runs only headless, with an input script:\n"
                  "TURFHOLD_VIDEO=headless TURFHOLD_SCRIPT=FILE turfhold\n",
-                 why.c_str(), kWindowModuleFile);
+                 why.c_str(), kWindowModuleFile, kInstalledModuleDirectory);
     std::exit(1);
 }
 
 const WindowModule& load() {
     std::string dir = programDirectory();
     if (dir.empty()) cannotLoad("the game's own directory is unknown (/proc/self/exe)");
+    // Beside the game (the build tree), else where an installed tree keeps
+    // its private files, both found from the game's own path.
     std::string path = dir + kWindowModuleFile;
+    if (::access(path.c_str(), F_OK) != 0) {
+        std::string installed = dir + "../" + kInstalledModuleDirectory + kWindowModuleFile;
+        if (::access(installed.c_str(), F_OK) == 0) path = installed;
+    }
     // A path with a slash: the loader takes exactly this file, never one
     // found through LD_LIBRARY_PATH or the current directory.
     void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);

@@ -3,6 +3,7 @@
 // turfhold-window.so. The game loads it only when it opens a window, so a
 // headless run never maps SDL and its libraries.
 #pragma once
+#include <string>
 
 namespace fm {
 struct Output;
@@ -13,6 +14,13 @@ namespace plat {
 struct Backend;
 
 inline constexpr char kWindowModuleFile[] = "turfhold-window.so";
+// Where an installed tree keeps the module and the other private programs,
+// relative to the directory above the game's bin/.
+inline constexpr char kInstalledModuleDirectory[] = "lib/turfhold/";
+
+// The directory of the running program (as /proc/self/exe names it), with
+// its final slash; empty when the system does not say.
+std::string programDirectory();
 
 // What the module gives the program that loads it.
 struct WindowModule {
@@ -29,9 +37,9 @@ inline constexpr int kWindowModuleVersion = 1;
 inline constexpr char kWindowModuleEntry[] = "turfholdWindowModule";
 using WindowModuleEntry = const WindowModule* (*)();
 
-// Loads the module from the directory of the running program (as
-// /proc/self/exe names it; never from the current directory or a search
-// path), once. When it is missing or unusable this prints why and how to
+// Loads the module from the directory of the running program, or from
+// ../lib/turfhold/ beside it in an installed tree (never from the current
+// directory or a search path), once. When it is missing or unusable this prints why and how to
 // run the game instead, and ends the program with status 1.
 const WindowModule& loadWindowModule();
 

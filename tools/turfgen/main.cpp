@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/window_module.h"
 #include "tools/turfgen/new_game.h"
 #include "tools/turfgen/texts.h"
 #include "tools/turfgen/world.h"
@@ -21,11 +22,23 @@ int usage() {
 
 constexpr unsigned long kDefaultSeed = 1;
 
+// The sources of the texts and of the world's words: those installed with
+// turfgen (share/turfhold/content above its bin/), else the project's own.
+std::string contentDirectory() {
+    std::string dir = plat::programDirectory();
+    std::string installed = dir.empty() ? "" : dir + "../share/turfhold/content";
+    struct stat info;
+    if (!installed.empty() && ::stat((installed + "/world").c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+        return installed;
+    return TURF_CONTENT_DIR;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     unsigned long seed = kDefaultSeed;
-    std::string words = TURF_WORLD_WORDS_DIR;
+    const std::string content = contentDirectory();
+    std::string words = content == TURF_CONTENT_DIR ? TURF_WORLD_WORDS_DIR : content + "/world";
     const char* outdir = nullptr;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc) {
@@ -59,7 +72,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     // Conversations, glossary and form templates.
-    if (!texts::writeTexts(TURF_CONTENT_DIR, outdir, error)) {
+    if (!texts::writeTexts(content, outdir, error)) {
         std::fprintf(stderr, "turfgen: %s\n", error.c_str());
         return 1;
     }
