@@ -124,9 +124,13 @@ void silenceMusic() {
     music::releaseMusic();
 }
 
+// The save, then whether the run lost any write: a run in which a file
+// could not be written ends with status 1 even when its last save went
+// through, and says which file failed first.
 void saveAtExit() {
     writeFailuresToConsole();
-    if (!writeSaveFile()) plat::setFailureStatus(1);
+    writeSaveFile();
+    reportFailedWritesAtExit();
 }
 
 }  // namespace

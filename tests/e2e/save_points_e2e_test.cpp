@@ -55,7 +55,9 @@ TEST(SavePointsE2E, AKillAfterTheSleepRestartsOnTheRaceMorning) {
 
 TEST(SavePointsE2E, FilesThatCannotBeWrittenAreToldAndTheGameGoesOn) {
     // Every racecourse's card file read-only: the race morning's programme
-    // cannot write them; the game says so, names the file and plays on.
+    // cannot write them; the game says so, names the file and plays on. The
+    // last save goes through, but the run lost a write: status 1, and the
+    // console names the first file that failed.
     GameDir dir;
     e2e::changeSavedGame(dir, [](GameState& g) { g.hour = 20; });
     for (int course = 0; course < kRacecourses; ++course) {
@@ -64,11 +66,16 @@ TEST(SavePointsE2E, FilesThatCannotBeWrittenAreToldAndTheGameGoesOn) {
         fs::permissions(card, fs::perms::owner_read);
     }
     auto r = dir.run(std::string(e2e::kSleepToRaceMorning) + "idle 50\nkey Enter\nidle 50\nquit\n");
-    EXPECT_EQ(r.status, 0) << r.trace;
+    EXPECT_EQ(r.status, 1) << r.trace;
     EXPECT_NE(r.trace.find(".dnm を書き込めませんでした。"), std::string::npos) << r.trace;
-    EXPECT_NE(r.trace.find("\nerror "), std::string::npos);
+    const size_t firstError = r.trace.find("\nerror ");
+    ASSERT_NE(firstError, std::string::npos);
     EXPECT_NE(r.trace.find(".dnm Permission denied\n"), std::string::npos) << r.trace;
     EXPECT_EQ(e2e::savedGame(dir).weekday, 6);  // the save itself was written
+    EXPECT_NE(r.trace.find("\nexit 1\n"), std::string::npos) << r.trace;
+    const std::string firstFile = r.trace.substr(firstError + 7, r.trace.find(' ', firstError + 7) - firstError - 7);
+    EXPECT_NE(r.err.find("書き込めなかったファイルがあります（最初は " + firstFile + "）"), std::string::npos)
+        << r.err;
 }
 
 TEST(SavePointsE2E, ASaveFileThatCannotBeWrittenEndsWithStatusOne) {
