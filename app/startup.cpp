@@ -33,6 +33,7 @@
 #include "platform/console.h"
 #include "platform/exit.h"
 #include "platform/files.h"
+#include "platform/game_lock.h"
 #include "platform/session.h"
 #include "platform/sj_literal.h"
 #include "programme/race_programme.h"
@@ -141,6 +142,15 @@ int turfholdMain(int argc, char** argv) {
     plat::startSession();
     GameState& g = game();
     registerPlaces();
+
+    // One game per directory, taken before anything is read or made: a
+    // second game on a directory in use says so and leaves it untouched.
+    if (plat::lockGameDirectory() == plat::GameLock::InUse) {
+        plat::consoleWrite(stderr, plat::utf8ToSjis("turfhold: ゲームのディレクトリ " + plat::currentDirectoryName() +
+                                                    " は、ほかに起動している turfhold が使っています。" +
+                                                    "そちらを終えてから始めてください。\n"));
+        plat::endProgram(1);
+    }
 
     // 1. Debug mode.
     if (const char* user = std::getenv("USER"); user && std::strcmp(user, "avl_qo") == 0) g.debugMode = 'K';

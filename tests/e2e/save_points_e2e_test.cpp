@@ -74,8 +74,7 @@ TEST(SavePointsE2E, FilesThatCannotBeWrittenAreToldAndTheGameGoesOn) {
     EXPECT_EQ(e2e::savedGame(dir).weekday, 6);  // the save itself was written
     EXPECT_NE(r.trace.find("\nexit 1\n"), std::string::npos) << r.trace;
     const std::string firstFile = r.trace.substr(firstError + 7, r.trace.find(' ', firstError + 7) - firstError - 7);
-    EXPECT_NE(r.err.find("書き込めなかったファイルがあります（最初は " + firstFile + "）"), std::string::npos)
-        << r.err;
+    EXPECT_NE(r.err.find("書き込めなかったファイルがあります（最初は " + firstFile + "）"), std::string::npos) << r.err;
 }
 
 TEST(SavePointsE2E, ASaveFileThatCannotBeWrittenEndsWithStatusOne) {
