@@ -151,6 +151,20 @@ int turfholdMain(int argc, char** argv) {
                                                     "そちらを終えてから始めてください。\n"));
         plat::endProgram(1);
     }
+    // The game writes only its own files: a save or register that is a link
+    // to another place, or shared with another copy through hard links, is
+    // refused the same way, before the work file is made beside it.
+    if (const plat::LinkedGameFile linked = plat::findLinkedGameFile(); !linked.name.empty()) {
+        plat::consoleWrite(
+            stderr,
+            plat::utf8ToSjis("turfhold: ゲームのファイル " + linked.name +
+                             (linked.symbolic ? " はシンボリックリンクです（ほかの場所のファイルを指しています）。"
+                                              : " はハードリンクで、ほかのディレクトリのファイルと同じものです。") +
+                             "ゲームはディレクトリの外には書き込まないので、ゲームのディレクトリ " +
+                             plat::currentDirectoryName() + " では始められません。ディレクトリを写すときは " +
+                             "cp -al ではなく cp -r を使ってください。\n"));
+        plat::endProgram(1);
+    }
 
     // 1. Debug mode.
     if (const char* user = std::getenv("USER"); user && std::strcmp(user, "avl_qo") == 0) g.debugMode = 'K';

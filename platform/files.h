@@ -39,6 +39,20 @@ namespace testing {
 void failWholeFileWrites(int after, int error);
 }  // namespace testing
 
+// A file of the game's directory (the current one) that leads elsewhere: a
+// symbolic link, or a file with other names (a directory copied with hard
+// links shares its files with the copy). The game starts on neither, as its
+// writes would change another place. The game's data files count (the save
+// and its pending events and journal, the registers, the race files, the
+// lists and the player's files), by their kinds of name; save001.usr is
+// looked at first, then the rest by name. An empty name when every one is
+// the game's own.
+struct LinkedGameFile {
+    std::string name;
+    bool symbolic = false;  // a symbolic link; else other hard links
+};
+LinkedGameFile findLinkedGameFile();
+
 bool removeGameFile(const std::string& name);
 long gameFileSize(const std::string& name);  // -1 when it does not exist
 
