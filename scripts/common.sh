@@ -8,7 +8,7 @@ PACKAGES=(
   cmake ninja-build g++ clang pkg-config
   libsdl2-dev libfreetype-dev libadplug-dev libpng-dev
   xfonts-shinonome librsvg2-bin python3
-  googletest libgtest-dev libbenchmark-dev libclang-rt-14-dev
+  googletest libgtest-dev libbenchmark-dev libclang-rt-14-dev xvfb
 )
 
 as_root() {

@@ -2,13 +2,19 @@
 // writes inside it.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 
 #include "core/game_state.h"
 #include "tests/e2e/run_game.h"
@@ -41,7 +47,10 @@ TEST(GameDirectoryE2E, ASecondGameOnADirectoryInUseIsRefusedAndAKilledOneNeverBl
     {
         const int fd = ::open(dir.file("TURFHOLD.LCK").c_str(), O_RDWR | O_CREAT, 0644);
         ASSERT_GE(fd, 0);
-        ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+        struct flock lock {};
+        lock.l_type = F_WRLCK;  // a lock of the whole file, as a game holds it
+        lock.l_whence = SEEK_SET;
+        ASSERT_EQ(::fcntl(fd, F_SETLK, &lock), 0);
         const auto before = listing(dir);
         auto r = dir.run("idle 5\nquit\n");
         ::close(fd);
@@ -111,6 +120,114 @@ TEST(GameDirectoryE2E, ASaveOrRegisterThatLeadsElsewhereIsRefused) {
         EXPECT_EQ(r.trace, "exit 1\n");
         EXPECT_EQ(listing(dir), before);
         EXPECT_EQ(listing(other), outside);
+    }
+}
+
+// An X server of the test's own, on a display number it picks itself; none
+// when Xvfb is not installed.
+class VirtualDisplay {
+public:
+    VirtualDisplay() {
+        if (::access("/usr/bin/Xvfb", X_OK) != 0) return;
+        int fds[2];
+        if (::pipe(fds) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, 1);
+            ::dup2(null, 2);
+            ::close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            ::execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
+                    static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(fds[1]);
+        pollfd ready{fds[0], POLLIN, 0};
+        char number[16] = {};
+        if (pid_ > 0 && ::poll(&ready, 1, 10000) == 1 && ::read(fds[0], number, sizeof number - 1) > 0)
+            name_ = std::string(":") + std::to_string(std::atoi(number));
+        ::close(fds[0]);
+    }
+    ~VirtualDisplay() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGTERM);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    const std::string& name() const { return name_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string name_;
+};
+
+// Runs the game in a window on display; once the fatal path's message is in
+// the trace (and so on its way to the screen), sends sig. The exit status,
+// or -1 when the game was still there five seconds later (then killed).
+int statusAfterSignalAtTheMessage(const GameDir& dir, const std::string& display, int sig) {
+    const fs::path trace = dir.file("trace.txt");
+    fs::remove(trace);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::chdir(dir.path().c_str()) != 0) ::_exit(120);
+        const int null = ::open("/dev/null", O_RDWR);
+        for (int fd = 0; fd < 3; ++fd) ::dup2(null, fd);
+        ::setenv("TURFHOLD_VIDEO", "sdl", 1);
+        ::setenv("DISPLAY", display.c_str(), 1);
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        ::setenv("TURFHOLD_TRACE", trace.c_str(), 1);
+        ::setenv("TURFHOLD_GLYPHS", dir.file("glyphs.bin").c_str(), 1);
+        ::unsetenv("TURFHOLD_SCRIPT");
+        const std::string game = std::string(TURF_BIN_DIR) + "/turfhold";
+        ::execl(game.c_str(), game.c_str(), static_cast<char*>(nullptr));
+        ::_exit(121);
+    }
+    auto traced = [&] {
+        std::ifstream in(trace);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    };
+    auto waitFor = [&](int ms, int& status) {
+        for (int waited = 0; waited < ms; waited += 10) {
+            if (::waitpid(pid, &status, WNOHANG) == pid) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    };
+    int status = 0;
+    for (int waited = 0; traced().find("\nfatal ") == std::string::npos && traced().rfind("fatal ", 0) != 0;
+         waited += 10) {
+        if (waited > 15000 || ::waitpid(pid, &status, WNOHANG) == pid) {
+            ADD_FAILURE() << "no fatal line: " << traced();
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            return -2;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));  // the box up
+    ::kill(pid, sig);
+    if (waitFor(5000, status)) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    return -1;
+}
+
+// In a window the message that refuses a damaged save is a message box; an
+// interrupt or a request to terminate ends it as it ends every screen (the
+// fatal path's status), where before only a kill did.
+TEST(GameDirectoryE2E, TheRefusalInAWindowEndsOnSigtermAndSigint) {
+    VirtualDisplay display;
+    if (display.name().empty()) GTEST_SKIP() << "Xvfb is not installed";
+    for (int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(sig);
+        GameDir dir;
+        fs::resize_file(dir.file(kSaveFileName), 10);
+        EXPECT_EQ(statusAfterSignalAtTheMessage(dir, display.name(), sig), 255);
+        std::ifstream in(dir.file("trace.txt"));
+        const std::string trace((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_TRUE(trace.ends_with("\nexit 255\n")) << trace;
+        // No game is left holding the directory (nor a box of its own).
+        EXPECT_EQ(dir.run("quit\n").status, 255);
     }
 }
 

@@ -3,7 +3,6 @@
 // temporary directory.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <set>
@@ -132,7 +131,10 @@ TEST_F(UninstallTest, ADirectoryAGameIsPlayingInIsLeftAlone) {
     writeFile(game / "TURFHOLD.LCK", "");
     const int fd = ::open((game / "TURFHOLD.LCK").c_str(), O_RDONLY);
     ASSERT_GE(fd, 0);
-    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    struct flock lock {};
+    lock.l_type = F_RDLCK;  // a lock of the whole file, as a game with a read-only lock file holds it
+    lock.l_whence = SEEK_SET;
+    ASSERT_EQ(::fcntl(fd, F_SETLK, &lock), 0);
     ToolRun r = run("y\n");
     ::close(fd);
     EXPECT_EQ(r.status, 1);
