@@ -151,6 +151,8 @@ TEST_F(FileReplacement, NoWriteFollowsALinkOutOfTheDirectory) {
         const char* what;
         void (*plant)(const std::string& target, const std::string& outside);
         bool replaces;  // a whole-file replacement; else bytes written in place
+        // Between the two replacements (after the first left its spare).
+        void (*between)(const std::string& target, const std::string& outside) = nullptr;
     } cases[] = {
         {"a link at the temporary's name",
          [](const std::string& t, const std::string& o) { ASSERT_EQ(::symlink(o.c_str(), (t + ".new").c_str()), 0); },
@@ -164,6 +166,19 @@ TEST_F(FileReplacement, NoWriteFollowsALinkOutOfTheDirectory) {
          [](const std::string& t, const std::string& o) { ASSERT_EQ(::symlink(o.c_str(), t.c_str()), 0); }, false},
         {"the file with a second name, written in place",
          [](const std::string& t, const std::string& o) { ASSERT_EQ(::link(o.c_str(), t.c_str()), 0); }, false},
+        {"the spare swapped for a link between two saves",
+         [](const std::string& t, const std::string&) { std::ofstream(t) << "old"; }, true,
+         [](const std::string& t, const std::string& o) {
+             ASSERT_EQ(::unlink((t + ".new").c_str()), 0);
+             ASSERT_EQ(::symlink(o.c_str(), (t + ".new").c_str()), 0);
+         }},
+        {"the spare given a second name elsewhere",
+         [](const std::string& t, const std::string&) { std::ofstream(t) << "old"; }, true,
+         [](const std::string& t, const std::string& o) {
+             ASSERT_EQ(::unlink(o.c_str()), 0);
+             ASSERT_EQ(::link((t + ".new").c_str(), o.c_str()), 0);
+             std::ofstream(o, std::ios::binary | std::ios::in | std::ios::out) << "not the game's";
+         }},
     };
     const std::string outsideDir = dir_ + "/elsewhere";
     const std::string outside = outsideDir + "/theirs";
@@ -177,6 +192,7 @@ TEST_F(FileReplacement, NoWriteFollowsALinkOutOfTheDirectory) {
             for (const char* bytes : {"day 1", "day 2"}) {
                 EXPECT_TRUE(replace(bytes));
                 EXPECT_TRUE(plat::syncGameDirectory(path_));
+                if (c.between && std::string(bytes) == "day 1") c.between(path_, outside);
             }
             EXPECT_EQ(content(), "day 2");
             struct stat st;
