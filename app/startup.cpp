@@ -20,7 +20,9 @@
 #include "core/window_stack.h"
 #include "core/work_file.h"
 #include "core/write_failures.h"
+#include "data/horse_register.h"
 #include "data/ordered_action.h"
+#include "data/person_register.h"
 #include "data/race_files.h"
 #include "data/record_file.h"
 #include "display/mouse.h"
@@ -33,6 +35,7 @@
 #include "platform/console.h"
 #include "platform/exit.h"
 #include "platform/files.h"
+#include "platform/game_lock.h"
 #include "platform/session.h"
 #include "platform/sj_literal.h"
 #include "programme/race_programme.h"
@@ -87,6 +90,7 @@ void registerPlaces() {
 
 // Why a save file cannot be played on, and how to start a new game instead.
 std::string refusal(SaveProblem problem) {
+    std::string file = std::string("セーブファイル ") + kSaveFileName + " ";
     const char* what = "";
     switch (problem) {
         case SaveProblem::Missing: what = "がありません。"; break;
@@ -94,14 +98,53 @@ std::string refusal(SaveProblem problem) {
         case SaveProblem::BadDate: what = "の日付がありえない値です。"; break;
         case SaveProblem::BadClock: what = "の時刻がありえない値です。"; break;
         case SaveProblem::BadMoney: what = "の現金が数ではありません。"; break;
+        case SaveProblem::BadSerial:
+            what = "の次の馬の登録番号がありえない値です（1000000 から 9999999 まで）。";
+            break;
+        case SaveProblem::SerialTaken:
+            what = "の次の馬の登録番号が、競走馬の登録簿 KYOSOBA.DTA にもう使われています。";
+            break;
+        case SaveProblem::BadTickets: what = "の馬券の枚数がありえない値です（0 から 99999 まで）。"; break;
+        case SaveProblem::BadLedger: what = "の収支表が数ではありません。"; break;
+        case SaveProblem::BadPendingEvents:
+            file = std::string("セーブファイルとともに残された ") + kPendingEventsFile + " ";
+            what = "の日替わりの処理が、セーブファイルの日付にあいません。";
+            break;
         case SaveProblem::None: break;
     }
     char here[4096];
     std::string directory = ::getcwd(here, sizeof here) ? here : ".";
-    return plat::utf8ToSjis(std::string("セーブファイル ") + kSaveFileName + " " + what + "\n" +
-                            "ゲームのディレクトリ " + directory + " のままでは続けられません。" +
+    return plat::utf8ToSjis(file + what + "\n" + "ゲームのディレクトリ " + directory + " のままでは続けられません。" +
                             "新しいゲームを始めるには、このディレクトリを消して ./play.sh をもう一度" +
                             "実行してください（新しいデータ一式が写されます）。");
+}
+
+// The year whose turn last closed the jockeys' year (the date of the change
+// in the register's first record, blank-padded digits), -1 when it does
+// not say. The year's turn writes it with the save that ends the year's
+// work, so a year still owed was never closed.
+int yearLastTurned() {
+    char record[kJockeyRecordSize];
+    readRecord(record, kJockeyRegisterFile, kJockeyRecordSize, 0);
+    const Field& f = jockey_record::changeYear;
+    int year = 0, digits = 0;
+    for (int i = 0; i < f.width; ++i) {
+        const char c = record[f.offset + i];
+        if (c >= '0' && c <= '9') {
+            year = year * 10 + (c - '0');
+            ++digits;
+        } else if (c != ' ' || digits > 0) {
+            return -1;
+        }
+    }
+    return digits > 0 ? year : -1;
+}
+
+// The work a day change left, as the saved date and the registers allow it.
+SaveProblem checkOwedWork(uint8_t owed, const GameState& g) {
+    if (SaveProblem problem = checkPendingEvents(owed, g); problem != SaveProblem::None) return problem;
+    if ((owed & (1u << kEventNewYear)) && yearLastTurned() == g.year) return SaveProblem::BadPendingEvents;
+    return SaveProblem::None;
 }
 
 // ---- what each part tidies up on the way out (run last first) ----
@@ -124,9 +167,13 @@ void silenceMusic() {
     music::releaseMusic();
 }
 
+// The save, then whether the run lost any write: a run in which a file
+// could not be written ends with status 1 even when its last save went
+// through, and says which file failed first.
 void saveAtExit() {
     writeFailuresToConsole();
-    if (!writeSaveFile()) plat::setFailureStatus(1);
+    writeSaveFile();
+    reportFailedWritesAtExit();
 }
 
 }  // namespace
@@ -137,6 +184,29 @@ int turfholdMain(int argc, char** argv) {
     plat::startSession();
     GameState& g = game();
     registerPlaces();
+
+    // One game per directory, taken before anything is read or made: a
+    // second game on a directory in use says so and leaves it untouched.
+    if (plat::lockGameDirectory() == plat::GameLock::InUse) {
+        plat::consoleWrite(stderr, plat::utf8ToSjis("turfhold: ゲームのディレクトリ " + plat::currentDirectoryName() +
+                                                    " は、ほかに起動している turfhold が使っています。" +
+                                                    "そちらを終えてから始めてください。\n"));
+        plat::endProgram(1);
+    }
+    // The game writes only its own files: a save or register that is a link
+    // to another place, or shared with another copy through hard links, is
+    // refused the same way, before the work file is made beside it.
+    if (const plat::LinkedGameFile linked = plat::findLinkedGameFile(); !linked.name.empty()) {
+        plat::consoleWrite(
+            stderr,
+            plat::utf8ToSjis("turfhold: ゲームのファイル " + linked.name +
+                             (linked.symbolic ? " はシンボリックリンクです（ほかの場所のファイルを指しています）。"
+                                              : " はハードリンクで、ほかのディレクトリのファイルと同じものです。") +
+                             "ゲームはディレクトリの外には書き込まないので、ゲームのディレクトリ " +
+                             plat::currentDirectoryName() + " では始められません。ディレクトリを写すときは " +
+                             "cp -al ではなく cp -r を使ってください。\n"));
+        plat::endProgram(1);
+    }
 
     // 1. Debug mode.
     if (const char* user = std::getenv("USER"); user && std::strcmp(user, "avl_qo") == 0) g.debugMode = 'K';
@@ -193,8 +263,12 @@ int turfholdMain(int argc, char** argv) {
     finishInterruptedAction();
     if (SaveProblem problem = checkSaveFile(); problem != SaveProblem::None) plat::fatalError(refusal(problem));
     bool ticketsRestored = loadSaveFile();
-    // The work a day change still owed when the last save was made.
-    g.pendingEvents |= savedPendingEvents();
+    // The serial counter above every horse of the register, and the work a
+    // day change still owed when the last save was made, as its date allows.
+    const uint8_t owed = savedPendingEvents();
+    SaveProblem found = g.nextHorseSerial <= highestHorseSerial() ? SaveProblem::SerialTaken : checkOwedWork(owed, g);
+    if (found != SaveProblem::None) plat::fatalError(refusal(found));
+    g.pendingEvents |= owed;
     plat::atExit(saveAtExit);
     drawDateBar();
     if (isEndOfPeriod()) requestEvent(kEventEndOfPeriod);

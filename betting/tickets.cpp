@@ -38,7 +38,7 @@ namespace {
 // The window: its corners, its saved area, its pages.
 constexpr int kA = 20, kB = 34, kC = 612, kD = 386;
 constexpr int kSaveX0 = 20, kSaveY0 = 34, kSaveX1 = 620, kSaveY1 = 394;
-constexpr int kMaxStake = 99999;
+constexpr int kMaxStake = kMaxTicketUnits;
 
 constexpr int kPage0Cells = kBracketPairs + 2 * kRunners;  // 68
 constexpr int kPage1Cells = kHorsePairs;                   // 120

@@ -60,19 +60,35 @@ SaveProblem checkBlockA(const GameState& g) {
     if (g.day < 1 || g.day > kDays[g.month - 1]) return SaveProblem::BadDate;
     if (g.hour < 0 || g.hour > 23 || g.minute < 0 || g.minute > 59) return SaveProblem::BadClock;
     if (!std::isfinite(g.money)) return SaveProblem::BadMoney;
+    if (g.nextHorseSerial < kFirstHorseSerial || g.nextHorseSerial > kLastHorseSerial) return SaveProblem::BadSerial;
+    return SaveProblem::None;
+}
+
+SaveProblem checkBlocksBC(const GameState& g) {
+    const int32_t* cell = &g.tickets[0][0][0];
+    for (size_t i = 0; i < sizeof g.tickets / sizeof *cell; ++i)
+        if (cell[i] < 0 || cell[i] > kMaxTicketUnits) return SaveProblem::BadTickets;
+    const double* amount = &g.ledger[0][0];
+    for (size_t i = 0; i < sizeof g.ledger / sizeof *amount; ++i)
+        if (!std::isfinite(amount[i])) return SaveProblem::BadLedger;
     return SaveProblem::None;
 }
 
 SaveProblem checkSaveFile() {
     FILE* file = plat::openGameFile(kSaveFileName, "rb");
     if (!file) return SaveProblem::Missing;
-    uint8_t a[kBlockASize];
-    size_t got = std::fread(a, 1, kBlockASize, file);
+    // As the load takes it: every block as far as the file holds it, the
+    // bytes it does not hold zero.
+    uint8_t bytes[kSaveFileSize] = {};
+    size_t got = std::fread(bytes, 1, kSaveFileSize, file);
     std::fclose(file);
     if (got < kBlockASize) return SaveProblem::TooShort;
     GameState g;
-    decodeBlockA(g, a);
-    return checkBlockA(g);
+    decodeBlockA(g, bytes);
+    decodeBlockB(g, bytes + kBlockASize);
+    decodeBlockC(g, bytes + kBlockASize + kBlockBSize);
+    if (SaveProblem problem = checkBlockA(g); problem != SaveProblem::None) return problem;
+    return checkBlocksBC(g);
 }
 
 bool loadSaveFile() {
@@ -154,7 +170,16 @@ uint8_t savedPendingEvents() {
         std::memcmp(kept.data(), kPendingMagic, sizeof kPendingMagic) != 0 ||
         kept.compare(sizeof kPendingMagic + 1, std::string::npos, save) != 0)
         return 0;
-    return static_cast<uint8_t>(kept[sizeof kPendingMagic]);
+    return static_cast<uint8_t>(kept[sizeof kPendingMagic]) & kDayChangeEvents;
+}
+
+SaveProblem checkPendingEvents(uint8_t bits, const GameState& saved) {
+    const bool firstWeek = saved.day >= 1 && saved.day <= 7;
+    if ((bits & (1u << kEventRaceProgramme)) && saved.weekday != 0 && saved.weekday != 6)
+        return SaveProblem::BadPendingEvents;
+    if ((bits & (1u << kEventNewYear)) && !(saved.month == 1 && firstWeek)) return SaveProblem::BadPendingEvents;
+    if ((bits & (1u << kEventMonthlyFees)) && !firstWeek) return SaveProblem::BadPendingEvents;
+    return SaveProblem::None;
 }
 
 bool writeSaveFile() {

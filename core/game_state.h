@@ -131,17 +131,52 @@ std::string pendingEventsBytes(const uint8_t save[kSaveFileSize]);
 // The step taken (the file written or removed with the save).
 void pendingEventsStepTaken(PendingEventsStep step);
 // At start, after the save is loaded: the bits kept beside the save on the
-// disk when they were written with it, 0 otherwise.
+// disk when they were written with it, 0 otherwise. Only the work a day
+// change leaves is taken (the programme, the year, the month's bill): the
+// rest (results to settle, the endings) start-up finds again from the game
+// itself.
 uint8_t savedPendingEvents();
+constexpr uint8_t kDayChangeEvents = (1u << kEventRaceProgramme) | (1u << kEventNewYear) | (1u << kEventMonthlyFees);
 void decodeBlockC(GameState& g, const uint8_t in[kBlockCSize]);
+
+// The horse serials the register's seven digits hold; the counter stays
+// inside them, so a new horse never gets a serial of more digits or a sign.
+constexpr int32_t kFirstHorseSerial = 1000000;
+constexpr int32_t kLastHorseSerial = 9999999;
+// The most 100-yen units one ticket cell holds (the keypad's five digits).
+constexpr int32_t kMaxTicketUnits = 99999;
 
 // What start-up finds wrong with a save file before it loads it: a game
 // can only go on from a file that holds at least Block A with a date, a
-// clock and money that can be.
-enum class SaveProblem { None, Missing, TooShort, BadDate, BadClock, BadMoney };
+// clock, money and a serial counter that can be, tickets of 0 to the
+// stake's limit and a ledger of numbers (as far as the file holds them).
+// SerialTaken and BadPendingEvents are found beside the file (the register
+// holds the serial already; the pending events kept with the save do not
+// fit its date).
+enum class SaveProblem {
+    None,
+    Missing,
+    TooShort,
+    BadDate,
+    BadClock,
+    BadMoney,
+    BadSerial,
+    SerialTaken,
+    BadTickets,
+    BadLedger,
+    BadPendingEvents
+};
 SaveProblem checkSaveFile();
-// The date, clock and money of Block A are ones the game can play on.
+// The date, clock, money and serial counter of Block A are ones the game
+// can play on.
 SaveProblem checkBlockA(const GameState& g);
+// The tickets and the ledger as loaded.
+SaveProblem checkBlocksBC(const GameState& g);
+// Whether the pending events kept beside the save (savedPendingEvents) fit
+// its date: the programme only on a race day, the year only in the first
+// week of January, the month's bill only in the first week of a month (a
+// sleep lands at most six days after the change).
+SaveProblem checkPendingEvents(uint8_t bits, const GameState& saved);
 
 // Reads the save file as start-up does. Returns true when tickets were
 // restored (Block B read at least one byte).

@@ -5,6 +5,7 @@
 
 #include "core/menu.h"
 #include "platform/console.h"
+#include "platform/exit.h"
 #include "platform/files.h"
 #include "platform/session.h"
 #include "platform/sj_literal.h"
@@ -12,6 +13,7 @@
 namespace {
 
 bool toConsole = false;
+std::string firstFailed;
 
 // A line of the notice padded with blanks to width bytes, centred when asked.
 std::string padded(const std::string& text, size_t width, bool centred) {
@@ -30,6 +32,7 @@ void installWriteFailureNotices() {
 void writeFailuresToConsole() { toConsole = true; }
 
 void reportFailedWrite(const std::string& name, const std::string& reasonUtf8) {
+    if (firstFailed.empty()) firstFailed = name.empty() ? "?" : name;
     plat::traceEvent("error", name + " " + reasonUtf8);
     const std::string sjisName = plat::utf8ToSjis(name);
     const std::string reason = plat::utf8ToSjis(reasonUtf8);
@@ -44,4 +47,13 @@ void reportFailedWrite(const std::string& name, const std::string& reasonUtf8) {
     for (int i = 0; i < 3; ++i) lines[i] = padded(lines[i], width, i == 0);
     const char* text[3] = {lines[0].c_str(), lines[1].c_str(), lines[2].c_str()};
     showNotice(3, text);
+}
+
+const std::string& firstFailedWrite() { return firstFailed; }
+
+void reportFailedWritesAtExit() {
+    if (firstFailed.empty()) return;
+    plat::consoleWrite(stderr, std::string("turfhold: ") + "書き込めなかったファイルがあります（最初は "_sj +
+                                   plat::utf8ToSjis(firstFailed) + "）。"_sj + "\n");
+    plat::setFailureStatus(1);
 }

@@ -9,3 +9,10 @@ void installWriteFailureNotices();
 // On the way out no window can be answered: failures go to the console.
 void writeFailuresToConsole();
 void reportFailedWrite(const std::string& name, const std::string& reasonUtf8);
+// The first file of this run that could not be written, empty while every
+// write has succeeded. A run with one ends with status 1, whatever came
+// after it.
+const std::string& firstFailedWrite();
+// On the way out: when a write failed, a console line naming the first
+// such file, and the status 1 for the end.
+void reportFailedWritesAtExit();

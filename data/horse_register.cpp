@@ -1,5 +1,7 @@
 #include "data/horse_register.h"
 
+#include <algorithm>
+
 #include <cstring>
 
 #include "data/record_file.h"
@@ -103,6 +105,18 @@ int forEachHorse(const std::function<bool(const char* record, int number)>& visi
     }
     std::fclose(file);
     return number;
+}
+
+int32_t highestHorseSerial() {
+    int32_t top = 0;
+    forEachHorse([&](const char* record, int) {
+        const Field& f = horse_record::serial;
+        for (int i = 0; i < f.width; ++i)
+            if (record[f.offset + i] < '0' || record[f.offset + i] > '9') return true;
+        top = std::max(top, static_cast<int32_t>(fieldNumber(record, f)));
+        return true;
+    });
+    return top;
 }
 
 void readHorse(char* buffer, int number) { readRecord(buffer, kHorseRegisterFile, kHorseRecordSize, number); }

@@ -157,6 +157,9 @@ bool horseListed(const char* record);
 // Reads every record in pieces of 49; visit returns false to stop.
 // Returns the number of records visited.
 int forEachHorse(const std::function<bool(const char* record, int number)>& visit);
+// The highest serial of the register's records (0 when it holds none); a
+// record whose serial is not seven digits does not count.
+int32_t highestHorseSerial();
 // Reads record number into buffer (kHorseRecordSize bytes); zeros when absent.
 void readHorse(char* buffer, int number);
 // Byte offsets of every index entry whose serial equals serial.

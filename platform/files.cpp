@@ -6,12 +6,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/exit.h"
 
@@ -85,7 +87,7 @@ void removeSpares() {
     for (const auto& [target, spare] : spares) {
         const std::string path = target + ".new";
         struct stat st;
-        if (::stat(path.c_str(), &st) == 0 && identityOf(st) == spare.identity) ::unlink(path.c_str());
+        if (::lstat(path.c_str(), &st) == 0 && identityOf(st) == spare.identity) ::unlink(path.c_str());
     }
     spares.clear();
 }
@@ -97,7 +99,7 @@ const bool sparesRemovedAtEnd = [] {
 
 // The file holds exactly these bytes.
 bool holds(const std::string& path, const void* bytes, size_t length) {
-    int fd = ::open(path.c_str(), O_RDONLY);
+    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return false;
     std::string content(length + 1, '\0');
     size_t got = 0;
@@ -133,6 +135,37 @@ bool syncDirectoryOf(const std::string& path) {
     }
     errno = error;
     return ok;
+}
+
+// A file the game writes is its own: a plain file of one name. A link
+// (which would lead the write elsewhere) is not opened, and a file with
+// other names (a directory copied with hard links) is not written into, as
+// the bytes would change the other copy too.
+int openOwnFile(const std::string& path, int flags, mode_t mode = 0666) {
+    int fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
+    if (fd < 0) return -1;
+    struct stat st;
+    int error = 0;
+    if (::fstat(fd, &st) != 0) error = errno;
+    else if (!S_ISREG(st.st_mode)) error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    else if (st.st_nlink > 1) error = EMLINK;
+    if (error == 0 && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) error = errno;
+    if (error != 0) {
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
+// fopen's writing modes as open(2) flags, without the truncation (done once
+// the file is known to be the game's own).
+int writingFlags(const char* mode, bool& truncate) {
+    const bool plus = std::strchr(mode, '+') != nullptr;
+    truncate = mode[0] == 'w';
+    if (mode[0] == 'a') return (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
+    if (mode[0] == 'w') return (plus ? O_RDWR : O_WRONLY) | O_CREAT;
+    return O_RDWR;  // "r+"
 }
 
 bool fail(const std::string& name, int error) {
@@ -192,15 +225,26 @@ FILE* openGameFile(const std::string& name, const char* mode) {
     }
     std::string path = hostPath(name);
     struct stat st;
-    if (::stat(path.c_str(), &st) != 0) {
+    if (::lstat(path.c_str(), &st) != 0) {
         directoryChanged(path);  // the open may create it
-    } else if (readOnly(st)) {
+    } else if (S_ISREG(st.st_mode) && readOnly(st)) {
         errno = EACCES;
         return nullptr;
     }
     // Bytes changed in place: not the bytes a replacement left there.
     replaced.erase(path);
-    return std::fopen(path.c_str(), mode);
+    bool truncate = false;
+    const int fd = openOwnFile(path, writingFlags(mode, truncate));
+    if (fd < 0) return nullptr;
+    if (truncate && ::ftruncate(fd, 0) != 0) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return nullptr;
+    }
+    FILE* file = ::fdopen(fd, mode);
+    if (!file) ::close(fd);
+    return file;
 }
 
 bool replaceGameFile(const std::string& name, const void* bytes, size_t length) {
@@ -208,9 +252,10 @@ bool replaceGameFile(const std::string& name, const void* bytes, size_t length) 
     if (writesBeforeFault > 0) --writesBeforeFault;
     std::string target = hostPath(name);
     struct stat st;
-    const bool present = ::stat(target.c_str(), &st) == 0;
+    // The name itself: a link there is replaced by the file, never followed.
+    const bool present = ::lstat(target.c_str(), &st) == 0;
     if (present) {
-        if (readOnly(st)) return fail(name, EACCES);
+        if (S_ISREG(st.st_mode) && readOnly(st)) return fail(name, EACCES);
         // The same bytes again (a save point at which nothing changed): the
         // disk already holds them.
         auto last = replaced.find(target);
@@ -223,19 +268,40 @@ bool replaceGameFile(const std::string& name, const void* bytes, size_t length) 
     replaced.erase(target);
     std::string temp = target + ".new";
 
-    // The spare, when there is one untouched since its swap was made to last.
+    // The spare, when there is one untouched since its swap was made to last:
+    // the file this run swapped out, still under its name and nothing else.
     bool reuse = false;
+    Identity spareIdentity;
     auto spare = spares.find(target);
     if (spare != spares.end()) {
         struct stat ss;
-        if (::stat(temp.c_str(), &ss) == 0 && identityOf(ss) == spare->second.identity) {
+        if (::lstat(temp.c_str(), &ss) == 0 && S_ISREG(ss.st_mode) && ss.st_nlink == 1 &&
+            identityOf(ss) == spare->second.identity) {
             if (directorySyncs[spare->second.directory] <= spare->second.syncsBefore) syncDirectoryOf(target);
             reuse = directorySyncs[spare->second.directory] > spare->second.syncsBefore;
+            spareIdentity = spare->second.identity;
         }
         spares.erase(spare);
     }
     directoryChanged(target);
-    int fd = ::open(temp.c_str(), reuse ? O_WRONLY : O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    int fd = reuse ? openOwnFile(temp, O_WRONLY) : -1;
+    if (fd >= 0) {
+        // Still the spare once open (nothing put another file there since).
+        struct stat os;
+        if (::fstat(fd, &os) != 0 || !(identityOf(os) == spareIdentity)) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    if (fd < 0) {
+        // A file of that name that is not this run's spare (left by an
+        // earlier run, or put there) is never written into: its name is
+        // taken away and a new file made under it.
+        reuse = false;
+        struct stat old;
+        if (::lstat(temp.c_str(), &old) == 0 && !S_ISDIR(old.st_mode)) ::unlink(temp.c_str());
+        fd = openOwnFile(temp, O_WRONLY | O_CREAT | O_EXCL);
+    }
     if (fd < 0) return fail(name, errno);
     int error = 0;
     auto step = [&](bool ok) {
@@ -262,9 +328,9 @@ bool replaceGameFile(const std::string& name, const void* bytes, size_t length) 
         std::remove(temp.c_str());
         return fail(name, error);
     }
-    if (::stat(target.c_str(), &st) == 0) replaced[target] = identityOf(st);
+    if (::lstat(target.c_str(), &st) == 0) replaced[target] = identityOf(st);
     struct stat ss, ds;
-    if (swapped && ::stat(temp.c_str(), &ss) == 0 && ::stat(directoryOf(target).c_str(), &ds) == 0) {
+    if (swapped && ::lstat(temp.c_str(), &ss) == 0 && ::stat(directoryOf(target).c_str(), &ds) == 0) {
         const std::pair<dev_t, ino_t> directory{ds.st_dev, ds.st_ino};
         spares[target] = {identityOf(ss), directory, directorySyncs[directory]};
     }
@@ -272,6 +338,38 @@ bool replaceGameFile(const std::string& name, const void* bytes, size_t length) 
 }
 
 bool syncGameDirectory(const std::string& name) { return syncDirectoryOf(hostPath(name)); }
+
+LinkedGameFile findLinkedGameFile() {
+    // The game's data: the save and what goes with it, the registers, the
+    // race files, the lists and the player's files.
+    auto gameData = [](const std::string& name) {
+        auto dot = name.rfind('.');
+        if (dot == std::string::npos) return false;
+        const std::string ext = name.substr(dot + 1);
+        for (const char* kind :
+             {"usr", "evt", "jnl", "dta", "idx", "nam", "tbl", "ura", "ssk", "gnr", "brn", "dnm", "lst", "cnd"})
+            if (::strcasecmp(ext.c_str(), kind) == 0) return true;
+        return false;
+    };
+    std::vector<std::string> names;
+    if (DIR* d = ::opendir(".")) {
+        while (dirent* e = ::readdir(d))
+            if (gameData(e->d_name)) names.emplace_back(e->d_name);
+        ::closedir(d);
+    }
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        const bool saveA = ::strcasecmp(a.c_str(), "save001.usr") == 0,
+                   saveB = ::strcasecmp(b.c_str(), "save001.usr") == 0;
+        return saveA != saveB ? saveA : a < b;
+    });
+    for (const std::string& name : names) {
+        struct stat st;
+        if (::lstat(name.c_str(), &st) != 0) continue;
+        if (S_ISLNK(st.st_mode)) return {name, true};
+        if (S_ISREG(st.st_mode) && st.st_nlink > 1) return {name, false};
+    }
+    return {};
+}
 
 bool removeGameFile(const std::string& name) {
     const std::string path = hostPath(name);

@@ -14,13 +14,17 @@ std::string hostPath(const std::string& name);
 
 // fopen through hostPath; modes as for fopen ("rb", "wb", "r+b", "w", ...).
 // A file whose permissions grant nobody writing is read-only to the game,
-// whoever runs it: a mode that writes fails with EACCES.
+// whoever runs it: a mode that writes fails with EACCES. A mode that writes
+// never follows a link (ELOOP) nor writes into a file that has other names
+// (EMLINK), and truncates only once the file is known to be the game's own.
 FILE* openGameFile(const std::string& name, const char* mode);
 
 // Whole-file replacement: writes to a temporary file beside the target,
 // syncs it and renames it over the old one. False (the old file untouched,
 // the failure reported) when any step fails; a read-only target is not
-// replaced.
+// replaced. The temporary is made new (never through a link) unless it is
+// this run's own spare; a target that is a link is replaced by the file,
+// and what the link led to is left alone.
 bool replaceGameFile(const std::string& name, const void* bytes, size_t length);
 // Makes the renames of the game's directory (the one of name) last through a
 // power cut: one sync covers every replacement made there before it.
@@ -38,6 +42,20 @@ namespace testing {
 // replacements, every one fails with `error` (after -1: none fails).
 void failWholeFileWrites(int after, int error);
 }  // namespace testing
+
+// A file of the game's directory (the current one) that leads elsewhere: a
+// symbolic link, or a file with other names (a directory copied with hard
+// links shares its files with the copy). The game starts on neither, as its
+// writes would change another place. The game's data files count (the save
+// and its pending events and journal, the registers, the race files, the
+// lists and the player's files), by their kinds of name; save001.usr is
+// looked at first, then the rest by name. An empty name when every one is
+// the game's own.
+struct LinkedGameFile {
+    std::string name;
+    bool symbolic = false;  // a symbolic link; else other hard links
+};
+LinkedGameFile findLinkedGameFile();
 
 bool removeGameFile(const std::string& name);
 long gameFileSize(const std::string& name);  // -1 when it does not exist

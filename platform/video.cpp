@@ -1,6 +1,8 @@
 #include "platform/video.h"
 
+#include <fcntl.h>
 #include <png.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -91,10 +93,17 @@ const Png* pngLibrary() {
 
 }  // namespace
 
-bool writeRgbPng(const std::string& path, const uint8_t* rgb, int width, int height) {
+bool writeRgbPng(const std::string& path, const uint8_t* rgb, int width, int height, bool ownFile) {
     const Png* lib = pngLibrary();
     if (!lib) return false;
-    FILE* file = std::fopen(path.c_str(), "wb");
+    FILE* file = nullptr;
+    if (ownFile) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+        file = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+        if (fd >= 0 && !file) ::close(fd);
+    } else {
+        file = std::fopen(path.c_str(), "wb");
+    }
     if (!file) return false;
     png_structp png = lib->createWriteStruct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? lib->createInfoStruct(png) : nullptr;
@@ -118,7 +127,7 @@ bool writeRgbPng(const std::string& path, const uint8_t* rgb, int width, int hei
 bool writeScreenshot(const std::string& path) {
     std::vector<uint8_t> rgb(static_cast<size_t>(kDisplayWidth) * kLogicalHeight * 3);
     renderLogicalRgb(rgb.data());
-    return writeRgbPng(path, rgb.data(), kDisplayWidth, kLogicalHeight);
+    return writeRgbPng(path, rgb.data(), kDisplayWidth, kLogicalHeight, true);
 }
 
 }  // namespace plat

@@ -36,7 +36,9 @@ void renderLogicalRgb(uint8_t* rgb);
 // Writes the logical screen as an RGB PNG; false when the file cannot be written.
 bool writeScreenshot(const std::string& path);
 
-// Writes any RGB image as a PNG (also used by the tools).
-bool writeRgbPng(const std::string& path, const uint8_t* rgb, int width, int height);
+// Writes any RGB image as a PNG (also used by the tools). With ownFile, a
+// link at path is not followed (the game's screenshots go into its own
+// directory and nowhere else).
+bool writeRgbPng(const std::string& path, const uint8_t* rgb, int width, int height, bool ownFile = false);
 
 }  // namespace plat

@@ -9,7 +9,7 @@ PACKAGES=(
   libsdl2-dev libfreetype-dev libadplug-dev libpng-dev
   xfonts-shinonome librsvg2-bin python3
   desktop-file-utils appstream lintian man-db dpkg-dev file
-  googletest libgtest-dev libbenchmark-dev libclang-rt-14-dev
+  googletest libgtest-dev libbenchmark-dev libclang-rt-14-dev xvfb
 )
 
 as_root() {

@@ -26,6 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     InFuzzDirectory inScratch;
     writeInput(kSaveFileName, data, size);
     game() = GameState{};
+    (void)checkSaveFile();
     (void)loadSaveFile();
 
     // The loader keeps every byte it read: the state encodes back to them.

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <map>
 #include <string>
@@ -55,7 +56,9 @@ TEST(SavePointsE2E, AKillAfterTheSleepRestartsOnTheRaceMorning) {
 
 TEST(SavePointsE2E, FilesThatCannotBeWrittenAreToldAndTheGameGoesOn) {
     // Every racecourse's card file read-only: the race morning's programme
-    // cannot write them; the game says so, names the file and plays on.
+    // cannot write them; the game says so, names the file and plays on. The
+    // last save goes through, but the run lost a write: status 1, and the
+    // console names the first file that failed.
     GameDir dir;
     e2e::changeSavedGame(dir, [](GameState& g) { g.hour = 20; });
     for (int course = 0; course < kRacecourses; ++course) {
@@ -64,11 +67,15 @@ TEST(SavePointsE2E, FilesThatCannotBeWrittenAreToldAndTheGameGoesOn) {
         fs::permissions(card, fs::perms::owner_read);
     }
     auto r = dir.run(std::string(e2e::kSleepToRaceMorning) + "idle 50\nkey Enter\nidle 50\nquit\n");
-    EXPECT_EQ(r.status, 0) << r.trace;
+    EXPECT_EQ(r.status, 1) << r.trace;
     EXPECT_NE(r.trace.find(".dnm を書き込めませんでした。"), std::string::npos) << r.trace;
-    EXPECT_NE(r.trace.find("\nerror "), std::string::npos);
+    const size_t firstError = r.trace.find("\nerror ");
+    ASSERT_NE(firstError, std::string::npos);
     EXPECT_NE(r.trace.find(".dnm Permission denied\n"), std::string::npos) << r.trace;
     EXPECT_EQ(e2e::savedGame(dir).weekday, 6);  // the save itself was written
+    EXPECT_NE(r.trace.find("\nexit 1\n"), std::string::npos) << r.trace;
+    const std::string firstFile = r.trace.substr(firstError + 7, r.trace.find(' ', firstError + 7) - firstError - 7);
+    EXPECT_NE(r.err.find("書き込めなかったファイルがあります（最初は " + firstFile + "）"), std::string::npos) << r.err;
 }
 
 TEST(SavePointsE2E, ASaveFileThatCannotBeWrittenEndsWithStatusOne) {
@@ -126,6 +133,113 @@ TEST(SavePointsE2E, DamagedSavesAreRefusedAndNothingIsWritten) {
         auto after = dir.read(kSaveFileName);
         EXPECT_EQ(std::string(after.begin(), after.end()), bytesBefore);
         EXPECT_EQ(r.trace.find("\ntext "), std::string::npos) << "the home was drawn";
+    }
+}
+
+// The whole save as the game holds it, changed and written back.
+void changeWholeSave(const GameDir& dir, const std::function<void(GameState&)>& change) {
+    GameState g = e2e::savedWhole(dir);
+    change(g);
+    uint8_t bytes[kSaveFileSize];
+    encodeSaveFile(g, bytes);
+    std::ofstream(dir.file(kSaveFileName), std::ios::binary).write(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
+
+// Every field of the save is checked before play: a serial counter the
+// register's seven digits cannot hold or that the register has used, tickets
+// below zero or above the keypad's five digits, a ledger that is not a
+// number. Each is refused naming the field, and nothing is written.
+TEST(SavePointsE2E, SavesAreCheckedWhole) {
+    struct Case {
+        const char* what;
+        void (*change)(GameState&);
+        const char* told;  // nullptr: the save plays
+    } cases[] = {
+        {"serial 2^31-1", [](GameState& g) { g.nextHorseSerial = 2147483647; }, "の次の馬の登録番号がありえない値です"},
+        {"serial 10,000,000", [](GameState& g) { g.nextHorseSerial = 10000000; },
+         "の次の馬の登録番号がありえない値です"},
+        {"serial -5", [](GameState& g) { g.nextHorseSerial = -5; }, "の次の馬の登録番号がありえない値です"},
+        {"serial of the register's newest horse", [](GameState& g) { g.nextHorseSerial = 1009431; },
+         "の次の馬の登録番号が、競走馬の登録簿 KYOSOBA.DTA にもう使われています"},
+        {"serial 9,999,999", [](GameState& g) { g.nextHorseSerial = 9999999; }, nullptr},
+        {"a stake of -5", [](GameState& g) { g.tickets[0][0][36] = -5; }, "の馬券の枚数がありえない値です"},
+        {"a stake of 100,000", [](GameState& g) { g.tickets[3][1][119] = 100000; }, "の馬券の枚数がありえない値です"},
+        {"a stake of 99,999", [](GameState& g) { g.tickets[3][1][119] = 99999; }, nullptr},
+        {"a NaN prize", [](GameState& g) { g.ledger[kLedgerPrizes][kIncome] = std::nan(""); },
+         "の収支表が数ではありません"},
+        {"an infinite total",
+         [](GameState& g) { g.ledger[kLedgerTotal][kBalance] = -std::numeric_limits<double>::infinity(); },
+         "の収支表が数ではありません"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameDir dir;
+        changeWholeSave(dir, c.change);
+        const auto before = dir.read(kSaveFileName);
+        auto r = dir.run("idle 5\nquit\n");
+        if (!c.told) {
+            EXPECT_EQ(r.status, 0) << r.trace;
+            continue;
+        }
+        EXPECT_EQ(r.status, 255) << r.trace;
+        EXPECT_NE(r.out.find(std::string("セーブファイル save001.usr ") + c.told), std::string::npos) << r.out;
+        EXPECT_EQ(dir.read(kSaveFileName), before);
+        EXPECT_EQ(r.trace.find("\ntext "), std::string::npos) << "the home was drawn";
+    }
+}
+
+// The work a day change left beside the save is taken only as far as a day
+// change could have left it, and only with its own save: bits of work the
+// game finds again itself (a game over) are dropped, bits that do not fit
+// the saved date or a year already turned refuse the start, and bits kept
+// with another save are not read.
+TEST(SavePointsE2E, PendingEventsAreTakenOnlyAsADayChangeLeavesThem) {
+    struct Case {
+        const char* what;
+        uint8_t bits;
+        void (*change)(GameState&);  // the save the bits are kept with
+        bool refused;
+        const char* shown;  // in the trace when it plays
+    } cases[] = {
+        // The new game's 1 January '95: the jockeys' year of '95 is closed.
+        {"the year again on 1 January", 1u << kEventNewYear, nullptr, true, nullptr},
+        {"a programme on a Wednesday", 1u << kEventRaceProgramme,
+         [](GameState& g) {
+             g.day = 6;
+             g.weekday = 3;
+         },
+         true, nullptr},
+        {"the month's bill on the 20th", 1u << kEventMonthlyFees,
+         [](GameState& g) {
+             g.day = 20;
+             g.weekday = 3;
+         },
+         true, nullptr},
+        // A game holding 100 million: the cash display finds no game over.
+        {"a game over", 1u << kEventGameOver, nullptr, false, "自  宅"},
+        // The bill a day change left on 1 January is paid.
+        {"the month's bill on the 1st", 1u << kEventMonthlyFees, nullptr, false, "今月の預託料"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameDir dir;
+        if (c.change) e2e::changeSavedGame(dir, c.change);
+        const auto save = dir.read(kSaveFileName);
+        std::string kept = "TFP1";
+        kept += static_cast<char>(c.bits);
+        kept.append(save.begin(), save.end());
+        std::ofstream(dir.file(kPendingEventsFile), std::ios::binary) << kept;
+        auto r = dir.run("idle 200\nquit\n");
+        if (c.refused) {
+            EXPECT_EQ(r.status, 255) << r.trace;
+            EXPECT_NE(r.out.find("PENDING.EVT の日替わりの処理が、セーブファイルの日付にあいません"), std::string::npos)
+                << r.out;
+            EXPECT_EQ(dir.read(kSaveFileName), save);
+            continue;
+        }
+        EXPECT_EQ(r.status, 0) << r.trace;
+        EXPECT_EQ(r.trace.find("ゲームオーバー"), std::string::npos) << r.trace;
+        EXPECT_NE(r.trace.find(c.shown), std::string::npos) << r.trace;
     }
 }
 

@@ -51,6 +51,8 @@ void stableWithOneHorse(const GameDir& dir, const std::string& column = "", cons
     for (int slot = 0; slot < 5; ++slot) setPedigreeSlotName(r.data(), slot, "");
     setText(r.data(), horse_record::pedigree5Name, "");
     append(dir, kHorseRegisterFile, r);
+    // The save's serial counter past hers, as the purchase would leave it.
+    e2e::changeSavedGame(dir, [](GameState& g) { g.nextHorseSerial = 7000002; });
 
     std::string line(racehorse_line::layout.length, ' ');
     markRecord(line.data(), racehorse_line::layout, true);

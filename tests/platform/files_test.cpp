@@ -8,8 +8,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -137,6 +140,109 @@ TEST_F(FileReplacement, AReadOnlyFileIsRefusedEvenWithItsOwnBytes) {
     ASSERT_TRUE(replace("money 5"));
     ASSERT_EQ(::chmod(path_.c_str(), 0444), 0);
     EXPECT_FALSE(replace("money 5"));
+}
+
+// Links that would lead a write out of the game's directory: one planted at
+// the temporary's name, the file itself a link to another place, a file of
+// the directory with a second name elsewhere. The game's writes land in its
+// own files only, and the other place keeps its bytes.
+TEST_F(FileReplacement, NoWriteFollowsALinkOutOfTheDirectory) {
+    struct Case {
+        const char* what;
+        void (*plant)(const std::string& target, const std::string& outside);
+        bool replaces;  // a whole-file replacement; else bytes written in place
+        // Between the two replacements (after the first left its spare).
+        void (*between)(const std::string& target, const std::string& outside) = nullptr;
+    } cases[] = {
+        {"a link at the temporary's name",
+         [](const std::string& t, const std::string& o) { ASSERT_EQ(::symlink(o.c_str(), (t + ".new").c_str()), 0); },
+         true},
+        {"a hard link at the temporary's name",
+         [](const std::string& t, const std::string& o) { ASSERT_EQ(::link(o.c_str(), (t + ".new").c_str()), 0); },
+         true},
+        {"the file a link",
+         [](const std::string& t, const std::string& o) { ASSERT_EQ(::symlink(o.c_str(), t.c_str()), 0); }, true},
+        {"the file a link, written in place",
+         [](const std::string& t, const std::string& o) { ASSERT_EQ(::symlink(o.c_str(), t.c_str()), 0); }, false},
+        {"the file with a second name, written in place",
+         [](const std::string& t, const std::string& o) { ASSERT_EQ(::link(o.c_str(), t.c_str()), 0); }, false},
+        {"the spare swapped for a link between two saves",
+         [](const std::string& t, const std::string&) { std::ofstream(t) << "old"; }, true,
+         [](const std::string& t, const std::string& o) {
+             ASSERT_EQ(::unlink((t + ".new").c_str()), 0);
+             ASSERT_EQ(::symlink(o.c_str(), (t + ".new").c_str()), 0);
+         }},
+        {"the spare given a second name elsewhere",
+         [](const std::string& t, const std::string&) { std::ofstream(t) << "old"; }, true,
+         [](const std::string& t, const std::string& o) {
+             ASSERT_EQ(::unlink(o.c_str()), 0);
+             ASSERT_EQ(::link((t + ".new").c_str(), o.c_str()), 0);
+             std::ofstream(o, std::ios::binary | std::ios::in | std::ios::out) << "not the game's";
+         }},
+    };
+    const std::string outsideDir = dir_ + "/elsewhere";
+    const std::string outside = outsideDir + "/theirs";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::create_directories(outsideDir);
+        { std::ofstream(outside, std::ios::binary) << "not the game's"; }
+        c.plant(path_, outside);
+        if (c.replaces) {
+            // Twice, with a sync between: the second writes over the spare.
+            for (const char* bytes : {"day 1", "day 2"}) {
+                EXPECT_TRUE(replace(bytes));
+                EXPECT_TRUE(plat::syncGameDirectory(path_));
+                if (c.between && std::string(bytes) == "day 1") c.between(path_, outside);
+            }
+            EXPECT_EQ(content(), "day 2");
+            struct stat st;
+            ASSERT_EQ(::lstat(path_.c_str(), &st), 0);
+            EXPECT_TRUE(S_ISREG(st.st_mode));
+        } else {
+            for (const char* mode : {"r+b", "wb", "w+b", "ab"}) {
+                errno = 0;
+                FILE* f = plat::openGameFile(path_, mode);
+                EXPECT_EQ(f, nullptr) << mode;
+                if (f) std::fclose(f);
+                EXPECT_TRUE(errno == ELOOP || errno == EMLINK) << mode << " " << std::strerror(errno);
+            }
+        }
+        std::ifstream in(outside, std::ios::binary);
+        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "not the game's");
+        plat::runCleanups();
+        std::filesystem::remove_all(outsideDir);
+        std::filesystem::remove(path_);
+        std::filesystem::remove(path_ + ".new");
+    }
+}
+
+TEST(GameDirectoryFiles, ALinkedDataFileIsFoundSaveFileFirst) {
+    char pattern[] = "/tmp/turflinks-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string dir = pattern;
+    char here[4096];
+    ASSERT_NE(::getcwd(here, sizeof here), nullptr);
+    ASSERT_EQ(::chdir(dir.c_str()), 0);
+    for (const char* name : {"save001.usr", "KYOSOBA.DTA", "HEYA.XG4", "other"}) std::ofstream(name) << name;
+    EXPECT_EQ(plat::findLinkedGameFile().name, "");
+    // Pictures and music are only read: a link to them is no matter.
+    ASSERT_EQ(::symlink("HEYA.XG4", "BABA.XG4"), 0);
+    ASSERT_EQ(::link("other", "copy"), 0);
+    EXPECT_EQ(plat::findLinkedGameFile().name, "");
+    // A register shared with another copy, then the save a link as well.
+    const std::string shared = dir + ".register";
+    ASSERT_EQ(::link("KYOSOBA.DTA", shared.c_str()), 0);
+    auto found = plat::findLinkedGameFile();
+    EXPECT_EQ(found.name, "KYOSOBA.DTA");
+    EXPECT_FALSE(found.symbolic);
+    ASSERT_EQ(::rename("save001.usr", "real.bin"), 0);
+    ASSERT_EQ(::symlink("real.bin", "save001.usr"), 0);
+    found = plat::findLinkedGameFile();
+    EXPECT_EQ(found.name, "save001.usr");
+    EXPECT_TRUE(found.symbolic);
+    ::unlink(shared.c_str());
+    ASSERT_EQ(::chdir(here), 0);
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

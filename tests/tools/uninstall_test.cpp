@@ -1,7 +1,9 @@
 // uninstall empties the directory it runs in after one confirmation. Every
 // run here happens in a game directory made for the test inside a
 // temporary directory.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <set>
 #include <string>
@@ -121,6 +123,28 @@ TEST_F(UninstallTest, WhatIsNotAnOrdinaryFileStaysAndSoDoesTheDirectory) {
     EXPECT_TRUE(fs::exists(game / ".hidden"));
     EXPECT_TRUE(fs::is_symlink(game / "LINK.DAT"));
     EXPECT_TRUE(fs::exists(temp.path() / "OUTSIDE.DAT"));
+}
+
+// A game holding the directory (its lock taken) keeps every file: nothing
+// is asked and nothing deleted.
+TEST_F(UninstallTest, ADirectoryAGameIsPlayingInIsLeftAlone) {
+    writeFile(game / "TURFHOLD.LCK", "");
+    const int fd = ::open((game / "TURFHOLD.LCK").c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    struct flock lock {};
+    lock.l_type = F_RDLCK;  // a lock of the whole file, as a game with a read-only lock file holds it
+    lock.l_whence = SEEK_SET;
+    ASSERT_EQ(::fcntl(fd, F_SETLK, &lock), 0);
+    ToolRun r = run("y\n");
+    ::close(fd);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find(game.string() + " は起動している turfhold が使っています"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("よろしいですか"), std::string::npos);
+    EXPECT_TRUE(fs::exists(game / "SAVE.DAT"));
+    // Without the game, the same answer empties it.
+    r = run("y\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_FALSE(fs::exists(game));
 }
 
 }  // namespace

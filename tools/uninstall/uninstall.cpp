@@ -2,8 +2,10 @@
 // directory, asks once, deletes every ordinary file there, steps up one
 // directory and removes the directory if it is empty by then. It knows
 // nothing of the game's files: whatever ordinary files the directory holds
-// go. Subdirectories, hidden files (names beginning with a dot), links and
-// read-only files stay, and so does the directory that still holds them.
+// go, unless a game holds the directory's lock now (then nothing is asked
+// or deleted). Subdirectories, hidden files (names beginning with a dot),
+// links and read-only files stay, and so does the directory that still
+// holds them.
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/game_lock.h"
 #include "platform/sj_literal.h"
 
 namespace {
@@ -90,6 +93,15 @@ int main() {
     }
     const std::string current = buffer.data();
 
+    // A game playing in the directory keeps it: nothing is asked or deleted.
+    auto refuseInUse = [&] {
+        plat::consoleWrite(stdout, "ゲームのディレクトリ "_sj);
+        writeRaw(current);
+        plat::consoleWrite(stdout, " は起動している turfhold が使っています。終えてから実行してください。\n"_sj);
+        return 1;
+    };
+    if (plat::gameDirectoryInUse()) return refuseInUse();
+
     plat::consoleWrite(stdout, "\n\nｶﾚﾝﾄ･ﾃﾞｨﾚｸﾄﾘ(削除対象) = ｢"_sj);
     writeRaw(current);
     plat::consoleWrite(stdout, "｣\n"_sj);
@@ -113,6 +125,7 @@ int main() {
         return 0;
     }
 
+    if (plat::gameDirectoryInUse()) return refuseInUse();  // a game started while it asked
     plat::consoleWrite(stdout, "\n\n<削除ﾌｧｲﾙ>\n"_sj);
     for (const std::string& name : ordinaryFiles()) {
         deleteFile(name);
