@@ -115,7 +115,7 @@ std::string refusal(SaveProblem problem) {
     char here[4096];
     std::string directory = ::getcwd(here, sizeof here) ? here : ".";
     return plat::utf8ToSjis(file + what + "\n" + "ゲームのディレクトリ " + directory + " のままでは続けられません。" +
-                            "新しいゲームを始めるには、このディレクトリを消して ./play.sh をもう一度" +
+                            "新しいゲームを始めるには、このディレクトリを消して ./play.sh（インストールしたゲームでは turfhold）をもう一度" +
                             "実行してください（新しいデータ一式が写されます）。");
 }
 

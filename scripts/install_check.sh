@@ -97,7 +97,7 @@ expect_file "$GAME/save001.usr" "game directory"
 expect_file "$GAME/TMPFILE" "work file in the game directory"
 [ "$(stat -c %s "$SCRATCH/home/.local/share/turfhold/glyphs.bin" 2>/dev/null)" = 81920 ] \
   || fail "first start: the glyph store was not installed"
-[ "$(ls "$DATASET" | wc -l)" -eq "$(ls "$GAME" | grep -vxc TMPFILE)" ] \
+[ "$(ls "$DATASET" | wc -l)" -eq "$(ls "$GAME" | grep -vxcE 'TMPFILE|TURFHOLD.LCK')" ] \
   || fail "the game directory does not hold every file of the data set"
 unwritable="$(find "$GAME" -type f ! -perm -u+w | head -3)"
 [ -z "$unwritable" ] || fail "game files the player cannot write (copied with the data set's modes): $unwritable"
