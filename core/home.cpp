@@ -58,6 +58,9 @@ void checkBalancedAtHome() {
         std::snprintf(text, sizeof text, "%s %ld %s", "作業ファイル"_sj, workOffset(), "バイト"_sj);
         name(text);
     }
+    GameState& g = game();
+    if (g.clockFrozen) name("止められた時計"_sj);
+    if (g.idleHookEnabled != '1') name("止められたアイドル処理"_sj);
     for (const HomeBalance& b : balances)
         if (int n = b.left(); n != 0) {
             std::snprintf(text, sizeof text, "%s %d", b.what, n);
@@ -71,6 +74,8 @@ void checkBalancedAtHome() {
     plat::consoleWrite(stderr, message + "\n");
     emptyWindowStack();
     forgetWork();
+    g.clockFrozen = false;
+    g.idleHookEnabled = '1';
     for (const HomeBalance& b : balances) b.letGo();
 }
 
