@@ -16,6 +16,7 @@
 #include "core/game_state.h"
 #include "data/race_files.h"
 #include "tests/e2e/run_game.h"
+#include "tests/support/golden.h"
 
 namespace {
 
@@ -103,9 +104,15 @@ protected:
 TEST_F(SessionE2E, RaceOneThenRaceTwoAtTheSameRacecourse) {
     // Race 1 at 10:30, both windows closed by a click; race 2 at 11:00, by
     // Esc; then home, where the clock goes on.
-    auto r = dir.run(kToTheRacecourse + kWatch + kTableByClick + kPayoutsByClick + kWatch + kTableByEsc +
-                     kPayoutsByEsc + kHomeFromTheRacecourse + "idle 3000\nquit\n");
+    const std::string store = (dir.path() / "glyphs.bin").string();
+    golden::installGameGlyphs(store);
+    const std::string shot = (dir.path() / "payouts.png").string();
+    auto r = dir.run(kToTheRacecourse + kWatch + kTableByClick + "shot " + shot + "\n" + kPayoutsByClick + kWatch +
+                         kTableByEsc + kPayoutsByEsc + kHomeFromTheRacecourse + "idle 3000\nquit\n",
+                     {}, {{"TURFHOLD_GLYPHS", store}});
     ASSERT_EQ(r.status, 0) << r.trace;
+    // The payout window over the race's last picture, the result table gone.
+    golden::expectPngMatches(shot, "tests/e2e/golden/payouts_after_race.png");
     EXPECT_EQ(r.trace.find("fatal"), std::string::npos);
     ASSERT_EQ(count(r.trace, kResultHeading), 4u) << "two result tables, each title drawn twice";
     EXPECT_EQ(count(r.trace, "払戻金\n"), 4u) << "two payout windows";
