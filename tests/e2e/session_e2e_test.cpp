@@ -54,8 +54,8 @@ std::vector<ClockText> clockTexts(const std::string& trace) {
     static const std::regex date(R"(text 457 8 0 7 '\d+年 *\d+月 *(\d+)日\(.+\)(\d\d):(\d\d))");
     std::vector<ClockText> out;
     for (auto it = std::sregex_iterator(trace.begin(), trace.end(), date); it != std::sregex_iterator(); ++it)
-        out.push_back({static_cast<size_t>(it->position()), std::stoi((*it)[1]),
-                       std::stoi((*it)[2]) * 60 + std::stoi((*it)[3])});
+        out.push_back(
+            {static_cast<size_t>(it->position()), std::stoi((*it)[1]), std::stoi((*it)[2]) * 60 + std::stoi((*it)[3])});
     return out;
 }
 // The clock last drawn before a place in the trace (the date bar is drawn
@@ -243,7 +243,8 @@ namespace {
 std::map<std::string, std::vector<unsigned char>> allFiles(const GameDir& dir) {
     std::map<std::string, std::vector<unsigned char>> files;
     for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
-        if (entry.is_regular_file()) files[entry.path().filename().string()] = dir.read(entry.path().filename().string());
+        if (entry.is_regular_file())
+            files[entry.path().filename().string()] = dir.read(entry.path().filename().string());
     return files;
 }
 
@@ -254,15 +255,15 @@ TEST_F(SessionE2E, AnEveningThroughTheTownInOneRun) {
     e2e::changeSavedGame(dir, [](GameState& g) { g.waitCount = 1; });
     const std::string stay = "idle 150\n";
     const std::string leave = "key Esc\nidle 50\n";
-    const std::string script =
-        kToTheRacecourse + kWatch + kTableByClick + kPayoutsByClick + stay + leave + stay +  // back on the map
-        "click 105 102\nidle 50\n" + stay + leave + stay +                                      // market
-        "click 493 145\nidle 50\n" + stay + leave + stay +                                      // ranch
-        "click 516 330\nidle 50\n" + stay + leave + stay +                                      // stable
-        "click 475 246\nidle 50\n" + stay + leave +                                             // off-track hall
-        "click 81 370\nidle 50\n" + stay +                                                      // home
-        "click 130 275\nidle 50\nkey Enter\nidle 30\nkey Enter\nidle 50\n" + stay +             // the newspaper
-        "key Esc\nidle 30\nmove 600 390\nkey Esc\nidle 30\n" + kSleep + "until 発走10:30\n" + stay + "quit\n";
+    std::string script = kToTheRacecourse + kWatch + kTableByClick + kPayoutsByClick + stay + leave + stay;
+    script += "click 105 102\nidle 50\n" + stay + leave + stay;  // the market
+    script += "click 493 145\nidle 50\n" + stay + leave + stay;  // the ranch
+    script += "click 516 330\nidle 50\n" + stay + leave + stay;  // the stable
+    script += "click 475 246\nidle 50\n" + stay + leave;         // the off-track hall
+    script += "click 81 370\nidle 50\n" + stay;                  // home
+    // The newspaper of the first racecourse, and back to the home menu.
+    script += "click 130 275\nidle 50\nkey Enter\nidle 30\nkey Enter\nidle 50\n" + stay;
+    script += "key Esc\nidle 30\nmove 600 390\nkey Esc\nidle 30\n" + kSleep + "until 発走10:30\n" + stay + "quit\n";
     const auto before = allFiles(dir);
     auto r = dir.run(script);
     ASSERT_EQ(r.status, 0) << r.trace;
@@ -275,10 +276,12 @@ TEST_F(SessionE2E, AnEveningThroughTheTownInOneRun) {
         const char* text;
         bool clockRan;  // since the step before
     };
-    const Step steps[] = {{"-1 市  街\n", true}, {"-1 市  場\n", true}, {"-1 市  街\n", true},
-                          {"-1 牧  場\n", true}, {"-1 市  街\n", true}, {"-1 厩  舎\n", true},
-                          {"-1 市  街\n", false}, {"ウインズ（場外馬券売場）\n", true}, {"-1 自  宅\n", true},
-                          {"競  馬  新  聞\n", true}, {"日曜の朝まで眠ります", true}};
+    const Step steps[] = {{"-1 市  街\n", true},         {"-1 市  場\n", true},
+                          {"-1 市  街\n", true},         {"-1 牧  場\n", true},
+                          {"-1 市  街\n", true},         {"-1 厩  舎\n", true},
+                          {"-1 市  街\n", false},        {"ウインズ（場外馬券売場）\n", true},
+                          {"-1 自  宅\n", true},         {"競  馬  新  聞\n", true},
+                          {"日曜の朝まで眠ります", true}};
     const auto clock = clockTexts(r.trace);
     size_t at = r.trace.find(kResultHeading);
     int last = clockBefore(clock, at);
