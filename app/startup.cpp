@@ -21,6 +21,7 @@
 #include "core/work_file.h"
 #include "core/write_failures.h"
 #include "data/horse_register.h"
+#include "data/list_window.h"
 #include "data/ordered_action.h"
 #include "data/person_register.h"
 #include "data/race_files.h"
@@ -81,6 +82,7 @@ void registerPlaces() {
     setFacilityScreen(kPlaceMarket, enterMarket);
     setFacilityScreen(kPlaceLounge, enterLounge);
     setViewDataScreen(runViewData);
+    addHomeBalance({"リスト状態"_sj, listStateNesting, forgetListStates});
     setProgrammeViewScreen(showProgrammeView);
     setHallOddsWindow(openOddsWindow);
     setHoldingsScreen(showHoldings);

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "core/game_state.h"
+#include "core/home.h"
 #include "core/keypad.h"
 #include "core/window_stack.h"
 #include "core/work_file.h"
@@ -232,6 +234,40 @@ TEST_F(MenuTest, WorkFileStackIsLastInFirstOut) {
     popWork(b, sizeof b);
     popWork(a, sizeof a);
     EXPECT_EQ(workOffset(), start);
+}
+
+}  // namespace
+
+namespace {
+
+int nestingLeft = 0;
+
+TEST_F(MenuTest, TheHomeFindsWhatAVisitLeftOpen) {
+    addHomeBalance({"nesting", [] { return nestingLeft; }, [] { nestingLeft = 0; }});
+    game().idleHookEnabled = '1';
+    checkBalancedAtHome();  // nothing left: the home menu goes on
+
+    // Each of them left over ends a headless run on the fatal path.
+    struct Case {
+        const char* name;
+        void (*leave)();
+    } cases[] = {
+        {"a saved window", [] { ASSERT_EQ(saveRect(0, 0, 15, 15), 0); }},
+        {"a block on the work file", [] { pushWork("block", 5); }},
+        {"a subsystem's nesting", [] { nestingLeft = 1; }},
+        {"the clock frozen", [] { game().clockFrozen = true; }},
+        {"the idle hook cut off", [] { game().idleHookEnabled = '0'; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EXIT(
+            {
+                c.leave();
+                checkBalancedAtHome();
+                std::exit(0);
+            },
+            ::testing::ExitedWithCode(255), "");
+    }
 }
 
 }  // namespace
