@@ -11,7 +11,7 @@ mouse are ignored while it runs): to the home menu, music switched off
 through the system menu for the second run, then idle. The figures are read
 from /proc while the game idles; the sound goes to SDL's dummy audio driver
 (the FM chip is emulated and its samples taken as by a sound card), so no
-sound server is needed. Beside them, the floor: the same home headless.
+sound server is needed; --audio names another (pulseaudio, with its server). Beside them, the floor: the same home headless.
 """
 import argparse
 import os
@@ -111,6 +111,7 @@ def main():
     ap.add_argument("--build", default="build")
     ap.add_argument("--seconds", type=float, default=10.0)
     ap.add_argument("--aspect", default="")
+    ap.add_argument("--audio", default="dummy", help="SDL's audio driver (pulseaudio, alsa, ...); dummy by default")
     args = ap.parse_args()
     build = os.path.abspath(args.build)
 
@@ -124,11 +125,11 @@ def main():
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         time.sleep(1.0)
     try:
-        window = {"DISPLAY": display, "TURFHOLD_VIDEO": "sdl", "SDL_AUDIODRIVER": "dummy"}
+        window = {"DISPLAY": display, "TURFHOLD_VIDEO": "sdl", "SDL_AUDIODRIVER": args.audio}
         if args.aspect:
             window["TURFHOLD_ASPECT"] = args.aspect
         floor_rss, _, _, _ = one_run(build, 0, {"TURFHOLD_VIDEO": "headless"}, False, headless=True)
-        print(f"display {display}, {args.seconds:g} s idle at the home menu each")
+        print(f"display {display}, audio {args.audio}, {args.seconds:g} s idle at the home menu each")
         for label, off in (("music on ", False), ("music off", True)):
             rss, threads, cpu, err = one_run(build, args.seconds, window, off)
             print(f"window, {label}: {rss / 1024:6.1f} MB resident, {threads:2d} threads, "
