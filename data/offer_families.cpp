@@ -5,19 +5,19 @@
 #include <string>
 #include <vector>
 
-const PlayerFile kOfferLocalHorses{"TIHOBA.DTA", "地  方  馬     性 年齢       父  馬             母  馬        価格",
+const PlayerFile kOfferLocalHorses{"TIHOBA.DTA", "地  方  馬     性 年齢       父  馬             母  馬        万円",
                                    68, &foal_line::layout};
 const PlayerFile kOfferLocalIndex{"TIHOBA.IDX", nullptr, 0, &index_line::layout};
-const PlayerFile kOfferShares{"TANEUMA.DTA", " 種付権 選択     毛色  年齢 勝数  適 距 離  価  格", 52,
+const PlayerFile kOfferShares{"TANEUMA.DTA", " 種付権 選択     毛色  年齢 勝数  適 距 離  万  円", 52,
                               &stud_line::layout};
 const PlayerFile kOfferSharesIndex{"TANEUMA.IDX", nullptr, 0, &index_line::layout};
-const PlayerFile kOfferMares{"HADAUMA.DTA", " 肌 馬 選 択     毛色  年齢 勝数  代表産駒  価  格", 52,
+const PlayerFile kOfferMares{"HADAUMA.DTA", " 肌 馬 選 択     毛色  年齢 勝数  代表産駒  万  円", 52,
                              &stud_line::layout};
 const PlayerFile kOfferMaresIndex{"HADAUMA.IDX", nullptr, 0, &index_line::layout};
-const PlayerFile kOfferYoungHorses{"KOUMA.DTA", " 仔    馬      性 年齢       父  馬             母  馬        価格",
+const PlayerFile kOfferYoungHorses{"KOUMA.DTA", " 仔    馬      性 年齢       父  馬             母  馬        万円",
                                    68, &foal_line::layout};
 const PlayerFile kOfferYoungIndex{"KOUMA.IDX", nullptr, 0, &index_line::layout};
-const PlayerFile kOfferOwnersHorses{"TABA.DTA", " 馬　　名      性 年齢       父  馬             母  馬        価格",
+const PlayerFile kOfferOwnersHorses{"TABA.DTA", " 馬　　名      性 年齢       父  馬             母  馬        万円",
                                     68, &foal_line::layout};
 const PlayerFile kOfferOwnersIndex{"TABA.IDX", nullptr, 0, &index_line::layout};
 

@@ -12,14 +12,14 @@ const PlayerFile kTrainingHorses{"USERHORS.DTA", " 持ち馬       性 年齢  �
 const PlayerFile kTrainingIndex{"USERHORS.IDX", nullptr, 0, &index_line::layout};
 const PlayerFile kTrainingDates{"USERHORS.URA", "休  養,レース,ダート,本馬場,坂  道,プール,ウッド,お任せ", 57,
                                 &training_dates::layout};
-const PlayerFile kShares{"USERSIRE.DTA", " 種  付  権      毛色  年齢 勝数  適 距 離  価  格", 52, &stud_line::layout};
+const PlayerFile kShares{"USERSIRE.DTA", " 種  付  権      毛色  年齢 勝数  適 距 離  万  円", 52, &stud_line::layout};
 const PlayerFile kSharesIndex{"USERSIRE.IDX", nullptr, 0, &index_line::layout};
-const PlayerFile kStallions{"USERTANE.DTA", "    種   馬      毛色  年齢 勝数  適 距 離  価  格", 52,
+const PlayerFile kStallions{"USERTANE.DTA", "    種   馬      毛色  年齢 勝数  適 距 離  万  円", 52,
                             &stud_line::layout};
 const PlayerFile kStallionsIndex{"USERTANE.IDX", nullptr, 0, &index_line::layout};
-const PlayerFile kMares{"USERMARE.DTA", "    肌   馬      毛色  年齢 勝数  代表産駒  価  格", 52, &stud_line::layout};
+const PlayerFile kMares{"USERMARE.DTA", "    肌   馬      毛色  年齢 勝数  代表産駒  万  円", 52, &stud_line::layout};
 const PlayerFile kMaresIndex{"USERMARE.IDX", nullptr, 0, &index_line::layout};
-const PlayerFile kFoals{"USERCHLD.DTA", " 仔    馬      性 年齢       父  馬             母  馬        価格", 68,
+const PlayerFile kFoals{"USERCHLD.DTA", " 仔    馬      性 年齢       父  馬             母  馬        万円", 68,
                         &foal_line::layout};
 const PlayerFile kFoalsIndex{"USERCHLD.IDX", nullptr, 0, &index_line::layout};
 const PlayerFile kCoverings{"USERMARE.CND", nullptr, 0, &covering_record::layout, true};

@@ -70,7 +70,9 @@ void releaseMusic() {
     if (present) fm::release();
 }
 void musicPause(int ticks) {
-    if (present) fm::pauseTicks(ticks);
+    // The driver keeps the pause's length even when it could not open its
+    // sound device; headless it does nothing.
+    fm::pauseTicks(ticks);
 }
 
 void switchMusic(const std::string& name, bool musicOn) {

@@ -42,6 +42,13 @@ struct InputState {
 };
 InputState& input();
 
+// A button went down or up in the window. A press is kept until the game
+// next reads the pointer, so a click whose press and release both fall
+// between two reads (a tap on a touchpad, a quick or automated click) is
+// still seen once as pressed.
+enum class Button { Left, Right };
+void buttonEvent(Button button, bool down);
+
 // The script engine (script.cpp), while a script runs.
 bool scripted();
 int scriptPollKey();        // one poll of the keyboard

@@ -74,6 +74,9 @@ int main(int argc, char** argv) {
     cut(font[0x02], 14, 3, 4);
     for (int d = 0; d < 10; ++d) segmentCell(font[0x03 + d], kDigitSegments[d]);
     segmentCell(font[0x0D], G);
+    // 0x1B closes the offer records' lines after their price; it shows
+    // nothing (the system font has a symbol there).
+    for (int r = 0; r < 16; ++r) font[0x1B][r] = 0x00;
     // Block symbols on the single-byte codes the system font leaves empty.
     for (int r = 0; r < 16; ++r) {
         font[0x7F][r] = 0xFF;                   // full block

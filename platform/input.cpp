@@ -12,6 +12,8 @@ InputState& input() {
 
 namespace {
 bool lastReadWasPointer = false;
+// Presses not yet seen by a pointer read.
+bool leftPressed = false, rightPressed = false;
 
 // What every poll does before it looks at the input: a pending shutdown,
 // then the backend's part (the clock; in a window also its events, taken as
@@ -47,7 +49,9 @@ PointerState readPointer() {
     }
     lastReadWasPointer = true;
     const auto& in = detail::input();
-    return PointerState{in.pointerX, in.pointerY, in.left, in.right};
+    PointerState state{in.pointerX, in.pointerY, in.left || leftPressed, in.right || rightPressed};
+    leftPressed = rightPressed = false;
+    return state;
 }
 
 void movePointer(int x, int y) {
@@ -56,6 +60,15 @@ void movePointer(int x, int y) {
     in.pointerY = y < 0 ? 0 : (y > 479 ? 479 : y);
     if (!detail::scripted()) detail::backend().warpPointer(in.pointerX, in.pointerY);
 }
+
+namespace detail {
+void buttonEvent(Button button, bool down) {
+    auto& in = input();
+    bool& level = button == Button::Left ? in.left : in.right;
+    level = down;
+    if (down) (button == Button::Left ? leftPressed : rightPressed) = true;
+}
+}  // namespace detail
 
 void setPointerShown(bool shown) { detail::input().pointerShown = shown; }
 

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "platform/session.h"
 #include "platform/trace.h"
 #include "platform/video.h"
+#include "platform/window_geometry.h"
 
 namespace plat {
 namespace {
@@ -71,6 +73,11 @@ bool shownPointer = false;
 bool everPresented = false;
 uint64_t lastPresentMs = 0;
 uint64_t lastEventsMs = 0;
+// What the window shows of the display (TURFHOLD_ASPECT): the picture's 400
+// rows, or all 480 with the black bands.
+Aspect aspect = Aspect::Picture;
+int shownTop = frameTop(Aspect::Picture);
+int shownRows = frameRows(Aspect::Picture);
 std::vector<uint32_t> frame(kDisplayWidth* kDisplayHeight);
 
 constexpr uint64_t kPresentEveryMs = 16;  // at most one present per screen refresh
@@ -95,8 +102,8 @@ const char* const kArrow[] = {
 void drawPointer(int px, int py) {
     for (int r = 0; r < 17; ++r)
         for (int c = 0; kArrow[r][c]; ++c) {
-            int x = px + c, y = py + r;
-            if (x >= kDisplayWidth || y >= kDisplayHeight) continue;
+            int x = px + c, y = py + r - shownTop;
+            if (x >= kDisplayWidth || y < 0 || y >= shownRows) continue;
             char ch = kArrow[r][c];
             if (ch == 'X') frame[y * kDisplayWidth + x] = 0xFF000000u;
             if (ch == 'O') frame[y * kDisplayWidth + x] = 0xFFFFFFFFu;
@@ -114,8 +121,8 @@ void present() {
         };
         palette[i] = 0xFF000000u | (level(0) << 16) | (level(1) << 8) | level(2);
     }
-    for (int y = 0; y < kDisplayHeight; ++y) {
-        const int row = y * kPitch;
+    for (int y = 0; y < shownRows; ++y) {
+        const int row = (shownTop + y) * kPitch;
         uint32_t* out = &frame[y * kDisplayWidth];
         for (int xb = 0; xb < kPitch; ++xb) {
             uint8_t b0 = vm.plane[0][row + xb], b1 = vm.plane[1][row + xb];
@@ -178,19 +185,6 @@ void pushKeyDown(const SDL_KeyboardEvent& key, std::deque<uint8_t>& keys) {
     }
 }
 
-// True when the renderer's OpenGL driver draws on the processor (Mesa's
-// llvmpipe or softpipe, as on a display without a graphics card).
-bool rendersInSoftware(SDL_Renderer* r) {
-    SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(r, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0) return false;
-    using GetString = const unsigned char* (*)(unsigned int);
-    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-    const unsigned char* name = getString ? getString(0x1F01 /* GL_RENDERER */) : nullptr;
-    if (!name) return false;
-    const char* text = reinterpret_cast<const char*>(name);
-    return std::strstr(text, "llvmpipe") || std::strstr(text, "softpipe") || std::strstr(text, "Software Rasterizer");
-}
-
 bool init() {
     if (videoUp) return true;
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -199,38 +193,64 @@ bool init() {
     return true;
 }
 
+// The scale: TURFHOLD_SCALE, else the largest that fits the screen.
+int windowScale() {
+    int asked = envInt("TURFHOLD_SCALE", 0, 1, 6);
+    if (asked) return asked;
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return 2;
+    return fittedScale(usable.w, usable.h, aspect);
+}
+
+// The renderer: SDL's own, drawing on the processor into the window's
+// surface, which needs no graphics driver and keeps the game small. A
+// display that gives no window surface gets the graphics driver's renderer,
+// as SDL_RENDER_DRIVER gets the one it names.
+SDL_Renderer* createRenderer() {
+    if (SDL_GetHint(SDL_HINT_RENDER_DRIVER)) return SDL_CreateRenderer(window, -1, 0);
+    // The window's surface itself, not a texture of a graphics driver.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE)) return r;
+    std::string why = SDL_GetError();
+    SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+    SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    SDL_RendererInfo info{};
+    if (r && SDL_GetRendererInfo(r, &info) == 0 && info.name)
+        std::fprintf(stderr, "turfhold: this display gives no window surface (%s): the window is drawn by %s\n",
+                     why.c_str(), info.name);
+    return r;
+}
+
 void openWindow() {
     if (window || !videoUp) return;
-    int scale = envInt("TURFHOLD_SCALE", 2, 1, 6);
+    const char* aspectText = std::getenv("TURFHOLD_ASPECT");
+    if (!parseAspect(aspectText, aspect)) {
+        std::fprintf(stderr, "turfhold: TURFHOLD_ASPECT must be 16:10 or 4:3, not %s: the window shows the picture\n",
+                     aspectText);
+        aspect = Aspect::Picture;
+    }
+    shownTop = frameTop(aspect);
+    shownRows = frameRows(aspect);
+    const WindowSize size = windowSize(windowScale(), aspect);
     bool full = envInt("TURFHOLD_FULLSCREEN", 0, 0, 1) == 1;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    window =
-        SDL_CreateWindow("turfhold", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDisplayWidth * scale,
-                         kDisplayHeight * scale, SDL_WINDOW_RESIZABLE | (full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
+    window = SDL_CreateWindow("turfhold", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
+                              SDL_WINDOW_RESIZABLE | (full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (!window) {
         std::fprintf(stderr, "turfhold: cannot open the window: %s\n", SDL_GetError());
         std::exit(1);
     }
-    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (renderer && rendersInSoftware(renderer) && !SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
-        // A graphics driver that rasterises on the processor (with a pool
-        // of threads) costs more for one 640 x 400 picture than SDL's own
-        // software renderer; SDL_RENDER_DRIVER chooses otherwise.
-        SDL_DestroyRenderer(renderer);
-        renderer = nullptr;
-        // Its frames go to the window as they are, not through the same
-        // driver again.
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    }
-    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    renderer = createRenderer();
     if (!renderer) {
         std::fprintf(stderr, "turfhold: cannot draw into the window: %s\n", SDL_GetError());
         std::exit(1);
     }
-    SDL_RenderSetLogicalSize(renderer, kDisplayWidth, kDisplayHeight);
+    // Full screen and a resized window keep the frame's aspect, scaled by a
+    // whole number, with black bands where the screen needs them.
+    SDL_RenderSetLogicalSize(renderer, kDisplayWidth, shownRows);
     SDL_RenderSetIntegerScale(renderer, SDL_TRUE);
     texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kDisplayWidth,
-                                kDisplayHeight);
+                                shownRows);
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
     present();
@@ -282,16 +302,20 @@ void takeEvents(bool takeInput) {
                 break;
             case SDL_MOUSEMOTION:
                 if (takeInput) {
+                    // Over the frame the window shows; the bands outside
+                    // it hold the pointer at its edge.
+                    const int last = shownTop + shownRows - 1;
+                    const int y = shownTop + e.motion.y;
                     in.pointerX = e.motion.x < 0 ? 0 : e.motion.x > 639 ? 639 : e.motion.x;
-                    in.pointerY = e.motion.y < 0 ? 0 : e.motion.y > 479 ? 479 : e.motion.y;
+                    in.pointerY = y < shownTop ? shownTop : y > last ? last : y;
                 }
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
                 if (takeInput) {
                     bool down = e.type == SDL_MOUSEBUTTONDOWN;
-                    if (e.button.button == SDL_BUTTON_LEFT) in.left = down;
-                    if (e.button.button == SDL_BUTTON_RIGHT) in.right = down;
+                    if (e.button.button == SDL_BUTTON_LEFT) detail::buttonEvent(detail::Button::Left, down);
+                    if (e.button.button == SDL_BUTTON_RIGHT) detail::buttonEvent(detail::Button::Right, down);
                 }
                 break;
             default: break;
@@ -338,7 +362,7 @@ void pause(uint32_t ms) {
 void warpPointer(int x, int y) {
     if (!window) return;
     int wx = 0, wy = 0;
-    SDL_RenderLogicalToWindow(renderer, static_cast<float>(x), static_cast<float>(y), &wx, &wy);
+    SDL_RenderLogicalToWindow(renderer, static_cast<float>(x), static_cast<float>(y - shownTop), &wx, &wy);
     SDL_WarpMouseInWindow(window, wx, wy);
 }
 

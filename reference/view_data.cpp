@@ -87,7 +87,9 @@ void setHoldingsScreen(HoldingsScreen screen) { holdings = screen; }
 void runViewData() {
     const char* items[8] = {"   新  聞   "_sj, "  四 季 報  "_sj, "  用語事典  "_sj, " 番  組  表 "_sj,
                             " 経営管理表 "_sj, "持ち馬一覧表"_sj, nullptr,           "   戻  る   "_sj};
-    static const std::string wins = std::string("勝利Ｇ"_sj) + "\xF0\xB1";
+    // The wins item ends in a user-defined glyph: written apart, and centred
+    // in its button as the others are.
+    static const std::string wins = std::string("  勝利Ｇ"_sj) + "\xF0\xB1" + "  ";
     items[6] = wins.c_str();
     for (;;) {
         switch (menuKept(16, 60, 8, items)) {
@@ -156,8 +158,8 @@ void showStudList(bool sire) {
     std::memcpy(listState.columnWidths, widths, sizeof widths);
     ListWindow w{};
     std::snprintf(w.title, sizeof w.title, "%s",
-                  sire ? " 種付権 一覧     毛色  年齢 勝数  適 距 離  価  格"_sj
-                       : " 肌 馬 一 覧     毛色  年齢 勝数  代表産駒  価  格"_sj);
+                  sire ? " 種付権 一覧     毛色  年齢 勝数  適 距 離  万  円"_sj
+                       : " 肌 馬 一 覧     毛色  年齢 勝数  代表産駒  万  円"_sj);
     w.total = static_cast<int16_t>(rows < 1 ? 1 : rows);
     w.visible = 6;
     w.saveUnder = 1;

@@ -29,8 +29,10 @@ ProgrammeViewScreen programmeView = nullptr;
 
 enum Button { kSchedule, kRegistration, kTraining, kRest, kJockey, kRetirement, kBack };
 const char* const* buttonLabels() {
-    static const char* labels[] = {" 日  程  "_sj,  " 出馬登録 "_sj, "  調  教  "_sj, "  休  養  "_sj,
-                                   " 騎手行動 "_sj, "  引  退  "_sj, "  戻  る "_sj};
+    // The buttons are as wide as the first label: every label is as long,
+    // its words centred in it.
+    static const char* labels[] = {"  日  程  "_sj, " 出馬登録 "_sj, "  調  教  "_sj, "  休  養  "_sj,
+                                   " 騎手行動 "_sj, "  引  退  "_sj, "  戻  る  "_sj};
     return labels;
 }
 

@@ -117,8 +117,13 @@ void release() {
     }
 }
 
+// Without a device where the platform has one (no sound card, no sound
+// server), the pauses keep their length by the clock: the race view and the
+// clock are paced by them, and a window's game would otherwise race through.
+// Headless, where time is virtual and there is no sound device, nothing
+// pauses.
 void pauseTicks(int ticks) {
-    if (!resident() || ticks <= 0) return;
+    if ((!resident() && !openFailed) || ticks <= 0) return;
     plat::pauseMillis(static_cast<uint32_t>(ticks) * kTickMillis);
 }
 

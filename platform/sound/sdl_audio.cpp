@@ -4,6 +4,9 @@
 
 #include <SDL.h>
 
+#include <cstdio>
+#include <string>
+
 #include "platform/sound/emulated_chip.h"
 #include "platform/sound/fm_output.h"
 
@@ -21,8 +24,15 @@ void audioCallback(void*, Uint8* stream, int bytes) {
     detail::pullSamples(reinterpret_cast<int16_t*>(stream), bytes / static_cast<int>(2 * sizeof(int16_t)));
 }
 
+// Said once on the console (the driver asks only once): why there is no
+// sound, and that the game goes on without it.
+bool noDevice(const char* why) {
+    std::fprintf(stderr, "turfhold: no sound device opens (%s): the game runs without sound\n", why);
+    return false;
+}
+
 bool open(int* sampleRate) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return noDevice(SDL_GetError());
     SDL_AudioSpec want{};
     want.freq = kWantedRate;
     want.format = AUDIO_S16SYS;
@@ -32,8 +42,9 @@ bool open(int* sampleRate) {
     SDL_AudioSpec have{};
     device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (!device) {
+        std::string why = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
+        return noDevice(why.c_str());
     }
     *sampleRate = have.freq;
     SDL_PauseAudioDevice(device, 0);

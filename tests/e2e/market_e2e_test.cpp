@@ -52,9 +52,16 @@ std::string shotIn(const GameDir& dir, const char* name) { return (dir.path() / 
 TEST(MarketE2E, ARacehorseRenamedAndAMareBoughtAgreeWithTheFiles) {
     // The day's offers as this seed draws them: a first visit that only
     // opens the list of local horses.
+    // The list as the player sees it: every price under a title that says
+    // it counts 10,000 yen, and nothing drawn after the figures.
     GameDir first;
-    auto r = first.run(kToMarket + kLocalHorses + "key Esc\nidle 20\n" + kHome);
+    const std::string firstStore = (first.path() / "glyphs.bin").string();
+    golden::installGameGlyphs(firstStore);
+    const std::string listShot = shotIn(first, "list.png");
+    auto r = first.run(kToMarket + kLocalHorses + "idle 20\nshot " + listShot + "\nkey Esc\nidle 20\n" + kHome, {},
+                       {{"TURFHOLD_GLYPHS", firstStore}});
     ASSERT_EQ(r.status, 0) << r.trace;
+    golden::expectPngMatches(listShot, "tests/e2e/golden/market_list.png");
     const std::string local = text(first, kOfferLocalHorses.name), localIndex = text(first, kOfferLocalIndex.name);
     ASSERT_EQ(local.size(), 68u + 6 * 73u);
     const std::string mareOffers = text(first, kOfferMares.name), mareIndex = text(first, kOfferMaresIndex.name);

@@ -114,6 +114,10 @@ TEST(OffTrackE2E, TheDeskShowsItsViewersAndChangesNoDataFile) {
     EXPECT_NE(r.trace.find("枠番の組み合わせ", first), std::string::npos) << r.trace;
     for (const char* shown : {"前日現金残", "種付権 一覧", "血統", "ＧⅠ勝利馬"})
         EXPECT_NE(r.trace.find(shown), std::string::npos) << shown;
+    // The desk's menu: every item centred in its button, the wins item with
+    // its user-defined glyph as well.
+    e2e::expectCentredLabels(r.trace, {"新  聞", "四 季 報", "用語事典", "番  組  表", "経営管理表", "持ち馬一覧表",
+                                       "勝利Ｇ\\uF0B1", "戻  る"});
     const auto after = dataFiles(dir);
     for (const auto& [name, bytes] : after) {
         auto was = before.find(name);

@@ -170,4 +170,72 @@ void changeSavedGame(const GameDir& dir, const std::function<void(GameState&)>& 
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
+std::vector<DrawnText> drawnTexts(const std::string& trace) {
+    std::vector<DrawnText> texts;
+    std::istringstream lines(trace);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.rfind("text ", 0) != 0) continue;
+        // Five fields separated by one blank, the text running to the end.
+        size_t at = 0;
+        int fields[4] = {};
+        for (int i = 0; i < 5 && at != std::string::npos; ++i) {
+            size_t next = line.find(' ', at);
+            if (i >= 1 && next != std::string::npos) fields[i - 1] = std::atoi(line.c_str() + at);
+            at = next == std::string::npos ? next : next + 1;
+        }
+        if (at == std::string::npos) continue;
+        texts.push_back({fields[0], fields[1], line.substr(at)});
+    }
+    return texts;
+}
+
+int cellWidth(const std::string& text) {
+    int cells = 0;
+    for (size_t i = 0; i < text.size();) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '\\' && i + 1 < text.size() && text[i + 1] == 'u' && i + 6 <= text.size()) {
+            // \u00XX is a control byte (one cell), any other a full-width code.
+            cells += text.compare(i + 2, 2, "00") == 0 ? 1 : 2;
+            i += 6;
+        } else if (c < 0x80) {
+            cells += 1;
+            i += 1;
+        } else {
+            // Half-width katakana (U+FF61..U+FF9F) take one cell.
+            const size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+            unsigned cp = 0;
+            if (n == 3 && i + 2 < text.size())
+                cp = ((c & 0x0F) << 12) | ((text[i + 1] & 0x3F) << 6) | (text[i + 2] & 0x3F);
+            cells += cp >= 0xFF61 && cp <= 0xFF9F ? 1 : 2;
+            i += n;
+        }
+    }
+    return cells;
+}
+
+void expectCentredLabels(const std::string& trace, const std::vector<std::string>& words) {
+    const std::vector<DrawnText> texts = drawnTexts(trace);
+    int x = -1, width = -1;
+    for (const std::string& word : words) {
+        SCOPED_TRACE(word);
+        int seen = 0;
+        for (const DrawnText& t : texts) {
+            const size_t first = t.text.find_first_not_of(' ');
+            if (first == std::string::npos) continue;
+            const size_t last = t.text.find_last_not_of(' ');
+            if (t.text.compare(first, last + 1 - first, word) != 0) continue;
+            if (x < 0) x = t.x, width = cellWidth(t.text);
+            // The column is where the first word was drawn (a raised or
+            // highlighted label twice, one pixel apart); the same words
+            // elsewhere belong to other menus.
+            if (std::abs(t.x - x) > 1) continue;
+            ++seen;
+            EXPECT_EQ(cellWidth(t.text), width) << "[" << t.text << "]";
+            EXPECT_EQ(first, t.text.size() - 1 - last) << "[" << t.text << "] is not centred";
+        }
+        EXPECT_GT(seen, 0) << "never drawn";
+    }
+}
+
 }  // namespace e2e

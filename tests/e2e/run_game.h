@@ -62,6 +62,21 @@ void raceMorning(const GameDir& dir);
 // file is short).
 GameState savedWhole(const GameDir& dir);
 
+// The texts a trace says were drawn ("text X Y FG BG TEXT" lines), TEXT as
+// written (UTF-8, user-defined characters as \uXXXX).
+struct DrawnText {
+    int x = 0, y = 0;
+    std::string text;
+};
+std::vector<DrawnText> drawnTexts(const std::string& trace);
+// The width in screen cells (8 pixels) of a drawn text: one for a blank or a
+// half-width character, two for a full-width or user-defined one.
+int cellWidth(const std::string& text);
+// Each of the words was drawn as the label of one column of buttons, at the
+// x of the first (give or take the pixel of a raised text): all as wide,
+// every label's words centred in it (as many blanks before as after).
+void expectCentredLabels(const std::string& trace, const std::vector<std::string>& words);
+
 // Runs any program in a directory, standard input from a text.
 Run runProgram(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& cwd,
                const std::map<std::string, std::string>& env, const std::string& input = "", int timeoutSeconds = 60,

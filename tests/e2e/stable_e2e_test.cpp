@@ -121,6 +121,18 @@ TEST(StableE2E, ARegisteredHorseRunsOnSaturdayWithItsJockey) {
 
     // On the race day the stable lad says she runs today.
     EXPECT_NE(r.trace.find("本日出走です"), std::string::npos) << r.trace;
+
+    // The trainer's buttons, every label centred in them; the jockey list's
+    // title in words, without the commas of its first record.
+    e2e::expectCentredLabels(r.trace, {"日  程", "出馬登録", "調  教", "休  養", "騎手行動", "引  退", "戻  る"});
+    bool jockeyTitle = false;
+    for (const e2e::DrawnText& t : e2e::drawnTexts(r.trace))
+        if (t.text.find("騎    手") != std::string::npos && t.text.find("所属") != std::string::npos) {
+            jockeyTitle = true;
+            EXPECT_EQ(t.text.find(','), std::string::npos) << t.text;
+            EXPECT_NE(t.text.find("氏      名"), std::string::npos) << t.text;
+        }
+    EXPECT_TRUE(jockeyTitle) << "the jockey list was not shown";
 }
 
 TEST(StableE2E, RetiringTheOnlyHorseSellsHerAndLeavesNoFiles) {

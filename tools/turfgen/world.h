@@ -8,7 +8,9 @@
 
 constexpr int kWorldYear = 95;     // the year a new game starts
 constexpr int kWorldHorses = 457;  // racehorse records of the data set
-constexpr const char* kSelectableJockeyTitleUtf8 = " 騎    手 ,  氏      名      ,所属";
+// The title line of KIJO.DTA: the captions over the columns, as words (only
+// the first record marks the column boundaries, with commas).
+constexpr const char* kSelectableJockeyTitleUtf8 = " 騎    手    氏      名     所属";
 
 // Writes every file of the world into outdir (which exists). wordsDir holds
 // the word lists. nextSerial receives a horse serial above every serial of
