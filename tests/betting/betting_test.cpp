@@ -212,6 +212,26 @@ TEST_F(BettingTest, TheRaceOfTheSlotIsPaidAtEveryRacecourseInItsOwnBlock) {
     EXPECT_STREQ(listState.rows[0], "a screen under the settling");
 }
 
+TEST_F(BettingTest, PrizeMoneyOfAnUnwatchedRaceIsShownAndMeetsTheMoneyEnding) {
+    // Every runner is the player's, so the winner's prize is his.
+    std::string card = race_fixture::raceCard();
+    for (int h = 0; h < kRunners; ++h) setText(fieldAt(card.data(), race_card::runner, h), runner_entry::trainerNo, "0000");
+    for (int k = 0; k < 5; ++k) setNumber(card.data(), race_card::prize, 5000 - 1000 * k, k);
+    std::string cards;
+    for (int i = 0; i < 12; ++i) cards += card;
+    writeFile(courseFileName(kTokyo, "dnm"), cards);
+    GameState& g = game();
+    g.nextRaceSlot = 2;
+    g.currentPlace = kPlaceHome;
+    g.money = 9999999999.0 - 1;  // a yen short of the clear by money
+    g.pendingEvents = 0;
+    active({kTokyo});
+    settleUnwatchedRaces(-1);
+    ASSERT_GT(g.ledger[kLedgerPrizes][kIncome], 0);
+    EXPECT_DOUBLE_EQ(g.money, 9999999999.0 - 1 + g.ledger[kLedgerPrizes][kIncome]);
+    EXPECT_TRUE(g.pendingEvents & (1 << kEventClearByMoney)) << "the new cash shown and its ending tested at once";
+}
+
 TEST_F(BettingTest, ARacecourseWithFewerRacesIsSkippedInPlace) {
     writeCards(kNakayama, 10);
     writeCards(kTokyo, 12);
