@@ -69,7 +69,9 @@ TEST_F(BettingTest, AStakeNeverTakesMoreCashThanThereIs) {
         int32_t stake;
         double cash, expense;
     } cases[] = {
-        {1050, 0, 15, 11, 0, 1050},       // short by 4.5 units: four fewer, cash exactly 0
+        {1050, 0, 15, 10, 50, 1000},      // short: the ten units the cash pays for, the change kept
+        {1000, 0, 15, 10, 0, 1000},       // exactly ten units
+        {1099.5, 3, 15, 13, 99.5, 1000},  // the old stake refunded first, then whole units only
         {10000, 20, 5, 5, 11500, -1500},  // the old stake refunded
         {10000, 20, 0, 20, 10000, 0},     // nothing entered: nothing changes
         {-500, 0, 5, 0, -500, 0},         // a debt (a tipster's fee) buys nothing
