@@ -196,6 +196,24 @@ TEST_F(Turfcheck, EveryFaultIsNamed) {
     }
 }
 
+// The graded races' list: every row on the column line's boundaries and as
+// wide as it; a row one byte off is named.
+TEST_F(Turfcheck, AGradedRaceListRowOffItsColumnsIsNamed) {
+    ASSERT_EQ(status, 0);
+    TempDir copy;
+    fs::path dir = copy.path() / "w";
+    fs::copy(world(), dir);
+    std::string bytes = readFile(dir / "JUSHO.DTA");
+    const size_t columns = bytes.find("\r\n") + 2, row = bytes.find("\r\n", columns) + 2;
+    bytes.insert(row, " ");  // the third line's fields one byte to the right
+    writeFile(dir / "JUSHO.DTA", bytes);
+    CheckProblems problems;
+    checkWorld(dir.string(), problems);
+    const std::string all = joined(problems);
+    EXPECT_NE(all.find("JUSHO.DTA: line 3: 72 bytes, the first record has 71"), std::string::npos) << all;
+    EXPECT_EQ(all.find("JUSHO.DTA: line 4"), std::string::npos) << all;
+}
+
 // A digest block as the programme writes it: sixteen entrants with names of
 // their own ("アA".."アP"), parents 1 and 2, sex 1..3, age 4.
 std::string madeDigestBlock() {

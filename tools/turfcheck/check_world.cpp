@@ -18,6 +18,7 @@
 #include "data/selectable_jockeys.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "tools/turfcheck/check_texts.h"
 
 namespace {
 
@@ -351,6 +352,9 @@ void checkDigestBlock(FileReport& rep, int i, const char* block, const Tables& t
     }
 }
 
+void checkListFile(const std::string& dir, const std::string& name, int minRecords, CheckProblems& problems,
+                   std::vector<std::string>* rows = nullptr);
+
 void checkRaceFiles(const std::string& dir, Tables& t, CheckProblems& problems) {
     std::map<int, std::set<int>> coursesByDay;
     for (int c = 0; c < kRacecourses; ++c) {
@@ -358,6 +362,7 @@ void checkRaceFiles(const std::string& dir, Tables& t, CheckProblems& problems) 
         std::string list;
         int lines = 0;
         if (!readRecords(dir, listName, kRaceListHeaderLength, 66, true, problems, list, lines)) continue;
+        checkListFile(dir, listName, 1, problems);
         FileReport rep(problems, listName);
         int lastDate = 0, lastMeeting = 0, maxIndex = -1;
         std::map<std::pair<int, int>, std::set<int>> racesOfDay;  // (meeting, day) -> race numbers
@@ -542,7 +547,7 @@ void checkRaceFiles(const std::string& dir, Tables& t, CheckProblems& problems) 
 
 // A list file: a title line, records of at most 79 characters, text that decodes.
 void checkListFile(const std::string& dir, const std::string& name, int minRecords, CheckProblems& problems,
-                   std::vector<std::string>* rows = nullptr) {
+                   std::vector<std::string>* rows) {
     std::string bytes;
     if (!readWhole(dir + "/" + name, bytes)) {
         problems.add(name + ": missing");
@@ -567,6 +572,7 @@ void checkListFile(const std::string& dir, const std::string& name, int minRecor
         if (!sjisDecodes(lines[i])) rep.add("line " + std::to_string(i + 1) + " is not Shift-JIS");
     }
     if (lines.size() > 1 && lines[1].find(',') == std::string::npos) rep.add("the first record marks no columns");
+    checkListRows(name, lines, 0, problems.lines);
     if (rows) rows->assign(lines.begin() + std::min<size_t>(1, lines.size()), lines.end());
 }
 
