@@ -139,7 +139,7 @@ TEST(OffTrackE2E, TheDeskShowsItsViewersAndChangesNoDataFile) {
     const size_t first = r.trace.find("一着になる馬を一頭だけ当てる馬券です。");
     ASSERT_NE(first, std::string::npos) << r.trace;
     EXPECT_NE(r.trace.find("枠番の組み合わせ", first), std::string::npos) << r.trace;
-    for (const char* shown : {"前日現金残", "種付権 一覧", "血統", "ＧⅠ勝利馬"})
+    for (const char* shown : {"前日現金残", "種付権 一覧", "血統", "Ｇ\\uF0B1勝利馬"})
         EXPECT_NE(r.trace.find(shown), std::string::npos) << shown;
     const auto after = dataFiles(dir);
     for (const auto& [name, bytes] : after) {

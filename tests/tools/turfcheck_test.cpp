@@ -103,6 +103,8 @@ const Fault kFaults[] = {
     {"a digest file cut short", "KOKURA.gnr", -kDigestBlockSize, "", "KOKURA.gnr: holds"},
     {"a top race that is not in the programme", "G1.LST", kGradedRaceHeaderLength + 66 * 7 + 2, "\x82\x60",
      "is no top-grade race"},
+    {"a distance through a column boundary", "G1.LST", kGradedRaceHeaderLength + 66 * 2 + 31, "1",
+     "G1.LST: line 5: no blank at the column boundary 31"},
     {"a bookable jockey out of order", "KIJO.DTA", -1, "", "KIJO.DTA: record"},
     {"a serial counter below the register", "save001.usr", 28, "\x00", "is not above every serial"},
     {"a fifth racecourse on one day", "KYOTO.dta", kRaceListHeaderLength + 66 * (96 * 3) + race_list_line::month.offset,

@@ -528,6 +528,14 @@ void checkRaceFiles(const std::string& dir, Tables& t, CheckProblems& problems) 
         problems.add(std::string(kGradedRaceFile) + ": size " + std::to_string(g1.size()) + " is not " +
                      std::to_string(kGradedRaceHeaderLength + kGradedRaces * 66));
     } else {
+        // Shown as a list whose rows are the 64-byte entries, the winner's column added to the column line.
+        std::vector<std::string> lines;
+        for (size_t at = 0; at < g1.size();) {
+            const size_t end = std::min(g1.find("\r\n", at), g1.size());
+            lines.push_back(g1.substr(at, end - at));
+            at = end + 2;
+        }
+        checkListRows(kGradedRaceFile, lines, graded_race::layout.length - 2, problems.lines);
         FileReport rep(problems, kGradedRaceFile);
         std::set<std::string> topNames;
         for (const auto& [key, race] : t.races)

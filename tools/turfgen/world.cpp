@@ -1103,7 +1103,8 @@ bool World::write(const std::string& dir, std::string& error) {
     }
     // The top races, whose winners the player collects.
     {
-        std::string g1 = sj("ＧⅠ勝利馬") + "\r\n";
+        // The grade numeral as the game writes it everywhere, in the game's own character.
+        std::string g1 = sj("Ｇ") + glyph(kGlyphGrade1) + sj("勝利馬") + "\r\n";
         std::string header =
             padTo(sj(" レース名"), 24) + "," + padTo(sj("競馬場"), 6) + "," + padTo(sj(" 距離"), 6) + ",";
         header = padTo(header, kGradedRaceHeaderLength - static_cast<int>(g1.size()) - 2) + "\r\n";
@@ -1113,9 +1114,11 @@ bool World::write(const std::string& dir, std::string& error) {
             char line[66];
             std::memset(line, ' ', sizeof line);
             putText(line, graded_race::raceName, r.name);
+            // Racecourse and distance inside their columns of the column line
+            // (bytes 25..30 and 32..37), the boundaries at 24, 31 and 38 blank.
             char dist[16];
-            std::snprintf(dist, sizeof dist, "%4dm", r.distance);
-            std::string middle = " " + std::string(courseName(r.course)) + "  " + dist;
+            std::snprintf(dist, sizeof dist, "%5dm", r.distance);
+            const std::string middle = " " + padTo(courseName(r.course), 6) + " " + dist;
             putText(line, graded_race::middle, middle);
             line[64] = '\r';
             line[65] = '\n';
