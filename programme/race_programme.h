@@ -3,7 +3,6 @@
 // today, their gates, jockeys, trainers and weights, the player's booked
 // horses, the day's race cards "%s.dnm" and the day's entrant digests.
 #pragma once
-#include "data/race_codes.h"
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,7 +58,6 @@ void markPoolEntryUsed(char* entry);
 enum class AgeRule { None, Exactly3, Exactly4, AtLeast4, AtLeast5 };
 AgeRule ageRule(int raceType);
 bool ageAllowed(AgeRule rule, int age);
-// The sex rule of a race is the race codes' sexRule (data/race_codes.h).
 
 // Carried weights in tenths of a kg. weightFromLastRace reads the finisher
 // blocks of the race's conditions record (the previous running); sex 1..3.

@@ -217,7 +217,8 @@ TEST_F(BettingTest, TheRaceOfTheSlotIsPaidAtEveryRacecourseInItsOwnBlock) {
 TEST_F(BettingTest, PrizeMoneyOfAnUnwatchedRaceIsShownAndMeetsTheMoneyEnding) {
     // Every runner is the player's, so the winner's prize is his.
     std::string card = race_fixture::raceCard();
-    for (int h = 0; h < kRunners; ++h) setText(fieldAt(card.data(), race_card::runner, h), runner_entry::trainerNo, "0000");
+    for (int h = 0; h < kRunners; ++h)
+        setText(fieldAt(card.data(), race_card::runner, h), runner_entry::trainerNo, "0000");
     for (int k = 0; k < 5; ++k) setNumber(card.data(), race_card::prize, 5000 - 1000 * k, k);
     std::string cards;
     for (int i = 0; i < 12; ++i) cards += card;

@@ -192,8 +192,8 @@ TEST(PlaceOdds, EveryTenthIsHeldWholeAndTheSettlingFigureLiesBetweenTheTwoShown)
         for (int h = 1; h <= 16; ++h) {
             const float low = Odds[0][kPlaceLowCell + h - 1], high = Odds[0][kPlaceHighCell + h - 1],
                         settle = Odds[0][kPlaceSettleCell + h - 1];
-            SCOPED_TRACE(testing::Message() << "win " << odds << " horse " << h << ": " << low << "-" << high << " "
-                                            << settle);
+            SCOPED_TRACE(testing::Message()
+                         << "win " << odds << " horse " << h << ": " << low << "-" << high << " " << settle);
             EXPECT_EQ(tenths(low), wholeTenths(low)) << "the low figure shown is the one paid";
             EXPECT_LE(wholeTenths(low), wholeTenths(settle));
             EXPECT_LE(wholeTenths(settle), wholeTenths(high));

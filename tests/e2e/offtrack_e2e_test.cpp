@@ -73,9 +73,10 @@ TEST(OffTrackE2E, ATalkingTipsterIsReadBeforeThePrediction) {
     // marks the moment in the trace) the talk is still there, a key reads on,
     // the prediction is read and closed; back out to the map and home, where
     // the clock runs on.
-    const std::string script = kToTheHall + "key Enter\nidle 30\nkey Enter\nidle 30\nkey Down 2\nkey Enter\n" +
-                               "idle 1000\nshot talk.png\nkey Enter\nuntil で決りだぁ！\nidle 30\nkey Enter\n" +
-                               "idle 30\nkey Esc\nidle 30\nkey Esc\nidle 30\nkey Esc\nuntil 外出する\nidle 3000\nquit\n";
+    const std::string script =
+        kToTheHall + "key Enter\nidle 30\nkey Enter\nidle 30\nkey Down 2\nkey Enter\n" +
+        "idle 1000\nshot talk.png\nkey Enter\nuntil で決りだぁ！\nidle 30\nkey Enter\n" +
+        "idle 30\nkey Esc\nidle 30\nkey Esc\nidle 30\nkey Esc\nuntil 外出する\nidle 3000\nquit\n";
     auto r = dir.run(script);
     ASSERT_EQ(r.status, 0) << r.trace;
     const size_t shot = r.trace.find("shot talk.png");

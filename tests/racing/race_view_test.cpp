@@ -141,7 +141,8 @@ TEST_F(RaceRunTest, TheNumbersLightEdgeLiesOverItsDarkPixels) {
     copySheets();
     prepare(raceCard());
     GuardedPlanes g;
-    for (int p = 0; p < 4; ++p) std::fill(g.bytes[p].begin(), g.bytes[p].begin() + kPlaneBufferBytes, p == 0 ? 0xFF : 0);
+    for (int p = 0; p < 4; ++p)
+        std::fill(g.bytes[p].begin(), g.bytes[p].begin() + kPlaneBufferBytes, p == 0 ? 0xFF : 0);
     RaceRun& run = raceRun();
     run.horse[4].col = 20;
     drawNumber(g.planes(), 4);

@@ -109,7 +109,7 @@ TEST(Newspaper, ThePlaceCellShowsThePlaceAsTheRecordScreenDoes) {
         std::string shown;
     } cases[] = {
         {"03", std::string("３"_sj) + " "},  // a one-digit place in full-width
-        {"13", "13 "},                      // two-digit places in full
+        {"13", "13 "},                       // two-digit places in full
         {"16", "16 "},
         {"43", "13 "},  // a lowered place of the data set
         {"KO", std::string("落"_sj) + " "},

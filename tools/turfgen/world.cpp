@@ -1147,8 +1147,8 @@ bool World::write(const std::string& dir, std::string& error) {
             char date[8], dist[8];
             std::snprintf(date, sizeof date, " %2d/%2d", r.month, r.day);
             std::snprintf(dist, sizeof dist, "%4dm", r.distance);
-            jusho += listRow(columns, {date, " " + std::string(courseName(r.course)), " " + r.name,
-                                       gradeLabel(r.grade), dist, lastWinner[i]}) +
+            jusho += listRow(columns, {date, " " + std::string(courseName(r.course)), " " + r.name, gradeLabel(r.grade),
+                                       dist, lastWinner[i]}) +
                      "\r\n";
         }
         if (!writeBytes(path("JUSHO.DTA"), jusho, error)) return false;
