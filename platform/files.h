@@ -1,6 +1,7 @@
 // File services: every data file of the game is opened through here, in the
 // game's directory, with names matched without regard to case as on DOS.
 #pragma once
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -8,8 +9,9 @@ namespace plat {
 
 // Turns a name the game builds into a host path: backslashes become
 // directory separators, and the last component is matched without regard to
-// case against the files of its directory. With forCreate, a file whose name
-// differs only in case is the one used, so no second file appears.
+// case against the files of its directory (a file whose name differs only in
+// case is the one used, so no second file appears). Each directory's names
+// are read once a run and kept true by the game's own changes through here.
 std::string hostPath(const std::string& name);
 
 // fopen through hostPath; modes as for fopen ("rb", "wb", "r+b", "w", ...).
@@ -37,6 +39,8 @@ namespace testing {
 // A full disk for tests: after `after` more successful whole-file
 // replacements, every one fails with `error` (after -1: none fails).
 void failWholeFileWrites(int after, int error);
+// How many times the names of a directory were read so far.
+uint64_t directoryReads();
 }  // namespace testing
 
 bool removeGameFile(const std::string& name);
