@@ -9,11 +9,15 @@ racecourse: the day's results, odds and payouts at twelve post times, then
 the next race day's programme), with a bet and a watched race every fourth
 day. Prints per build the wall time and the processor time (user + system)
 of the slept race days, their mean, the syncs of the game's files when strace
-is there, and a digest of the whole trace and of the game directory.
+is there, and a digest of the whole trace and of the game directory. Beside
+them, the floor: a start of the same game to the home and its quit (the
+mean of as many runs as there are days, on a copy of the game directory).
 
-With two builds it plays the same days on both and exits 1 when the traces
-or any file of the game directories differ: the same seed must give the same
-game, byte for byte.
+With two builds it plays the same days on both and exits 1 when any file of
+the game directories or the trace differ: the same seed must give the same
+game, byte for byte. The date bar's clock and post-time box are left out of
+the trace's comparison (a build may leave a box alone that already shows its
+text); whether the whole traces are the same is printed beside.
 """
 import argparse
 import hashlib
@@ -25,6 +29,10 @@ import sys
 import tempfile
 import time
 
+# Started to the home menu and ended there.
+HOME_AND_QUIT = "idle 5\nquit\n"
+# The date bar's clock and post-time box in the trace.
+BAR_BOXES = (b"text 457 8 ", b"text 285 8 ")
 SLEEP = "idle 5\nkey Down\nkey Down\nkey Enter\nuntil 眠ります\nkey Enter\nidle 400\nkey Enter\nidle 50\nquit\n"
 # Out through the map to the racecourse, win tickets on three horses, the
 # next race watched, home.
@@ -89,9 +97,19 @@ def play(build, days, seed, work, count_syncs):
         walls.append(wall)
         syncs.append(n)
     with open(trace, "rb") as f:
-        trace_digest = hashlib.sha256(f.read()).hexdigest()[:16]
-    return dict(walls=walls, cpus=cpus, syncs=syncs, trace=trace_digest, files=digest_dir(game), game=game,
-                tracefile=trace)
+        whole = f.read()
+    trace_digest = hashlib.sha256(whole).hexdigest()[:16]
+    played = b"".join(line for line in whole.splitlines(keepends=True) if not line.startswith(BAR_BOXES))
+    files = digest_dir(game)
+    # The floor, on a copy: the days' directory stays as they left it.
+    floor_game = os.path.join(work, "floor", "game")
+    shutil.copytree(game, floor_game)
+    floor_trace = os.path.join(work, "floor", "trace.txt")
+    floors = []
+    for d in range(days):
+        floors.append(run(build, floor_game, HOME_AND_QUIT, floor_trace, seed + d, False)[0])
+    return dict(walls=walls, cpus=cpus, syncs=syncs, trace=trace_digest, played=hashlib.sha256(played).hexdigest()[:16],
+                files=files, game=game, tracefile=trace, floors=floors)
 
 
 def main():
@@ -110,18 +128,22 @@ def main():
         r = play(os.path.abspath(build), a.days, a.seed, work, a.syncs)
         results.append(r)
         n = len(r["walls"])
+        floor = sum(r["floors"]) / len(r["floors"])
         print("%s: %d slept race days, wall %.3f s (mean %.3f, min %.3f), processor %.3f s (mean %.3f)%s; "
-              "trace %s, files %s" % (build, n, sum(r["walls"]), sum(r["walls"]) / n, min(r["walls"]),
-                                     sum(r["cpus"]), sum(r["cpus"]) / n,
-                                     ", %.1f syncs and renames a day" % (sum(r["syncs"]) / n) if a.syncs else "",
-                                     r["trace"], r["files"]))
+              "floor (a start to the home and quit) mean %.4f s, min %.4f s: %.1fx; trace %s (played %s), files %s"
+              % (build, n, sum(r["walls"]), sum(r["walls"]) / n, min(r["walls"]),
+                 sum(r["cpus"]), sum(r["cpus"]) / n,
+                 ", %.1f syncs and renames a day" % (sum(r["syncs"]) / n) if a.syncs else "",
+                 floor, min(r["floors"]), (sum(r["walls"]) / n) / floor, r["trace"], r["played"], r["files"]))
         if not a.keep:
             r["cleanup"] = work
     status = 0
     if len(results) == 2:
         x, y = results
-        same = x["trace"] == y["trace"] and x["files"] == y["files"]
-        print("same game on both builds" if same else "THE BUILDS PLAY DIFFERENT GAMES")
+        same = x["played"] == y["played"] and x["files"] == y["files"]
+        print(("same game on both builds (%s)" % ("the whole traces the same" if x["trace"] == y["trace"] else
+                                                  "the date bar's boxes drawn a different number of times"))
+              if same else "THE BUILDS PLAY DIFFERENT GAMES")
         if not same:
             subprocess.run(["diff", "-rq", x["game"], y["game"]])
             status = 1
