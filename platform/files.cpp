@@ -141,6 +141,10 @@ void nameRemoved(const std::string& path) {
     renewSeen(dir, names);
 }
 
+// The game's own writes, replacements and removes, by host path.
+std::map<std::string, uint64_t> writeCounts;
+void written(const std::string& path) { ++writeCounts[path]; }
+
 // The files this run replaced whole, as each stood once its new bytes were
 // synced and renamed into place. A replacement of such a file, still
 // untouched, with the bytes it already holds is already on the disk.
@@ -284,6 +288,7 @@ FILE* openGameFile(const std::string& name, const char* mode) {
     }
     // Bytes changed in place: not the bytes a replacement left there.
     replaced.erase(path);
+    written(path);
     FILE* f = std::fopen(path.c_str(), mode);
     if (f && !existed) nameAdded(path);
     return f;
@@ -306,6 +311,7 @@ bool replaceGameFile(const std::string& name, const void* bytes, size_t length) 
     // name holds it: a file of a game directory made of links to another
     // copy's files is never written over.
     const bool swap = present && S_ISREG(st.st_mode) && st.st_nlink == 1;
+    written(target);
     replaced.erase(target);
     std::string temp = target + ".new";
 
@@ -366,9 +372,15 @@ bool removeGameFile(const std::string& name) {
     const std::string path = hostPath(name);
     replaced.erase(path);
     directoryChanged(path);
+    written(path);
     if (std::remove(path.c_str()) != 0) return false;
     nameRemoved(path);
     return true;
+}
+
+uint64_t gameFileWrites(const std::string& name) {
+    auto at = writeCounts.find(hostPath(name));
+    return at == writeCounts.end() ? 0 : at->second;
 }
 
 long gameFileSize(const std::string& name) {

@@ -44,6 +44,10 @@ uint64_t directoryReads();
 }  // namespace testing
 
 bool removeGameFile(const std::string& name);
+// How many times this run opened the file for writing, replaced or removed
+// it: a reader that keeps what a file holds for the run knows by a new
+// count that the game changed it.
+uint64_t gameFileWrites(const std::string& name);
 long gameFileSize(const std::string& name);  // -1 when it does not exist
 
 }  // namespace plat
