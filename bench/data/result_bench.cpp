@@ -166,9 +166,9 @@ BENCHMARK(BM_RegistersOnly)->Unit(benchmark::kMillisecond);
 namespace {
 
 // A horse index as it stands after some years: the New Year's successors
-// appended, each year about as many as the register holds horses of ten
-// and over (the old entries stay, pointing at slots that now hold others).
-constexpr int kSuccessorsPerYear = 60;
+// appended, about a hundred a year as a played game makes them (the old
+// entries stay, pointing at slots that now hold others).
+constexpr int kSuccessorsPerYear = 100;
 
 void growIndexToYear(int year) {
     const std::string index = readWholeFile(kHorseIndexFile);
