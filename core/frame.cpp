@@ -68,29 +68,36 @@ public:
     bool shows(const std::string& text) const {
         if (!known_ || text != text_ || originColumn_ != display().originColumn || originRow_ != display().originRow)
             return false;
-        std::vector<uint8_t> now = bytes();
-        return now == bytes_;
+        bool same = true;
+        rows([&](const uint8_t* screen, const uint8_t* kept) {
+            same = same && std::memcmp(screen, kept, static_cast<size_t>(columns_)) == 0;
+        });
+        return same;
     }
     void drawn(const std::string& text) {
         text_ = text;
-        bytes_ = bytes();
+        bytes_.resize(static_cast<size_t>(4 * rows_ * columns_));
+        uint8_t* const first = bytes_.data();
+        rows([&](const uint8_t* screen, const uint8_t* kept) {
+            std::memcpy(first + (kept - first), screen, static_cast<size_t>(columns_));
+        });
         originColumn_ = display().originColumn;
         originRow_ = display().originRow;
         known_ = true;
     }
 
 private:
-    std::vector<uint8_t> bytes() const {
-        std::vector<uint8_t> out(static_cast<size_t>(4 * rows_ * columns_));
+    // Each row of the box in every plane, on the screen and as kept.
+    template <class Visit>
+    void rows(Visit visit) const {
         const DisplayState& d = display();
-        uint8_t* to = out.data();
+        const uint8_t* kept = bytes_.data();
         for (int p = 0; p < 4; ++p)
-            for (int r = 0; r < rows_; ++r, to += columns_) {
+            for (int r = 0; r < rows_; ++r, kept += columns_) {
                 const int row = top_ + r + d.originRow, column = column_ + d.originColumn;
                 if (row < 0 || row > d.displayBottom || column < 0 || column + columns_ > d.pitch) continue;
-                std::memcpy(to, plat::video().plane[p] + row * d.pitch + column, static_cast<size_t>(columns_));
+                visit(plat::video().plane[p] + row * d.pitch + column, kept);
             }
-        return out;
     }
     int column_, columns_, top_, rows_;
     bool known_ = false;
