@@ -83,6 +83,7 @@ void registerPlaces() {
     setHoldingsScreen(showHoldings);
     installTimeHooks();
     installWriteFailureNotices();
+    setActionStop(stopAfterUnfinishedAction);
 }
 
 // Why a save file cannot be played on, and how to start a new game instead.
@@ -102,6 +103,16 @@ std::string refusal(SaveProblem problem) {
                             "ゲームのディレクトリ " + directory + " のままでは続けられません。" +
                             "新しいゲームを始めるには、このディレクトリを消して ./play.sh をもう一度" +
                             "実行してください（新しいデータ一式が写されます）。");
+}
+
+// An action the last run left unfinished that cannot be finished now: the
+// game does not start on files that still owe it.
+std::string unfinishedActionRefusal() {
+    char here[4096];
+    std::string directory = ::getcwd(here, sizeof here) ? here : ".";
+    return plat::utf8ToSjis(std::string("前回の処理を完了できません（") + kActionJournal + "）。\n" +
+                            "ゲームのディレクトリ " + directory + " に書き込めるようにして" +
+                            "（ディスクの空き、ファイルの書き込み許可）、もう一度実行してください。");
 }
 
 // ---- what each part tidies up on the way out (run last first) ----
@@ -190,7 +201,7 @@ int turfholdMain(int argc, char** argv) {
     // 9.-11. An action a crash cut short is finished first; then the saved
     // game, refused when it cannot be played on (nothing is written then);
     // the date bar and today's post time.
-    finishInterruptedAction();
+    if (finishInterruptedAction() == -2) plat::fatalError(unfinishedActionRefusal());
     if (SaveProblem problem = checkSaveFile(); problem != SaveProblem::None) plat::fatalError(refusal(problem));
     bool ticketsRestored = loadSaveFile();
     // The work a day change still owed when the last save was made.

@@ -59,6 +59,7 @@ void clockTick() {
         }
     }
     if (isRaceDay() && (g.minute == 0 || g.minute == 30)) updatePostTime();
+    if (g.minute == 0 || g.minute == 30) releaseHeldEvents();
     drawDateText();
     if (g.debugMode == 'K') drawWindowSaveStatus();
 }

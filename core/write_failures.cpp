@@ -5,6 +5,7 @@
 
 #include "core/menu.h"
 #include "platform/console.h"
+#include "platform/exit.h"
 #include "platform/files.h"
 #include "platform/session.h"
 #include "platform/sj_literal.h"
@@ -44,4 +45,15 @@ void reportFailedWrite(const std::string& name, const std::string& reasonUtf8) {
     for (int i = 0; i < 3; ++i) lines[i] = padded(lines[i], width, i == 0);
     const char* text[3] = {lines[0].c_str(), lines[1].c_str(), lines[2].c_str()};
     showNotice(3, text);
+}
+
+void stopAfterUnfinishedAction() {
+    if (toConsole) {
+        plat::consoleWrite(stderr, std::string("turfhold: ") + "処理を完了できないため終了します。次回の起動時に完了します。\n"_sj);
+        return;
+    }
+    const char* lines[4] = {"           Message            ", "書き込みが終わらない処理が残り"_sj,
+                            "ました。ゲームを終了します。  "_sj, "処理は次回の起動時に完了します"_sj};
+    showNotice(4, lines);
+    plat::quit(1);
 }

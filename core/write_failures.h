@@ -9,3 +9,7 @@ void installWriteFailureNotices();
 // On the way out no window can be answered: failures go to the console.
 void writeFailuresToConsole();
 void reportFailedWrite(const std::string& name, const std::string& reasonUtf8);
+// The stop after an action that could not be finished: the player told
+// why, the run ended with status 1 (no save is made; the next start finishes
+// the action).
+void stopAfterUnfinishedAction();
