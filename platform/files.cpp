@@ -21,6 +21,7 @@ namespace {
 WriteFailureHandler failureHandler = nullptr;
 int writesBeforeFault = -1;
 int faultError = 0;
+int faultsLeft = -1;  // -1: every one from then on
 
 bool exists(const std::string& path) {
     struct stat st;
@@ -150,9 +151,10 @@ void reportWriteFailure(const std::string& name, int error) {
 }
 
 namespace testing {
-void failWholeFileWrites(int after, int error) {
+void failWholeFileWrites(int after, int error, int times) {
     writesBeforeFault = after;
     faultError = error;
+    faultsLeft = times;
 }
 }  // namespace testing
 
@@ -204,7 +206,10 @@ FILE* openGameFile(const std::string& name, const char* mode) {
 }
 
 bool replaceGameFile(const std::string& name, const void* bytes, size_t length) {
-    if (writesBeforeFault == 0) return fail(name, faultError);
+    if (writesBeforeFault == 0) {
+        if (faultsLeft > 0 && --faultsLeft == 0) writesBeforeFault = -1;
+        return fail(name, faultError);
+    }
     if (writesBeforeFault > 0) --writesBeforeFault;
     std::string target = hostPath(name);
     struct stat st;

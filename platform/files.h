@@ -35,8 +35,9 @@ void reportWriteFailure(const std::string& name, int error);
 
 namespace testing {
 // A full disk for tests: after `after` more successful whole-file
-// replacements, every one fails with `error` (after -1: none fails).
-void failWholeFileWrites(int after, int error);
+// replacements, every one fails with `error` (after -1: none fails); with
+// times, only that many fail (a passing fault), and the rest succeed.
+void failWholeFileWrites(int after, int error, int times = -1);
 }  // namespace testing
 
 bool removeGameFile(const std::string& name);
