@@ -457,6 +457,7 @@ bool finishOwedAction() {
 }
 
 bool actionsStopped() { return stopped; }
+void stopTakingActions() { stopActions(); }
 void setActionStop(void (*stop)()) { stopHandler = stop; }
 
 int finishInterruptedAction() {

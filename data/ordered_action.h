@@ -89,6 +89,8 @@ bool endActionGroup();
 bool finishOwedAction();
 // The game has stopped taking actions: owed work could not be done.
 bool actionsStopped();
+// Stops them for an action whose caller cannot take back what it began.
+void stopTakingActions();
 // What the game does when it must stop: tell the player and end the run.
 // Without one (tests, tools) the actions and saves are only refused.
 void setActionStop(void (*stop)());
