@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "core/game_state.h"
@@ -17,6 +18,10 @@ namespace {
 // "TFJ1", the count of writes, then each write (kind, name length, name,
 // offset, length, bytes), then a check of everything before it.
 constexpr char kMagic[4] = {'T', 'F', 'J', '1'};
+// The journal file is kept from action to action: done with, its header is
+// turned to "TFJ0" (the rest of the old bytes left as they are), and the
+// next action is written over it in place.
+constexpr char kEmptyMagic[4] = {'T', 'F', 'J', '0'};
 constexpr size_t kMaxName = 255;
 
 void putU32(std::string& out, uint32_t v) {
@@ -91,17 +96,73 @@ bool doAll(const std::vector<OrderedAction::Write>& writes, bool sync = true) {
     return true;
 }
 
-bool writeJournal(const std::string& journal) {
+// The journal's bytes over the kept file (made the first time), cut to
+// their length; with sync on the disk before any write of the action. A new
+// file's name is made to last too, so a power cut cannot lose it.
+bool writeJournal(const std::string& journal, bool sync = true) {
     writePoint();
-    if (!plat::replaceGameFile(kActionJournal, journal.data(), journal.size())) return false;
-    plat::syncGameDirectory(kActionJournal);
+    if (const int error = plat::testing::injectedWriteFault(); error != 0) {
+        plat::reportWriteFailure(kActionJournal, error);
+        return false;
+    }
+    std::string path = plat::hostPath(kActionJournal);
+    int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    bool made = false;
+    if (fd < 0 && errno == ENOENT) {
+        // Made through the file services, which know the directory changed.
+        if (FILE* f = plat::openGameFile(kActionJournal, "wb")) std::fclose(f);
+        path = plat::hostPath(kActionJournal);
+        fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+        made = true;
+    }
+    if (fd < 0) {
+        plat::reportWriteFailure(kActionJournal, errno);
+        return false;
+    }
+    int error = 0;
+    for (size_t put = 0; error == 0 && put < journal.size();) {
+        const ssize_t n = ::pwrite(fd, journal.data() + put, journal.size() - put, static_cast<off_t>(put));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) error = n < 0 ? errno : EIO;
+        else put += static_cast<size_t>(n);
+    }
+    if (error == 0 && ::ftruncate(fd, static_cast<off_t>(journal.size())) != 0) error = errno;
+    if (error == 0 && sync && ::fdatasync(fd) != 0) error = errno;
+    if (error != 0) (void)!::pwrite(fd, kEmptyMagic, sizeof kEmptyMagic, 0);  // no half journal left to read
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error != 0) {
+        plat::reportWriteFailure(kActionJournal, error);
+        return false;
+    }
+    if (made && sync) plat::syncGameDirectory(kActionJournal);
     return true;
 }
 
-void removeJournal() {
+// The journal done with. A power cut may still find it whole (as it could
+// find a removed file), and it is then done again or, beside a later save,
+// set aside: the writes it names are on the disk before this.
+void emptyJournal() {
     writePoint();
-    plat::syncGameDirectory(kActionJournal);
-    plat::removeGameFile(kActionJournal);
+    const std::string path = plat::hostPath(kActionJournal);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return;
+    (void)!::pwrite(fd, kEmptyMagic, sizeof kEmptyMagic, 0);
+    ::close(fd);
+}
+
+// The action's renames and removals made to last: one sync of the
+// directory for the whole action, none when it only wrote in place.
+void syncNames(const std::vector<OrderedAction::Write>& writes) {
+    for (const auto& w : writes)
+        if (w.whole || w.removal) {
+            plat::syncGameDirectory(kActionJournal);
+            return;
+        }
+}
+
+void removeJournal(const std::vector<OrderedAction::Write>& writes) {
+    syncNames(writes);
+    emptyJournal();
 }
 
 // ---- which save a journal belongs to ----
@@ -169,7 +230,7 @@ int replay(const OrderedAction& journal) {
     } else if (!doAll(journal.writes)) {
         return -2;
     }
-    removeJournal();
+    removeJournal(journal.writes);
     return 1;
 }
 
@@ -228,7 +289,7 @@ void failGroup() {
     bool undone = true;
     for (auto w = groupUndo.rbegin(); undone && w != groupUndo.rend(); ++w) undone = doWrite(*w);
     // Undone here, or (the journal kept) at the next start.
-    if (undone && plat::gameFileSize(kActionJournal) >= 0) removeJournal();
+    if (undone) removeJournal(groupUndo);
     stopActions();
 }
 
@@ -367,7 +428,7 @@ bool runOrderedAction(const OrderedAction& action) {
     if (!writeJournal(encode(savesOf(action), action.writes))) return false;
     if (!doAll(action.writes)) return owe();
     // Every write is on the disk before the journal that would redo it goes.
-    removeJournal();
+    removeJournal(action.writes);
     return true;
 }
 
@@ -376,25 +437,20 @@ bool runRemadeAction(const OrderedAction& action) {
     if (!writeJournal(encode(savesOf(action), action.writes))) return false;
     if (!doAll(action.writes) && !doAll(action.writes)) {
         // Made again whole later: this journal is nobody's debt.
-        plat::removeGameFile(kActionJournal);
+        emptyJournal();
         return false;
     }
-    removeJournal();
+    removeJournal(action.writes);
     return true;
 }
 
 bool runUnsyncedAction(const OrderedAction& action) {
     if (!mayAct()) return false;
     if (grouping) return runGrouped(action);
-    const std::string journal = encode(savesOf(action), action.writes);
-    writePoint();
-    FILE* f = plat::openGameFile(kActionJournal, "wb");
-    bool written = f && std::fwrite(journal.data(), 1, journal.size(), f) == journal.size();
-    if (f && std::fclose(f) != 0) written = false;
     // A journal that does not fit (a full disk) does not keep the records
     // from their places: they are written all the same, only without the
     // means to finish them after a kill.
-    if (!written) plat::removeGameFile(kActionJournal);
+    const bool written = writeJournal(encode(savesOf(action), action.writes), false);
     const auto& writes = action.writes;
     for (size_t i = 0; i < writes.size();) {
         if (writes[i].whole || writes[i].removal) {
@@ -421,10 +477,7 @@ bool runUnsyncedAction(const OrderedAction& action) {
         }
         i = end;
     }
-    if (written) {
-        writePoint();
-        plat::removeGameFile(kActionJournal);
-    }
+    if (written) emptyJournal();
     return true;
 }
 
@@ -439,7 +492,7 @@ void beginActionGroup() {
 
 bool endActionGroup() {
     const bool done = !groupFailed;
-    if (done && !groupUndo.empty()) removeJournal();
+    if (done && !groupUndo.empty()) emptyJournal();  // every action of the group synced its names
     grouping = false;
     groupFailed = false;
     groupHead.clear();
@@ -460,11 +513,26 @@ bool actionsStopped() { return stopped; }
 void stopTakingActions() { stopActions(); }
 void setActionStop(void (*stop)()) { stopHandler = stop; }
 
+bool heldAction(const std::string& journal) {
+    return journal.size() >= sizeof kMagic && std::memcmp(journal.data(), kMagic, sizeof kMagic) == 0;
+}
+
+bool actionHeld() {
+    char head[sizeof kMagic] = {};
+    FILE* f = plat::openGameFile(kActionJournal, "rb");
+    if (!f) return false;
+    const bool whole = std::fread(head, 1, sizeof head, f) == sizeof head;
+    std::fclose(f);
+    return whole && std::memcmp(head, kEmptyMagic, sizeof kEmptyMagic) != 0;
+}
+
 int finishInterruptedAction() {
     // A start: nothing of an earlier run is owed but what its journal says.
     owed = stopped = false;
     if (plat::gameFileSize(kActionJournal) < 0) return 0;
     const std::string bytes = readWholeFile(kActionJournal);
+    if (bytes.size() >= sizeof kEmptyMagic && std::memcmp(bytes.data(), kEmptyMagic, sizeof kEmptyMagic) == 0)
+        return 0;
     OrderedAction action;
     if (!decodeJournal(bytes, action)) {
         setAside();

@@ -6,7 +6,9 @@
 // which is the order every action keeps: the new record first, then its
 // removal from where it came from, then the money and the save file. Before
 // the first write the whole action is written, synced, into the journal
-// "ACTION.JNL"; after the last write the journal is removed. A game that is
+// "ACTION.JNL"; after the last write the journal is marked empty (the file
+// is kept, and the next action is written over it in place; the renames of
+// the action are made to last by one sync of the directory). A game that is
 // killed between two writes finds the journal at its next start and does the
 // writes again from the first (each write puts whole bytes in a place, so
 // doing one twice changes nothing): the action happens once and whole, and a
@@ -55,9 +57,9 @@ void stageRemoval(OrderedAction& action, const std::string& file);
 // action changed. Staged last.
 void stageSaveFile(OrderedAction& action);
 
-// Journal, writes in order, journal removed. False when a write failed (it
-// has been reported); the journal then stays, and the next start finishes
-// the action.
+// Journal, writes in order, journal marked empty. False when a write failed
+// (it has been reported): done again at once, else the journal stays, the
+// game stops, and the next start finishes the action.
 bool runOrderedAction(const OrderedAction& action);
 // The same order for an action of records updated in place whose worth
 // does not call for the disk's syncs (no money, no player's file): the
@@ -81,12 +83,16 @@ bool runRemadeAction(const OrderedAction& action);
 // which its last action stages. A write that fails undoes the group at once
 // and stops the game.
 void beginActionGroup();
-// The group done: its journal removed. False when it failed (undone).
+// The group done: its journal marked empty. False when it failed (undone).
 bool endActionGroup();
 
 // An action owed after a failed write, done again: true when none is owed
 // (any more). Every action and every save does this first.
 bool finishOwedAction();
+// The journal holds an action not yet done with (a crash's, or one owed):
+// from the file, or from its bytes.
+bool actionHeld();
+bool heldAction(const std::string& journal);
 // The game has stopped taking actions: owed work could not be done.
 bool actionsStopped();
 // Stops them for an action whose caller cannot take back what it began.

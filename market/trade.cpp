@@ -65,7 +65,7 @@ Accounts accounts() {
 // stays); otherwise the accounts go back as they were.
 bool settle(const OrderedAction& action, const Accounts& before) {
     if (runOrderedAction(action)) return true;
-    if (plat::gameFileSize(kActionJournal) >= 0) return true;
+    if (actionHeld()) return true;
     game().money = before.money;
     std::memcpy(game().ledger, before.ledger, sizeof before.ledger);
     return false;

@@ -205,12 +205,19 @@ FILE* openGameFile(const std::string& name, const char* mode) {
     return std::fopen(path.c_str(), mode);
 }
 
-bool replaceGameFile(const std::string& name, const void* bytes, size_t length) {
+namespace testing {
+int injectedWriteFault() {
     if (writesBeforeFault == 0) {
         if (faultsLeft > 0 && --faultsLeft == 0) writesBeforeFault = -1;
-        return fail(name, faultError);
+        return faultError;
     }
     if (writesBeforeFault > 0) --writesBeforeFault;
+    return 0;
+}
+}  // namespace testing
+
+bool replaceGameFile(const std::string& name, const void* bytes, size_t length) {
+    if (const int error = testing::injectedWriteFault(); error != 0) return fail(name, error);
     std::string target = hostPath(name);
     struct stat st;
     const bool present = ::stat(target.c_str(), &st) == 0;

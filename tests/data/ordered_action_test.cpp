@@ -55,7 +55,7 @@ protected:
         ASSERT_EQ(save.size(), kSaveFileSize);
         decodeBlockA(g, reinterpret_cast<const uint8_t*>(save.data()));
         EXPECT_EQ(g.money, 400.0);
-        EXPECT_FALSE(exists(kActionJournal));
+        EXPECT_FALSE(actionHeld());
     }
 };
 
@@ -74,7 +74,7 @@ TEST_F(OrderedActionTest, ACutAfterAnyWriteIsFinishedAtTheNextStart) {
         freshFiles();
         plat::testing::failWholeFileWrites(writesThatLand, EIO);
         EXPECT_FALSE(runOrderedAction(purchase()));
-        EXPECT_TRUE(exists(kActionJournal));
+        EXPECT_TRUE(actionHeld());
         plat::testing::failWholeFileWrites(-1, 0);
         EXPECT_EQ(finishInterruptedAction(), 1);
         expectBought();
@@ -212,7 +212,7 @@ TEST_F(OrderedActionTest, AGroupIsUndoneWholeWhenItDoesNotEnd) {
         EXPECT_EQ(readFile("GONE.DTA"), "gone");
         EXPECT_FALSE(exists("NEW.DTA"));
         EXPECT_FALSE(exists(kSaveFileName));
-        EXPECT_FALSE(exists(kActionJournal));
+        EXPECT_FALSE(actionHeld());
     };
     // Ended before its end (a kill): undone at the next start.
     ASSERT_TRUE(group());
@@ -234,7 +234,9 @@ TEST_F(OrderedActionTest, AGroupIsUndoneWholeWhenItDoesNotEnd) {
         plat::testing::failWholeFileWrites(-1, 0);
         EXPECT_FALSE(endActionGroup());
         EXPECT_EQ(stops, 1);
-        if (faults < 0) EXPECT_EQ(finishInterruptedAction(), 1);
+        if (faults < 0) {
+            EXPECT_EQ(finishInterruptedAction(), 1);
+        }
         expectUndone();
     }
 
@@ -246,7 +248,7 @@ TEST_F(OrderedActionTest, AGroupIsUndoneWholeWhenItDoesNotEnd) {
     EXPECT_EQ(readFile("NEW.DTA"), "new");
     EXPECT_FALSE(exists("GONE.DTA"));
     EXPECT_EQ(savedState().money, 5.0);
-    EXPECT_FALSE(exists(kActionJournal));
+    EXPECT_FALSE(actionHeld());
 }
 
 }  // namespace

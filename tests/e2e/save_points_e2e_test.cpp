@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/game_state.h"
+#include "data/ordered_action.h"
 #include "data/player_files.h"
 #include "data/race_files.h"
 #include "data/record_layout.h"
@@ -250,6 +251,11 @@ namespace {
 // 1, the save as it was and the purchase's journal kept. While the file
 // still cannot be written, a start refuses to play on; once it can, the
 // start finishes the purchase, and the evening goes on from there.
+std::string journal(const GameDir& dir) {
+    const auto bytes = dir.read("ACTION.JNL");
+    return std::string(bytes.begin(), bytes.end());
+}
+
 TEST(SavePointsE2E, APurchaseThatCannotBeFinishedStopsTheGameUntilItCanBe) {
     GameDir dir;
     e2e::changeSavedGame(dir, [](GameState& g) {
@@ -269,7 +275,7 @@ TEST(SavePointsE2E, APurchaseThatCannotBeFinishedStopsTheGameUntilItCanBe) {
     EXPECT_EQ(r.status, 1) << r.trace.substr(0, 3000);
     EXPECT_NE(r.trace.find("USERMARE.DTA Permission denied"), std::string::npos) << r.trace.substr(0, 3000);
     EXPECT_NE(r.trace.find("書き込みが終わらない処理が残り"), std::string::npos);
-    EXPECT_TRUE(fs::exists(dir.file("ACTION.JNL")));
+    EXPECT_TRUE(heldAction(journal(dir)));
     EXPECT_EQ(dir.read(kSaveFileName), saveBefore);
 
     auto refused = dir.run("idle 5\nkey Enter\nidle 5\nkey Enter\nidle 5\nquit\n");
@@ -277,12 +283,12 @@ TEST(SavePointsE2E, APurchaseThatCannotBeFinishedStopsTheGameUntilItCanBe) {
     EXPECT_NE(refused.trace.find("fatal 前回の処理を完了できません（ACTION.JNL）"), std::string::npos)
         << refused.trace.substr(0, 2000);
     EXPECT_EQ(dir.read(kSaveFileName), saveBefore);
-    EXPECT_TRUE(fs::exists(dir.file("ACTION.JNL")));
+    EXPECT_TRUE(heldAction(journal(dir)));
 
     fs::permissions(mares, fs::perms::owner_read | fs::perms::owner_write);
     auto again = dir.run("idle 5\nkey Enter\nuntil 市  街\nidle 200\nquit\n");
     ASSERT_EQ(again.status, 0) << again.trace.substr(0, 2000);
-    EXPECT_FALSE(fs::exists(dir.file("ACTION.JNL")));
+    EXPECT_FALSE(heldAction(journal(dir)));
     EXPECT_EQ(dir.read(kMares.name).size(), static_cast<size_t>(kMares.headerLength + kMares.layout->length));
     const GameState end = e2e::savedGame(dir);
     EXPECT_LT(end.money, start.money);  // paid, once, with the mare at the ranch

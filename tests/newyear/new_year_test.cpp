@@ -310,7 +310,9 @@ static std::map<std::string, std::string> gameFiles() {
     std::map<std::string, std::string> files;
     for (const auto& e : std::filesystem::directory_iterator(".")) {
         const std::string name = e.path().filename().string();
-        if (e.is_regular_file() && !name.ends_with(".new")) files[name] = readFile(name);
+        if (!e.is_regular_file() || name.ends_with(".new")) continue;
+            files[name] = readFile(name);
+            if (name == kActionJournal && !heldAction(files[name])) files.erase(name);  // a journal done with
     }
     return files;
 }

@@ -256,7 +256,7 @@ TEST_F(Programme, ADayWhoseCardsCannotBeWrittenStillOwesItsProgramme) {
     plat::testing::failWholeFileWrites(1, ENOSPC);
     raceProgrammeWork();
     plat::testing::failWholeFileWrites(-1, 0);
-    EXPECT_FALSE(exists(kActionJournal));
+    EXPECT_FALSE(actionHeld());
     EXPECT_TRUE(cards(kTokyo).empty());
     EXPECT_FALSE(eventPending(kEventRaceProgramme));  // not tried again at once
     ASSERT_TRUE(writeSaveFile());
