@@ -90,9 +90,28 @@ bool doWrite(const OrderedAction::Write& w, bool sync = true) {
     return writeFileAt(w.file, static_cast<long>(w.offset), w.bytes.data(), w.bytes.size(), sync);
 }
 
+// Every write in order. With sync, each file written in place is synced
+// once, after all of the action's writes to it (the journal redoes them all
+// after a power cut, so their order on the disk does not matter until the
+// journal is marked empty).
 bool doAll(const std::vector<OrderedAction::Write>& writes, bool sync = true) {
-    for (const auto& w : writes)
-        if (!doWrite(w, sync)) return false;
+    std::vector<std::string> inPlace;
+    for (const auto& w : writes) {
+        if (!doWrite(w, false)) return false;
+        if (sync && !w.whole && !w.removal && !w.mark &&
+            std::find(inPlace.begin(), inPlace.end(), w.file) == inPlace.end())
+            inPlace.push_back(w.file);
+    }
+    for (const auto& name : inPlace) {
+        const int fd = ::open(plat::hostPath(name).c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+        const bool synced = fd >= 0 && ::fsync(fd) == 0;
+        const int error = errno;
+        if (fd >= 0) ::close(fd);
+        if (!synced) {
+            plat::reportWriteFailure(name, error ? error : EIO);
+            return false;
+        }
+    }
     return true;
 }
 
@@ -492,7 +511,11 @@ void beginActionGroup() {
 
 bool endActionGroup() {
     const bool done = !groupFailed;
-    if (done && !groupUndo.empty()) emptyJournal();  // every action of the group synced its names
+    if (done && !groupUndo.empty()) {
+        // The names the whole group replaced last before its undoing goes.
+        plat::syncGameDirectory(kActionJournal);
+        emptyJournal();
+    }
     grouping = false;
     groupFailed = false;
     groupHead.clear();
