@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/game_state.h"
@@ -22,6 +23,7 @@ constexpr char kMagic[4] = {'T', 'F', 'J', '1'};
 // turned to "TFJ0" (the rest of the old bytes left as they are), and the
 // next action is written over it in place.
 constexpr char kEmptyMagic[4] = {'T', 'F', 'J', '0'};
+constexpr off_t kKeptJournalBytes = 256 * 1024;
 constexpr size_t kMaxName = 255;
 
 void putU32(std::string& out, uint32_t v) {
@@ -166,6 +168,9 @@ void emptyJournal() {
     const int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return;
     (void)!::pwrite(fd, kEmptyMagic, sizeof kEmptyMagic, 0);
+    // A large journal (the turn of the year's) gives its room back.
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && st.st_size > kKeptJournalBytes) (void)!::ftruncate(fd, sizeof kEmptyMagic);
     ::close(fd);
 }
 
