@@ -322,7 +322,16 @@ bool runGrouped(const OrderedAction& action) {
     takeUndo(action);
     for (const auto& w : action.writes)
         if (isSave(w)) groupHead.push_back(saveCheck(digestOf(w.bytes)));
-    if (!writeJournal(encode(groupHead, groupUndo)) || !doAll(action.writes)) {
+    // Replaced whole, not written over: a journal that cannot be written
+    // leaves the one before it, which undoes the group's earlier actions.
+    const std::string journal = encode(groupHead, groupUndo);
+    writePoint();
+    if (!plat::replaceGameFile(kActionJournal, journal.data(), journal.size())) {
+        failGroup();
+        return false;
+    }
+    plat::syncGameDirectory(kActionJournal);
+    if (!doAll(action.writes)) {
         failGroup();
         return false;
     }

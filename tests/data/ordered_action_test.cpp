@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <string>
+#include <utility>
 
 #include "core/game_state.h"
 #include "platform/files.h"
@@ -221,15 +222,16 @@ TEST_F(OrderedActionTest, AGroupIsUndoneWholeWhenItDoesNotEnd) {
     EXPECT_EQ(finishInterruptedAction(), 1);
     expectUndone();
 
-    // A write of the group that fails (the first's journal and file and
-    // the second's journal written): undone at once, and the game stops;
-    // when the undoing fails too, the next start undoes it.
-    for (int faults : {1, -1}) {
-        SCOPED_TRACE(faults);
+    // A write of the group that fails (after the first's journal and file
+    // and the second's journal, or the second's journal itself): undone at
+    // once, and the game stops; when the undoing fails too, the next start
+    // undoes it from the journal before.
+    for (auto [landed, faults] : {std::pair{3, 1}, {3, -1}, {2, -1}}) {
+        SCOPED_TRACE(landed * 10 + faults);
         ::testing::resetActions();
         stops = 0;
         setActionStop(countStop);
-        plat::testing::failWholeFileWrites(3, ENOSPC, faults);
+        plat::testing::failWholeFileWrites(landed, ENOSPC, faults);
         EXPECT_FALSE(group());
         plat::testing::failWholeFileWrites(-1, 0);
         EXPECT_FALSE(endActionGroup());
