@@ -162,16 +162,17 @@ bool writeJournal(const std::string& journal, bool sync = true) {
 // The journal done with. A power cut may still find it whole (as it could
 // find a removed file), and it is then done again or, beside a later save,
 // set aside: the writes it names are on the disk before this.
-void emptyJournal() {
+bool emptyJournal() {
     writePoint();
     const std::string path = plat::hostPath(kActionJournal);
     const int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return;
-    (void)!::pwrite(fd, kEmptyMagic, sizeof kEmptyMagic, 0);
+    if (fd < 0) return false;
+    const bool marked = ::pwrite(fd, kEmptyMagic, sizeof kEmptyMagic, 0) == static_cast<ssize_t>(sizeof kEmptyMagic);
     // A large journal (the turn of the year's) gives its room back.
     struct stat st;
-    if (::fstat(fd, &st) == 0 && st.st_size > kKeptJournalBytes) (void)!::ftruncate(fd, sizeof kEmptyMagic);
+    if (marked && ::fstat(fd, &st) == 0 && st.st_size > kKeptJournalBytes) (void)!::ftruncate(fd, sizeof kEmptyMagic);
     ::close(fd);
+    return marked;
 }
 
 // The action's renames and removals made to last: one sync of the
@@ -527,8 +528,13 @@ bool endActionGroup() {
     const bool done = !groupFailed;
     if (done && !groupUndo.empty()) {
         // The names the whole group replaced last before its undoing goes.
+        // A journal that cannot be marked done still undoes the group at
+        // the next start: the game stops rather than play on past it.
         plat::syncGameDirectory(kActionJournal);
-        emptyJournal();
+        if (!emptyJournal()) {
+            plat::reportWriteFailure(kActionJournal, errno ? errno : EIO);
+            stopActions();
+        }
     }
     grouping = false;
     groupFailed = false;

@@ -2,7 +2,8 @@
 """The fault campaign: the player bot of turfsoak, with a failing disk.
 
     scripts/faults.py --faults 40                 # forty faults over a game year
-    scripts/faults.py --faults 5 --months 1       # the test command's short form
+    scripts/faults.py --faults 8 --months 1       # the test command's short form
+    scripts/faults.py --sweep morning,newyear     # every call of two visits failed in turn
 
 It plays a new game as turfsoak does, session after session. Now and then
 (--fault-chance, while faults remain) one session runs with a failing disk
@@ -18,6 +19,12 @@ against the files as the faulted session found them: nothing lost,
 duplicated or paid for nothing, nothing but one action. The bot then plays
 on (a day, and the rest of the period asked for), checked as always.
 
+With --sweep the visits named (the first sleep to a race morning, the turn
+of the year) are played again and again on a new game, each call that
+changes a file failed in turn (once, then from then on), each followed by a
+start and the same checks, and for the year: the registers as before it or
+as after an unbroken turn.
+
 Exit status 0 when no check failed, 1 otherwise; each failure is one line
 "FAIL year Y month M day D FILE: what".
 """
@@ -26,7 +33,11 @@ import errno
 import importlib.machinery
 import importlib.util
 import os
+import shutil
+import struct
+import subprocess
 import sys
+import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -196,6 +207,132 @@ class FaultSoak(soak.Soak):
         return 1 if self.failures else status
 
 
+# ---- the sweep: every call of one visit failed in turn ----------------------
+
+SLEEP_TO_RACE_MORNING = "idle 5\nkey Down\nkey Down\nkey Enter\nuntil 眠ります\nkey Enter\nidle 400\nkey Enter\nidle 50\nquit\n"
+INTO_THE_NEW_YEAR = "until 年次処理実行中\nidle 150000\nquit\n"
+
+
+def last_minute_of_the_year(game_dir):
+    """The save set to 23:59 on 31 December '95, every idle call a minute."""
+    path = os.path.join(game_dir, soak.SAVE)
+    with open(path, "r+b") as f:
+        b = bytearray(f.read())
+        struct.pack_into("<7h", b, 2, 0, 95, 12, 31, 4, 23, 59)
+        f.seek(0)
+        f.write(b)
+
+
+SCENARIOS = {
+    "morning": ("asleep to the first race morning", None, SLEEP_TO_RACE_MORNING),
+    "newyear": ("the last minute of '95 into '96", last_minute_of_the_year, INTO_THE_NEW_YEAR),
+}
+
+
+def sweep(a):
+    """Each call that changes a file in one visit fails in turn, once or from
+    then on; after each, a start on a sound disk and the checks."""
+    out = a.dir or tempfile.mkdtemp(prefix="turffaults-")
+    bin_dir = os.path.join(a.build, "bin")
+    shim = os.path.join(bin_dir, "libturffault.so")
+    failures = []
+
+    def fail(what):
+        failures.append(what)
+        print("FAIL " + what, flush=True)
+
+    def run(game, script, extra, timeout=300):
+        spath, tpath = os.path.join(out, "script.txt"), os.path.join(out, "trace.txt")
+        with open(spath, "w", encoding="utf-8") as f:
+            f.write(script)
+        if os.path.exists(tpath):
+            os.remove(tpath)
+        env = dict(os.environ, TURFHOLD_VIDEO="headless", TURFHOLD_SCRIPT=spath, TURFHOLD_TRACE=tpath,
+                   TURFHOLD_SEED=str(a.seed), TURFHOLD_GLYPHS=os.path.join(out, "glyphs.bin"), **extra)
+        p = subprocess.run([os.path.join(bin_dir, "turfhold")], cwd=game, env=env, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL, timeout=timeout)
+        if not os.path.exists(tpath):
+            return p.returncode, ""
+        with open(tpath, encoding="utf-8", errors="replace") as f:
+            return p.returncode, f.read()
+
+    def fresh(prepare):
+        game = os.path.join(out, "game")
+        if os.path.exists(game):
+            shutil.rmtree(game)
+        shutil.copytree(os.path.join(a.build, "dataset"), game)
+        if prepare:
+            prepare(game)
+        return game
+
+    total = 0
+    for name in a.sweep.split(","):
+        title, prepare, script = SCENARIOS[name]
+        game = fresh(prepare)
+        before = {f: soak.read_bytes(game, f) for f in ("KISHU.DTA", "KYOSOBA.DTA")}
+        status, _ = run(game, script, {})
+        if status != 0:
+            fail("%s: the visit without a fault ends with status %d" % (title, status))
+        whole = {f: soak.read_bytes(game, f) for f in before}
+        for lasting in (False, True):
+            n = 0
+            while True:
+                n += 1
+                game = fresh(prepare)
+                report = os.path.join(out, "report.txt")
+                if os.path.exists(report):
+                    os.remove(report)
+                status, trace = run(game, script, dict(LD_PRELOAD=shim, TURF_FAULT_AT=str(n), TURF_FAULT_ERRNO=str(
+                    errno.ENOSPC if lasting else errno.EIO), TURF_FAULT_LASTING="1" if lasting else "0",
+                    TURF_FAULT_REPORT=report))
+                fired = None
+                if os.path.exists(report):
+                    with open(report) as f:
+                        fired = next((line.split()[1] for line in f if line.startswith("fired ")), None)
+                if not fired:
+                    break
+                total += 1
+                what = "%s, %s at call %d%s" % (title, fired, n, " and after" if lasting else "")
+                if status not in (0, 1) or "\nfatal " in "\n" + trace:
+                    fail("%s: the faulted run ends with status %d" % (what, status))
+                left = soak.read_save(game)
+                status, trace = run(game, "idle 50\nquit\n", {})
+                if status != 0 or "外出する" not in trace:
+                    fail("%s: the next start ends with status %d" % (what, status))
+                s = soak.read_save(game)
+                if s is None:
+                    fail("%s: the save is not whole" % what)
+                    continue
+                if abs(s["money"] - soak.ledger_money(s)) > 0.5:
+                    fail("%s: money %.0f, the ledger says %.0f" % (what, s["money"], soak.ledger_money(s)))
+                undone = name == "newyear" and s["year"] == 95  # the year undone whole, checked below
+                if left and moment(s) < moment(left) and not undone:
+                    fail("%s: the start went back from %s to %s" % (what, shown(left), shown(s)))
+                if s["weekday"] in (0, 6) and s["hour"] == 10 and s["minute"] < 30:
+                    stale = stale_cards(game, s)
+                    if stale:
+                        fail("%s: the cards of %s are not the day's" % (what, ", ".join(stale)))
+                if name == "newyear":
+                    expected = before if s["year"] == 95 else whole
+                    for f, bytes_ in expected.items():
+                        if soak.read_bytes(game, f) != bytes_:
+                            fail("%s: %s is not the year %s" % (what, f, "unturned" if s["year"] == 95 else "turned whole"))
+                journal = soak.read_bytes(game, "ACTION.JNL") or b""
+                if journal.startswith(b"TFJ1"):
+                    fail("%s: a journal still holds an action after the start" % what)
+                check = subprocess.run([os.path.join(bin_dir, "turfcheck"), game], stdout=subprocess.PIPE,
+                                       stderr=subprocess.STDOUT)
+                if check.returncode != 0:
+                    fail("%s: turfcheck: %s" % (what, check.stdout.decode("utf-8", "replace").splitlines()[0]))
+                soak.check_files(game, (s["year"], s["month"], s["day"]),
+                                 lambda where, f, why: fail("%s: %s: %s" % (what, f, why)))
+        print("%s: %d calls, each failed once and from then on" % (title, n - 1), flush=True)
+    print("%d faulted runs, %d failures" % (total, len(failures)))
+    if not a.dir and not a.keep:
+        shutil.rmtree(out, ignore_errors=True)
+    return 1 if failures else 0
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--build", default=soak.BUILD, help="the build tree (bin/, dataset/)")
@@ -210,6 +347,8 @@ def main():
     ap.add_argument("--dir", help="work here (kept) instead of a temporary directory")
     ap.add_argument("--verbose", action="store_true", help="one line per session")
     ap.add_argument("--keep", action="store_true", help="keep the temporary directory")
+    ap.add_argument("--sweep", help="instead: every call of these visits failed in turn ("
+                    + ", ".join("%s: %s" % (k, v[0]) for k, v in SCENARIOS.items()) + ")")
     a = ap.parse_args()
     a.build = os.path.abspath(a.build)
     a.period, a.kills, a.kill_chance, a.hostile = False, 0, 0.0, 0
@@ -217,6 +356,8 @@ def main():
         a.years = 1
     if not os.path.exists(os.path.join(a.build, "bin", "libturffault.so")):
         sys.exit("faults: %s/bin/libturffault.so is not built" % a.build)
+    if a.sweep:
+        return sweep(a)
     return FaultSoak(a).run()
 
 
