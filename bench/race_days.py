@@ -80,7 +80,10 @@ def digest_dir(game):
         path = os.path.join(game, name)
         if os.path.isfile(path) and name != "fullwidth16.cache":
             with open(path, "rb") as f:
-                h.update(name.encode() + b"\0" + hashlib.sha256(f.read()).digest())
+                data = f.read()
+            if name == "ACTION.JNL" and not data.startswith(b"TFJ1"):
+                continue  # the kept journal, holding no action: no file of the game's state
+            h.update(name.encode() + b"\0" + hashlib.sha256(data).digest())
     return h.hexdigest()[:16]
 
 

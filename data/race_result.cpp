@@ -426,8 +426,14 @@ bool stageResult(const RaceOutcome& o, OrderedAction& action, bool& synced) {
 
 void runStaged(const OrderedAction& action, bool synced) {
     countStaged(action);
-    if (synced) runOrderedAction(action);
-    else runUnsyncedAction(action);
+    if (!synced) {
+        runUnsyncedAction(action);
+        return;
+    }
+    // The prize money is already the player's in the game; a race whose
+    // journal could not even be written would let a later save keep the
+    // money without the race: the game stops instead, nothing more saved.
+    if (!runOrderedAction(action) && !actionsStopped()) stopTakingActions();
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ namespace {
 WriteFailureHandler failureHandler = nullptr;
 int writesBeforeFault = -1;
 int faultError = 0;
+int faultsLeft = -1;  // -1: every one from then on
 
 bool writes(const char* mode) { return std::strpbrk(mode, "wa+") != nullptr; }
 
@@ -278,9 +279,10 @@ void reportWriteFailure(const std::string& name, int error) {
 }
 
 namespace testing {
-void failWholeFileWrites(int after, int error) {
+void failWholeFileWrites(int after, int error, int times) {
     writesBeforeFault = after;
     faultError = error;
+    faultsLeft = times;
 }
 uint64_t directoryReads() { return namesReadCount; }
 }  // namespace testing
@@ -323,7 +325,14 @@ FILE* openGameFile(const std::string& name, const char* mode) {
     replaced.erase(path);
     written(path);
     bool truncate = false;
-    const int fd = openOwnFile(path, writingFlags(mode, truncate));
+    int flags = writingFlags(mode, truncate);
+    // A plain file of one name (or none yet) is emptied as it opens; one with
+    // other names is refused by the open before anything of it changes.
+    if (truncate && (!existed || (S_ISREG(st.st_mode) && st.st_nlink == 1))) {
+        flags |= O_TRUNC;
+        truncate = false;
+    }
+    const int fd = openOwnFile(path, flags);
     if (fd < 0) return nullptr;
     if (!existed) nameAdded(path);
     if (truncate && ::ftruncate(fd, 0) != 0) {
@@ -337,9 +346,19 @@ FILE* openGameFile(const std::string& name, const char* mode) {
     return file;
 }
 
-bool replaceGameFile(const std::string& name, const void* bytes, size_t length) {
-    if (writesBeforeFault == 0) return fail(name, faultError);
+namespace testing {
+int injectedWriteFault() {
+    if (writesBeforeFault == 0) {
+        if (faultsLeft > 0 && --faultsLeft == 0) writesBeforeFault = -1;
+        return faultError;
+    }
     if (writesBeforeFault > 0) --writesBeforeFault;
+    return 0;
+}
+}  // namespace testing
+
+bool replaceGameFile(const std::string& name, const void* bytes, size_t length) {
+    if (const int error = testing::injectedWriteFault(); error != 0) return fail(name, error);
     std::string target = hostPath(name);
     struct stat st;
     // The name itself: a link there is replaced by the file, never followed.

@@ -41,8 +41,12 @@ void reportWriteFailure(const std::string& name, int error);
 
 namespace testing {
 // A full disk for tests: after `after` more successful whole-file
-// replacements, every one fails with `error` (after -1: none fails).
-void failWholeFileWrites(int after, int error);
+// replacements (or action journals), every one fails with `error` (after -1: none fails); with
+// times, only that many fail (a passing fault), and the rest succeed.
+void failWholeFileWrites(int after, int error, int times = -1);
+// One write counted against that fault by a writer of its own (the action
+// journal, written in place): the error it fails with, or 0.
+int injectedWriteFault();
 // How many times the names of a directory were read so far.
 uint64_t directoryReads();
 }  // namespace testing
