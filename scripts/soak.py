@@ -924,10 +924,11 @@ class Soak:
         the bot's miss, an ending ends the game; anything else fails."""
         if self.game is None:
             self.runs += 1
+            seed = self.rng.randrange(1, 1 << 31)
+            self.script_log.write("# run %d of the game, TURFHOLD_SEED=%d\n" % (self.runs, seed))
             self.game = LiveGame(self.bin, self.dir, os.path.join(self.out, "soak-script.fifo"),
-                                 os.path.join(self.dir, "soak-trace.txt"), self.script_log,
-                                 self.rng.randrange(1, 1 << 31), self.args.hang_seconds)
-            self.script_log.write("# run %d of the game\n" % self.runs)
+                                 os.path.join(self.dir, "soak-trace.txt"), self.script_log, seed,
+                                 self.args.hang_seconds)
         self.trace_delta = []
         self.game.run(text, self.live_line)
         delta = self.trace_delta
