@@ -40,6 +40,7 @@ import fcntl
 import os
 import random
 import re
+import resource
 import shutil
 import signal
 import struct
@@ -963,18 +964,22 @@ class Soak:
             self.fail(where, "turfhold", "the odds window of a %s visit did not open" % kind)
 
     def live_home(self, where, kind):
-        """Back home from wherever the visit ended: Esc until the home's
-        question whether to end the game shows, which Esc answers No."""
+        """Back home from wherever the visit ended: the Escs a run per visit
+        ends with, then one at a time until the home's question whether to
+        end the game has shown; an open question is answered No (Esc)."""
         trace = ""
-        for _ in range(8):
+        for esc in ["key Esc\nidle 20\n" * 3] + ["key Esc\nidle 20\n"] * 6:
             if self.game is None:
                 return trace
-            got = self.live_send("key Esc\nidle 20\n", where, kind)
+            got = self.live_send(esc, where, kind)
             trace += "\n" + got
-            if QUIT_TITLE in got and QUIT_QUESTION in got:
-                return trace + "\n" + self.live_send("key Esc\nidle 20\n", where, kind)
+            asked = got.rfind(QUIT_QUESTION)
+            if asked >= 0 and QUIT_TITLE in got:
+                if asked > got.rfind(" 外出する "):
+                    trace += "\n" + self.live_send("key Esc\nidle 20\n", where, kind)
+                return trace
         self.keep_live(where)
-        self.fail(where, "turfhold", "no way home from a %s visit: eight times Esc" % kind)
+        self.fail(where, "turfhold", "no way home from a %s visit: nine times Esc" % kind)
         return trace
 
     def settle_clock(self):
@@ -1675,6 +1680,41 @@ def hostile(args):
     return 1 if failures else 0
 
 
+def bench(args):
+    """The same game played both ways, one after the other: a run of the
+    game per visit, then one session; wall and processor seconds (the bot,
+    the game and turfcheck) of each."""
+    mode_args = ["--seed", str(args.seed), "--build", args.build, "--hang-seconds", str(args.hang_seconds)]
+    if args.period:
+        mode_args.append("--period")
+    elif args.years:
+        mode_args += ["--years", str(args.years)]
+    elif args.months:
+        mode_args += ["--months", str(args.months)]
+    else:
+        mode_args += ["--years", "1"]
+    results, status = [], 0
+    for name, extra in (("a run per visit", []), ("one session", ["--session"])):
+        before = resource.getrusage(resource.RUSAGE_CHILDREN)
+        start = time.monotonic()
+        p = subprocess.run([sys.executable, os.path.abspath(__file__)] + mode_args + extra, stdout=subprocess.PIPE,
+                           stderr=subprocess.STDOUT)
+        wall = time.monotonic() - start
+        after = resource.getrusage(resource.RUSAGE_CHILDREN)
+        cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
+        out = p.stdout.decode("utf-8", "replace").splitlines()
+        years = [l.split()[0] for l in out if l.startswith("'")]
+        status |= p.returncode != 0
+        results.append((name, wall, cpu, years, out[-1] if out else ""))
+        print("%-16s %8.1f s wall %8.1f s CPU  years %s..%s  %s" % (
+            name, wall, cpu, years[0] if years else "?", years[-1] if years else "?", out[-1] if out else ""),
+            flush=True)
+    (_, w0, c0, y0, _), (_, w1, c1, y1, _) = results
+    print("one session / a run per visit: wall %.2f, CPU %.2f; per game year %.1f s against %.1f s" % (
+        w1 / w0 if w0 else 0, c1 / c0 if c0 else 0, w1 / max(1, len(y1)), w0 / max(1, len(y0))))
+    return 1 if status else 0
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--build", default=BUILD, help="the build tree (bin/, dataset/)")
@@ -1690,12 +1730,16 @@ def main():
     ap.add_argument("--hang-seconds", type=float, default=120, help="a run longer than this is a hang")
     ap.add_argument("--session", action="store_true",
                     help="play the whole game in one run of turfhold, its script a named pipe")
+    ap.add_argument("--bench", action="store_true",
+                    help="play the game both ways (a run per visit, then --session): wall and CPU of each")
     ap.add_argument("--verbose", action="store_true", help="one line per session")
     ap.add_argument("--keep", action="store_true", help="keep the temporary directory")
     a = ap.parse_args()
     a.build = os.path.abspath(a.build)  # the game runs in its own directory
     if a.session and (a.kills or a.hostile):
         ap.error("--session plays one run of the game: no --kills, no --hostile (those need a run per visit)")
+    if a.bench:
+        return bench(a)
     if a.hostile:
         return hostile(a)
     if not (a.months or a.years or a.period):
