@@ -1695,6 +1695,8 @@ def bench(args):
         mode_args += ["--years", "1"]
     results, status = [], 0
     for name, extra in (("a run per visit", []), ("one session", ["--session"])):
+        if args.dir:
+            extra = extra + ["--dir", os.path.join(os.path.abspath(args.dir), "session" if extra else "per-visit")]
         before = resource.getrusage(resource.RUSAGE_CHILDREN)
         start = time.monotonic()
         p = subprocess.run([sys.executable, os.path.abspath(__file__)] + mode_args + extra, stdout=subprocess.PIPE,
@@ -1710,7 +1712,7 @@ def bench(args):
             name, wall, cpu, years[0] if years else "?", years[-1] if years else "?", out[-1] if out else ""),
             flush=True)
     (_, w0, c0, y0, _), (_, w1, c1, y1, _) = results
-    print("one session / a run per visit: wall %.2f, CPU %.2f; per game year %.1f s against %.1f s" % (
+    print("one session / a run per visit: wall %.2f, CPU %.2f; wall per game year played %.1f s against %.1f s" % (
         w1 / w0 if w0 else 0, c1 / c0 if c0 else 0, w1 / max(1, len(y1)), w0 / max(1, len(y0))))
     return 1 if status else 0
 
