@@ -223,8 +223,8 @@ MONTH_SHEET = "今月の預託料・飼育費"
 # The odds window's pair table, and the home's question whether to end the game.
 ODDS_WINDOW = "枠  連"
 QUIT_TITLE, QUIT_QUESTION = "ｹﾞｰﾑ終了", "終了します。"
-# The date bar: year, month, day, weekday, hour, minute.
-DATE_BAR = re.compile(r"^text 457 8 0 7 '(\d\d)年\s*(\d+)月\s*(\d+)日\((.)\)(\d\d):(\d\d)$")
+# The date bar: year (two places, 2000 as ' 0), month, day, weekday, hour, minute.
+DATE_BAR = re.compile(r"^text 457 8 0 7 '([ \d]\d)年\s*(\d+)月\s*(\d+)日\((.)\)(\d\d):(\d\d)$")
 
 
 def stake(x, y, units):
@@ -748,7 +748,7 @@ class LiveGame:
                 self.kill()
                 return
             time.sleep(nap)
-            nap = min(nap * 2, 0.001)
+            nap = min(nap * 2, 0.0003)
 
     def trim(self):
         """While the game waits (and writes nothing), a long trace read to its
