@@ -214,13 +214,15 @@ LIVE_OUT = "idle 5\n" + home_item(0) + OUT[len("idle 5\nkey Enter\n"):]
 # racecourse, chosen by the keys from a new run's first button, is pointed at.
 MAP_RACECOURSE_KEYS = "key Down 5\nkey Enter\n"
 LIVE_MAP_RACECOURSE = "move 305 335\nidle 5\nmove 320 200\nidle 5\nkey Enter\n"
-# Asleep to the next race morning; into a new month the bot waits for the
-# month's bill for as long as the game shows something new (the New Year's
-# announcements before January's bill can take millions of polls), and
-# closes it; a bill after any other sleep is closed too.
+# Asleep to the next race morning. Into a new month the bot waits for the
+# month's bill without a limit of polls (the New Year's announcements before
+# January's bill can take many; a game that never shows it is a hang, by
+# the wall clock) and closes it before it closes by itself; a bill after any
+# other sleep is closed too.
 LIVE_SLEEP = "idle 5\n" + home_item(2) + "until 眠ります 3000\nkey Enter\nidle 400\n"
+LIVE_SLEEP_MONTH = ("idle 5\n" + home_item(2) + "until 眠ります 3000\nkey Enter\nuntil 今月の預託料 2147483647\n"
+                    "idle 20\nkey Enter\nidle 50\n")
 CLOSE_SHEET = "idle 20\nkey Enter\nidle 50\n"
-WAIT_FOR_BILL, QUIET_WAITS = "idle 50000\n", 20
 MONTH_SHEET = "今月の預託料・飼育費"
 # The odds window's pair table, and the home's question whether to end the game.
 ODDS_WINDOW = "枠  連"
@@ -1023,23 +1025,14 @@ class Soak:
                 body = LIVE_MAP_RACECOURSE + body[len(MAP_RACECOURSE_KEYS):]
             body = LIVE_OUT + body
         if kind == "sleep":
-            body = LIVE_SLEEP
+            body = LIVE_SLEEP_MONTH if script == SLEEP_MONTH else LIVE_SLEEP
         date = self.clock[:3] if self.clock else None
         trace = self.live_send(body, where, kind)
         if self.game is not None:
             self.check_odds(body, trace, where, kind)
         if kind == "sleep" and self.game is not None:
-            quiet = 0
-            while script == SLEEP_MONTH and MONTH_SHEET not in trace and self.game is not None and quiet < QUIET_WAITS:
-                got = self.live_send(WAIT_FOR_BILL, where, kind)
-                quiet = 0 if got else quiet + 1
-                trace += "\n" + got
-            if self.game is not None and MONTH_SHEET in trace:
-                trace += "\n" + self.live_send(CLOSE_SHEET, where, kind)
-            elif self.game is not None and script == SLEEP_MONTH:
-                self.keep_live(where)
-                self.fail(where, "turfhold", "no month's bill after a sleep into a new month: %d polls without a "
-                          "new text" % (QUIET_WAITS * 50000))
+            if script != SLEEP_MONTH and MONTH_SHEET in trace:
+                trace += "\n" + self.live_send(CLOSE_SHEET, where, kind)  # a bill the bot did not expect
             if self.clock and self.clock[:3] == date and self.clock[:3] != END_OF_PERIOD:
                 self.keep_live(where)
                 self.fail(where, "turfhold", "a sleep did not come back to another day: the date bar says %d/%d "
