@@ -242,8 +242,10 @@ void liveBadLine(int number, const std::string& text) {
     std::string message = "script line " + std::to_string(number) + ": cannot parse: " + text;
     traceEvent("fatal", message);
     std::fprintf(stderr, "turfhold: %s\n", message.c_str());
-    if (static_cast<size_t>(number) > script.lines.size()) script.lines.resize(static_cast<size_t>(number));
-    script.lines[static_cast<size_t>(number) - 1] = text;
+    if (endHook) {  // the hook is told the line's text
+        if (static_cast<size_t>(number) > script.lines.size()) script.lines.resize(static_cast<size_t>(number));
+        script.lines[static_cast<size_t>(number) - 1] = text;
+    }
     ::close(script.fd);
     script.fd = -1;
     script.live = false;
