@@ -349,6 +349,7 @@ def main():
     ap.add_argument("--keep", action="store_true", help="keep the temporary directory")
     ap.add_argument("--sweep", help="instead: every call of these visits failed in turn ("
                     + ", ".join("%s: %s" % (k, v[0]) for k, v in SCENARIOS.items()) + ")")
+    ap.set_defaults(session=False)  # the visit bot: one run of the game per visit
     a = ap.parse_args()
     a.build = os.path.abspath(a.build)
     a.period, a.kills, a.kill_chance, a.hostile = False, 0, 0.0, 0
