@@ -195,8 +195,9 @@ HOME = "key Esc\nidle 20\nkey Esc\nidle 20\nkey Esc\nidle 20\nquit\n"
 # sleep question, which the quit closes).
 SLEEP = "idle 5\nkey Down\nkey Down\nkey Enter\nuntil 眠ります\nkey Enter\nidle 400\nkey Enter\nidle 50\nquit\n"
 # A sleep into a new month waits for the month's bill (and, in January, for
-# the New Year's work before it) and closes the sheet.
-SLEEP_MONTH = ("idle 5\nkey Down\nkey Down\nkey Enter\nuntil 眠ります\nkey Enter\nuntil 預託料 600000\nidle 20\nkey Enter\n"
+# the New Year's work before it, whose announcements of a big year of
+# retirements take millions of polls) and closes the sheet.
+SLEEP_MONTH = ("idle 5\nkey Down\nkey Down\nkey Enter\nuntil 眠ります\nkey Enter\nuntil 預託料 20000000\nidle 20\nkey Enter\n"
                "idle 50\nquit\n")
 # At home on a race day until the last race's post time has passed.
 WAIT_AT_HOME = "idle 5\nuntil )17:30 600000\nidle 3000\nquit\n"
