@@ -20,6 +20,7 @@
 #include "core/window_stack.h"
 #include "core/work_file.h"
 #include "core/write_failures.h"
+#include "data/list_window.h"
 #include "data/ordered_action.h"
 #include "data/race_files.h"
 #include "data/record_file.h"
@@ -78,6 +79,7 @@ void registerPlaces() {
     setFacilityScreen(kPlaceMarket, enterMarket);
     setFacilityScreen(kPlaceLounge, enterLounge);
     setViewDataScreen(runViewData);
+    addHomeBalance({"リスト状態"_sj, listStateNesting, forgetListStates});
     setProgrammeViewScreen(showProgrammeView);
     setHallOddsWindow(openOddsWindow);
     setHoldingsScreen(showHoldings);

@@ -110,7 +110,14 @@ bool loadSaveFile() {
 }
 
 void encodeSaveFile(const GameState& g, uint8_t out[kSaveFileSize]) {
-    encodeBlockA(g, out);
+    if (g.playerWaitCount >= 0) {
+        // In a fast-forward the clock runs at 0; the player's speed is saved.
+        GameState kept = g;
+        kept.waitCount = g.playerWaitCount;
+        encodeBlockA(kept, out);
+    } else {
+        encodeBlockA(g, out);
+    }
     encodeBlockB(g, out + kBlockASize);
     encodeBlockC(g, out + kBlockASize + kBlockBSize);
 }

@@ -84,6 +84,9 @@ struct GameState {
     int16_t activeCourses[kCourseCount];
     int16_t chosenCourse = -1;  // the racecourse picked last
     bool clockFrozen = false;   // the off-track hall stops the clock while it shows live odds
+    // The player's own speed while a fast-forward runs the clock with
+    // waitCount 0 (-1 when none runs): the save file keeps this one.
+    int16_t playerWaitCount = -1;
 
     GameState() {
         for (int i = 0; i < kCourseCount; ++i) weather[i] = turfGoing[i] = dirtGoing[i] = activeCourses[i] = -1;

@@ -12,6 +12,7 @@
 #include "display/mouse.h"
 #include "music/music.h"
 #include "platform/clock.h"
+#include "platform/exit.h"
 #include "platform/sj_literal.h"
 
 namespace {
@@ -24,6 +25,16 @@ bool between(const char* text, const char* from, const char* to) {
 }
 
 char lastTyped[6] = "     ";
+
+// A sleep through a race day whose clock does not move even when ticked:
+// the game would wait for 17:30 for ever, so it ends here and says why.
+[[noreturn]] void clockStuck() {
+    const GameState& g = game();
+    char message[160];
+    std::snprintf(message, sizeof message, "%s%02d:%02d%s", "眠る: 時計が "_sj, g.hour, g.minute,
+                  g.clockFrozen ? " で止められたまま進みません。"_sj : " から進みません。"_sj);
+    plat::fatalError(message);
+}
 
 }  // namespace
 
@@ -116,6 +127,20 @@ int idleHook(int key, int mouseX, int mouseY) {
     return key;
 }
 
+void startFastForward() {
+    GameState& g = game();
+    if (g.playerWaitCount < 0) g.playerWaitCount = g.waitCount;
+    g.waitCount = 0;
+    g.stepsPerMinute = 0;
+}
+
+void endFastForward() {
+    GameState& g = game();
+    if (g.playerWaitCount >= 0) g.waitCount = g.playerWaitCount;
+    g.playerWaitCount = -1;
+    g.stepsPerMinute = 59;
+}
+
 void sleepToRaceMorning() {
     char text[24];
     weekdayClockText(text);
@@ -139,15 +164,17 @@ void sleepToRaceMorningConfirmed() {
     if (between(text, "61000", "61730") || between(text, "01000", "01730")) {
         // Fast-forward: every idle call is one game minute, and the races
         // still to come today get their results at their post times.
-        const int16_t keptWait = g.waitCount;
-        g.waitCount = 0;
-        g.stepsPerMinute = 0;
+        startFastForward();
         while (compareClock("1730") < 0) {
+            const int before = g.hour * 60 + g.minute;
             const MouseState& m = getMouseState();
             idleHook(0, m.x, m.y);
+            // The hook leaves the clock alone while a window is saved; the
+            // sleep moves it on by itself then.
+            if (g.hour * 60 + g.minute == before) clockTick();
+            if (g.hour * 60 + g.minute == before) clockStuck();
         }
-        g.waitCount = keptWait;
-        g.stepsPerMinute = 59;
+        endFastForward();
         g.lastSeenSlot = g.nextRaceSlot;
     }
 

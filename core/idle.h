@@ -13,6 +13,12 @@ void hiddenWordFeed(int byte);
 // Lets the menus' waiting loops call the idle hook and the typed-byte filter.
 void installTimeHooks();
 
+// A fast-forward: the clock at one game minute a tick (waitCount and
+// stepsPerMinute 0) until endFastForward gives the player's speed back; a
+// save made meanwhile writes the player's speed, never the 0.
+void startFastForward();
+void endFastForward();
+
 void sleepToRaceMorning();
 // The sleep after the player said yes; tests call it directly.
 void sleepToRaceMorningConfirmed();

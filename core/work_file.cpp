@@ -45,3 +45,5 @@ void popWork(void* buffer, size_t length) {
 }
 
 long workOffset() { return offset; }
+
+void forgetWork() { offset = 0; }

@@ -15,3 +15,5 @@ FILE* workFile();
 void pushWork(const void* buffer, size_t length);
 void popWork(void* buffer, size_t length);
 long workOffset();
+// Forgets every block pushed (the offset back to 0).
+void forgetWork();

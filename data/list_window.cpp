@@ -544,12 +544,21 @@ void viewListFile(const std::string& path, int maxVisible, int anchorY) {
 
 // ---- the list state on the work-file stack ----
 
+namespace {
+int parkedStates = 0;
+}  // namespace
+
+int listStateNesting() { return parkedStates; }
+void forgetListStates() { parkedStates = 0; }
+
 void pushListState() {
+    ++parkedStates;
     encodeListState(stateBytes);
     pushWork(stateBytes, kListStateBytes);
 }
 
 void popListState() {
+    --parkedStates;
     popWork(stateBytes, kListStateBytes);
     // Without a work file nothing came back; the state stays as it is.
     if (workFile()) decodeListState(stateBytes);

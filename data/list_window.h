@@ -92,6 +92,10 @@ void viewListFile(const std::string& path, int maxVisible, int anchorY);
 // the work-file stack and back, for a list opened from inside another.
 void pushListState();
 void popListState();
+// How many list states are parked now (0 whenever no list is open), and
+// forgetting them.
+int listStateNesting();
+void forgetListStates();
 
 // Drawing shared with the record viewer: the window's title centred between
 // x and right, and the close box's place in the hit table.

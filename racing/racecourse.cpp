@@ -34,14 +34,11 @@ bool musicOn() { return game().musicFlag == '1'; }
 // The clock runs to the next post time: every tick one game minute.
 void fastForwardToPostTime() {
     GameState& g = game();
-    const int16_t keptWait = g.waitCount;
-    g.waitCount = 0;
-    g.stepsPerMinute = 0;
+    startFastForward();
     // A day has 1,440 minutes: a post time that never comes (none left
     // today) cannot hold the game here.
     for (int minute = 0; minute < 24 * 60 && g.nextRaceSlot == g.lastSeenSlot; ++minute) clockTick();
-    g.waitCount = keptWait;
-    g.stepsPerMinute = 59;
+    endFastForward();
     g.lastSeenSlot = g.nextRaceSlot;
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -200,6 +201,54 @@ TEST_F(CalendarTest, SleepOnARaceDayPlaysOutTheRacesFirst) {
     for (int bit : ran) EXPECT_EQ(bit, kEventUnwatchedResults);
     EXPECT_EQ(game().lastSeenSlot, 0);
     EXPECT_EQ(game().nextRaceSlot, 1);  // Sunday 10:00: race 1 next
+}
+
+// The speed in the save file as it stands on the disk.
+int savedWaitCount() {
+    uint8_t bytes[kBlockASize];
+    FILE* f = std::fopen(kSaveFileName, "rb");
+    if (!f) return -1;
+    const size_t got = std::fread(bytes, 1, kBlockASize, f);
+    std::fclose(f);
+    if (got < kBlockASize) return -1;
+    GameState g;
+    decodeBlockA(g, bytes);
+    return g.waitCount;
+}
+
+int waitSavedInTheFastForward = -1;
+
+TEST_F(CalendarTest, ASleepThroughARaceDayNeverStandsStill) {
+    // A window left saved stops the idle hook's clock: the sleep moves the
+    // clock on by itself. The saves made in the fast-forward keep the
+    // player's speed.
+    setDate({95, 3, 6, 6, 12, 0});
+    game().lastSeenSlot = 4;
+    setEventWork(kEventUnwatchedResults, [] {
+        ASSERT_TRUE(writeSaveFile());
+        waitSavedInTheFastForward = savedWaitCount();
+    });
+    windowStack().used[0] = 100;
+    sleepToRaceMorningConfirmed();
+    expectDate({95, 3, 7, 0, 10, 0});
+    EXPECT_EQ(game().waitCount, 10);
+    EXPECT_EQ(game().playerWaitCount, -1) << "the fast-forward is over";
+    EXPECT_TRUE(eventPending(kEventUnwatchedResults)) << "left for the next moment without a window";
+    emptyWindowStack();
+
+    // Without the window the work runs inside the fast-forward itself.
+    setDate({95, 3, 6, 6, 12, 0});
+    game().waitCount = 7;
+    game().lastSeenSlot = 4;
+    sleepToRaceMorningConfirmed();
+    EXPECT_EQ(waitSavedInTheFastForward, 7);
+    EXPECT_EQ(savedWaitCount(), 7);
+}
+
+TEST_F(CalendarTest, ASleepWhoseClockCannotMoveEndsOnTheFatalPath) {
+    setDate({95, 3, 6, 6, 12, 0});
+    game().clockFrozen = true;  // the off-track hall's live odds, left on
+    EXPECT_EXIT(sleepToRaceMorningConfirmed(), ::testing::ExitedWithCode(255), "");
 }
 
 TEST_F(CalendarTest, MonthSkipGoesToTheFirstOfTheNextMonth) {
