@@ -12,6 +12,7 @@
 #include "data/horse_register.h"
 #include "data/list_window.h"
 #include "data/player_files.h"
+#include "data/race_codes.h"
 #include "data/race_files.h"
 #include "data/selectable_jockeys.h"
 #include "display/mouse.h"
@@ -67,10 +68,6 @@ std::string twoCharacters(std::string_view field) {
     if (s[0] == '0') s[0] = ' ';
     return s;
 }
-
-bool isFilly(char sex) { return sex == '2'; }
-bool isColt(char sex) { return sex == '1'; }
-bool isGelding(char sex) { return sex == '3'; }
 
 const std::string& bookingTemplate() {
     static const std::string t = [] {
@@ -138,33 +135,8 @@ bool meetsConditions(const HorseClass& horse, int age, const char* conditions) {
             break;
         default: break;
     }
-    // The symbol's first character, then its second.
     const std::string_view symbol = fieldBytes(conditions, race_result::symbol);
-    switch (symbol[0]) {
-        case 'A':
-        case 'Q':
-            if (!isFilly(horse.sex)) return false;
-            break;
-        case 'R':
-        case 'S':
-            if (!isColt(horse.sex)) return false;
-            break;
-        case 'T':
-        case 'U':
-            if (isFilly(horse.sex)) return false;
-            break;
-        default: break;
-    }
-    switch (symbol[1]) {
-        case 'W':
-            if (isFilly(horse.sex)) return false;
-            break;
-        case 'Y':
-        case 'Z':
-            if (isGelding(horse.sex)) return false;
-            break;
-        default: break;
-    }
+    if (!sexAllowed(sexRule(symbol[0], symbol[1]), horse.sex)) return false;
     return true;
 }
 
