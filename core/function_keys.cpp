@@ -8,6 +8,7 @@ namespace {
 struct Entry {
     FunctionKeyReach reach = FunctionKeyReach::Anywhere;
     FunctionKeyScreen screen = nullptr;
+    const char* label = nullptr;
 };
 
 Entry entries[kFunctionKeyCount];
@@ -22,9 +23,19 @@ bool atHomeMenu() { return homeMenuPolling && idleWorkDepth == 0 && !anyWindowSa
 
 }  // namespace
 
-void setFunctionKeyScreen(int number, FunctionKeyReach reach, FunctionKeyScreen screen) {
+void setFunctionKeyScreen(int number, FunctionKeyReach reach, FunctionKeyScreen screen, const char* label) {
     if (number < 1 || number > kFunctionKeyCount) return;
-    entries[number - 1] = Entry{reach, screen};
+    entries[number - 1] = Entry{reach, screen, label};
+}
+
+const char* functionKeyLabel(int number) {
+    if (number < 1 || number > kFunctionKeyCount || !entries[number - 1].screen) return nullptr;
+    return entries[number - 1].label;
+}
+
+FunctionKeyReach functionKeyReach(int number) {
+    if (number < 1 || number > kFunctionKeyCount) return FunctionKeyReach::Anywhere;
+    return entries[number - 1].reach;
 }
 
 void clearFunctionKeyScreens() {

@@ -20,8 +20,12 @@ constexpr int kKeyLeaveForScreen = 256;
 enum class FunctionKeyReach { Anywhere, AtHome };
 using FunctionKeyScreen = void (*)();
 
-// number 1..10; a second registration replaces the first.
-void setFunctionKeyScreen(int number, FunctionKeyReach reach, FunctionKeyScreen screen);
+// number 1..10; a second registration replaces the first. label: what the
+// key does, in Shift-JIS, as the help lists it (nullptr: not listed).
+void setFunctionKeyScreen(int number, FunctionKeyReach reach, FunctionKeyScreen screen, const char* label = nullptr);
+// The label of a registered key, nullptr when none; its reach.
+const char* functionKeyLabel(int number);
+FunctionKeyReach functionKeyReach(int number);
 void clearFunctionKeyScreens();
 
 // readKey's part: the scan code that followed a zero byte, 59..68. Runs an
