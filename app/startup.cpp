@@ -62,7 +62,12 @@ void payWatchedRace(int course) {
 }
 
 // The owner's notebook: a screen for each function key.
-void registerNotebook() { setFunctionKeyScreen(1, FunctionKeyReach::Anywhere, showHelp, "ヘルプ"_sj); }
+void registerNotebook() {
+    setFunctionKeyScreen(1, FunctionKeyReach::Anywhere, showHelp, "ヘルプ"_sj);
+    setFunctionKeyScreen(2, FunctionKeyReach::AtHome, showMyStable,
+                         "わたしの厩舎（持ち馬の様子・次走・出られるレース）"_sj);
+    setRegistrationScreen(registerHorseAtStable);
+}
 
 void registerPlaces() {
     setEventWork(kEventRaceProgramme, raceProgrammeWork);

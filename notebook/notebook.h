@@ -5,3 +5,13 @@
 // F1: the keys of the game and of the notebook, and what the player can do
 // where he stands, in a window over the screen.
 void showHelp();
+
+// F2: every animal the player owns, a page for each horse in training (its
+// condition, rest or training, next race, last results, this year's prize
+// money and the races of the coming eight days it may enter); confirm on a
+// horse's page opens the stable's registration for it.
+void showMyStable();
+// The stable's registration of horse k of USERHORS.DTA, as the game
+// registers it.
+using RegistrationScreen = int (*)(int k);
+void setRegistrationScreen(RegistrationScreen screen);

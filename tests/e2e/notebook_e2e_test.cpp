@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/game_state.h"
+#include "platform/console.h"
 #include "tests/e2e/run_game.h"
 
 namespace {
@@ -32,6 +33,45 @@ TEST(NotebookE2E, HelpOverTheHomeAndTheMapThenASleep) {
     EXPECT_EQ(r.trace.find("fatal"), std::string::npos);
     // The x that closed the help typed nothing into the home.
     EXPECT_EQ(e2e::savedGame(dir).day, 2);
+}
+
+}  // namespace
+
+namespace {
+
+std::string fileText(const GameDir& dir, const std::string& name) {
+    auto bytes = dir.read(name);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// Into the market's local horses, the first offer bought under the name it
+// proposes, and home again.
+const std::string kBuyALocalHorse =
+    "idle 5\nkey Enter\nuntil 市  街\nclick 105 102\nidle 25\nidle 5\nmove 636 396\nidle 5\n"
+    "click 80 130\nidle 5\nmove 636 396\nidle 5\n"
+    "key Down 5\nkey Enter\nidle 5\nkey Enter\nuntil 馬名入力 3000\nidle 5\nkey Enter\nidle 30\n"
+    "key Enter\nidle 20\nkey Esc\nidle 20\nkey Esc\nidle 20\nkey Esc\nuntil 外出する\n";
+
+TEST(NotebookE2E, MyStableAfterAPurchaseShowsTheHorseAndOpensItsRegistration) {
+    GameDir dir;
+    auto r = dir.run(kBuyALocalHorse +
+                     // F2: the overview, the horse's page, its registration
+                     // (the racecourse menu, left with 戻る), the page again.
+                     "idle 5\nkey F2\nuntil わたしの厩舎\nidle 5\nkey Right\nuntil 最近の成績\nidle 5\n"
+                     "key Enter\nuntil 戻る\nidle 5\nkey Esc\nuntil 最近の成績\nidle 5\nkey Esc\nuntil 外出する\n" +
+                     std::string(e2e::kSleepToRaceMorning) + "quit\n");
+    ASSERT_EQ(r.status, 0) << r.trace.substr(r.trace.size() > 6000 ? r.trace.size() - 6000 : 0);
+    const std::string horses = fileText(dir, "USERHORS.DTA");
+    ASSERT_EQ(horses.size(), 62u + 69u);
+    std::string name = plat::sjisToUtf8(horses.substr(62, 18));
+    name.erase(name.find_last_not_of(' ') + 1);
+    const size_t overview = r.trace.find("わたしの厩舎");
+    ASSERT_NE(overview, std::string::npos);
+    EXPECT_NE(r.trace.find(name, overview), std::string::npos) << name;
+    EXPECT_NE(r.trace.find("調教中の持ち馬 1頭", overview), std::string::npos);
+    EXPECT_NE(r.trace.find("まだ走っていません", overview), std::string::npos);
+    EXPECT_NE(r.trace.find("厩  舎", overview), std::string::npos);  // the stable's own scene
+    EXPECT_EQ(r.trace.find("fatal"), std::string::npos);
 }
 
 }  // namespace
