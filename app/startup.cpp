@@ -67,6 +67,8 @@ void registerNotebook() {
     setFunctionKeyScreen(2, FunctionKeyReach::AtHome, showMyStable,
                          "わたしの厩舎（持ち馬の様子・次走・出られるレース）"_sj);
     setRegistrationScreen(registerHorseAtStable);
+    setFunctionKeyScreen(3, FunctionKeyReach::AtHome, sleepToMyNextRace, "次の出走まで眠る（Esc で止まる）"_sj);
+    setFoalWaitingCheck(foalDue);
 }
 
 void registerPlaces() {

@@ -15,3 +15,12 @@ void showMyStable();
 // registers it.
 using RegistrationScreen = int (*)(int k);
 void setRegistrationScreen(RegistrationScreen screen);
+
+// F3 at home: sleeps one race morning after another, each with the day's
+// work as the ordinary sleep has it, until the morning of a day on which one
+// of the player's horses runs, or until something asked the player (a
+// notice, the month's bill, the New Year's dialogs) or a foal waits for a
+// name; it says where it stopped and why. Esc between two days stops it.
+void sleepToMyNextRace();
+using WaitingCheck = bool (*)();
+void setFoalWaitingCheck(WaitingCheck check);
