@@ -24,6 +24,7 @@
 #include "data/list_window.h"
 #include "data/ordered_action.h"
 #include "data/race_files.h"
+#include "data/race_result.h"
 #include "data/record_file.h"
 #include "display/mouse.h"
 #include "display/screen.h"
@@ -40,6 +41,7 @@
 #include "platform/sj_literal.h"
 #include "programme/race_programme.h"
 #include "racing/race_run.h"
+#include "racing/race_view.h"
 #include "racing/racecourse.h"
 #include "ranch/monthly_fees.h"
 #include "ranch/ranch.h"
@@ -54,7 +56,15 @@ FILE* marker = nullptr;
 // ---- the work of the pending events that places do ----
 
 // The results of the races that started while the player was elsewhere.
-void unwatchedResults() { settleUnwatchedRaces(-1); }
+void unwatchedResults() {
+    settleUnwatchedRaces(-1);
+    // At home, the player's runners among them are told at once.
+    if (game().currentPlace == kPlaceHome) tellWaitingResults();
+}
+// After a watched race: the player's runners in it.
+void ownersResultAfterWatch(int course) {
+    showOwnersResult(course, static_cast<int>(fieldNumber(raceView().card, race_card::raceNo)) - 1);
+}
 // After a watched race: the payouts of the player's tickets on it.
 void payWatchedRace(int course) {
     fixPayouts(course, raceRun());
@@ -69,6 +79,9 @@ void registerNotebook() {
     setRegistrationScreen(registerHorseAtStable);
     setFunctionKeyScreen(3, FunctionKeyReach::AtHome, sleepToMyNextRace, "次の出走まで眠る（Esc で止まる）"_sj);
     setFoalWaitingCheck(foalDue);
+    setRaceRecordedHook(noteOwnersRunners);
+    setOwnersResultWindow(ownersResultAfterWatch);
+    setHomeArrivalScreen(tellWaitingResults);
 }
 
 void registerPlaces() {

@@ -1,6 +1,8 @@
 // The owner's notebook: the screens the function keys lead to, registered
 // by the game at start-up.
 #pragma once
+#include <string>
+#include <vector>
 
 // F1: the keys of the game and of the notebook, and what the player can do
 // where he stands, in a window over the screen.
@@ -24,3 +26,15 @@ void setRegistrationScreen(RegistrationScreen screen);
 void sleepToMyNextRace();
 using WaitingCheck = bool (*)();
 void setFoalWaitingCheck(WaitingCheck check);
+
+// The player's runners of a recorded race: one line each, where it
+// finished, of how many, and the money it earned.
+struct RaceOutcome;
+std::vector<std::string> ownersRunnerLines(const RaceOutcome& outcome);
+// Every recorded race: its lines, when he had runners, wait to be told.
+void noteOwnersRunners(const RaceOutcome& outcome);
+// After a watched race: its lines in a window, told once.
+void showOwnersResult(int course, int cardIndex);
+// At home: the secretary tells the lines still waiting, once.
+void tellWaitingResults();
+void forgetWaitingResults();

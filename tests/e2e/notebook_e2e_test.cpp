@@ -86,6 +86,7 @@ namespace {
 
 std::string sj(const char* utf8) { return plat::utf8ToSjis(utf8); }
 const std::string kFilly = sj("ノートテスト");
+constexpr int kNakayama = 5;
 
 void append(const GameDir& dir, const std::string& name, const std::string& bytes) {
     FILE* f = std::fopen(dir.file(name).c_str(), "ab");
@@ -155,14 +156,92 @@ TEST(NotebookE2E, ToMyNextRaceStopsOnTheBookedMorningThenAtTheMonthsBill) {
     const size_t bill = r.trace.rfind("秘  書", second);
     ASSERT_NE(bill, std::string::npos);
     EXPECT_GT(bill, first);
-    // Her race was run on the Saturday and is in her record; the game goes
-    // on from February's second race day.
+    // Her race, passed by the ordinary sleep unwatched, told by the
+    // secretary at home, once.
+    const size_t told = r.trace.find("見ていないレースの結果です");
+    ASSERT_NE(told, std::string::npos);
+    EXPECT_GT(told, first);
+    const size_t line = r.trace.find("ノートテスト 中山 3R", told);
+    ASSERT_NE(line, std::string::npos);
+    EXPECT_LT(line - told, 1000u);  // in the same dialog
+    // Nothing of it told again, through the sleeps to February.
+    EXPECT_LT(r.trace.rfind("ノートテスト 中山 3R"), told + 1000);
+    EXPECT_LT(r.trace.rfind("見ていないレースの結果です"), told + 1000);
+    // Her race was run on the Saturday; the game goes on from February's
+    // second race day.
     const std::string horses = fileText(dir, kTrainingHorses.name);
     ASSERT_EQ(horses.size(), 62u + 69u);
     EXPECT_TRUE(fieldBlank(horses.data() + 62, racehorse_line::plannedRace));
     const GameState g = e2e::savedGame(dir);
     EXPECT_EQ(g.month, 2);
     EXPECT_EQ(g.day, 7);
+    EXPECT_EQ(r.trace.find("fatal"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The player's filly in Saturday's race 3 at Nakayama, watched: her row
+// marked on the card and in the odds window, and after the race one window
+// with her place, the field and her prize money as the register has them.
+TEST(NotebookE2E, MyRunnerInAWatchedRaceIsMarkedAndItsPlaceTold) {
+    GameDir dir;
+    stableWithAFilly(dir);
+    const std::string park = "move 600 390\n";
+    const std::string watch =
+        "key Down 2\nkey Enter\nidle 3000\n" + park + "key Esc\nidle 50\n" + park + "key Esc\nidle 50\n";
+    auto r = dir.run(
+        kBookSaturdayByF2 + std::string(e2e::kSleepToRaceMorning) +
+        // (out by a click: the pointer stands on the sleep's item)
+        "idle 50\nclick 150 255\nidle 30\nkey Down 5\nkey Enter\nidle 20\nkey Enter\nidle 30\n" + park + watch + watch +
+        // The card of race 3 from the race list, then its odds.
+        "key Enter\nidle 50\nclick 200 155\nidle 50\n" + park + "key Esc\nidle 30\nkey Esc\nidle 30\n" + park +
+        "key Down\nkey Enter\nidle 50\n" + park + "key Esc\nidle 30\n" + park +
+        // Race 3 watched: the table, the payouts, her window.
+        "key Down 2\nkey Enter\nidle 3000\n" + park + "key Esc\nidle 50\n" + park +
+        "key Esc\nuntil あなたの馬の成績\nidle 5\nkey x\nidle 30\n" + park +
+        "key Esc\nidle 20\nkey Esc\nuntil 外出する\n" + park + std::string(e2e::kSleepToRaceMorning) + "quit\n");
+    ASSERT_EQ(r.status, 0) << r.trace.substr(r.trace.size() > 6000 ? r.trace.size() - 6000 : 0);
+    // Her place as the race's results record has it (the finisher trained
+    // by the player).
+    const std::string cards = fileText(dir, courseFileName(kNakayama, "dnm"));
+    ASSERT_GE(cards.size(), size_t(3) * kRaceCardSize);
+    const char* card = cards.data() + 2 * kRaceCardSize;
+    const int index = raceIndex(static_cast<int>(fieldNumber(card, race_card::meetingNo)),
+                                static_cast<int>(fieldNumber(card, race_card::meetingDay)), 3);
+    const std::string results = fileText(dir, courseFileName(kNakayama, "ssk"));
+    ASSERT_GE(results.size(), size_t(index + 1) * kResultRecordSize);
+    const char* result = results.data() + size_t(index) * kResultRecordSize;
+    std::string place;
+    long earned = 0;
+    for (int p = 0; p < kRunners; ++p) {
+        const char* block = fieldAt(result, race_result::finisher, p);
+        if (fieldNumber(block, finisher_block::trainerNo) != 0) continue;
+        place = std::string(fieldBytes(block, finisher_block::place));
+        if (p < 5)
+            earned = fieldNumber(result, race_result::prize, p) * 800 +
+                     fieldNumber(result, race_result::extraPrize, p) * 100;
+    }
+    ASSERT_EQ(place.size(), 2u);
+    char line[128];
+    if (place == "KO") std::snprintf(line, sizeof line, "ノートテスト 中山 3R  競走中止");
+    else
+        std::snprintf(line, sizeof line, "ノートテスト 中山 3R  %2d着／16頭  賞金%6ld万円", std::atoi(place.c_str()),
+                      earned / 10000);
+    const size_t window = r.trace.find("あなたの馬の成績");
+    ASSERT_NE(window, std::string::npos);
+    EXPECT_NE(r.trace.find(line, window), std::string::npos) << line;
+    // Her number dark on the odds window's light bar, on her row.
+    int mine = -1;
+    for (int h = 0; h < kRunners; ++h)
+        if (fieldBytes(fieldAt(card, race_card::runner, h), runner_entry::trainerNo) == "0000") mine = h;
+    ASSERT_GE(mine, 0);
+    char number[48];
+    std::snprintf(number, sizeof number, "text 420 %d 0 -1 %2d\n", 34 + 72 + 16 * mine, mine + 1);
+    EXPECT_NE(r.trace.find(number), std::string::npos) << number;
+    // Told once: no secretary repeats a watched race at home.
+    EXPECT_EQ(r.trace.find("見ていないレースの結果です"), std::string::npos);
     EXPECT_EQ(r.trace.find("fatal"), std::string::npos);
 }
 
