@@ -173,3 +173,9 @@ void tellWaitingResults() {
 }
 
 void forgetWaitingResults() { saveNews({}); }
+
+int waitingNewsLines() {
+    int n = 0;
+    for (const RaceNews& news : loadNews()) n += static_cast<int>(news.lines.size());
+    return n;
+}
