@@ -46,7 +46,8 @@ std::vector<RaceNews> loadNews() {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         int course = -1, card = -1, used = 0;
         if (line.size() > kNewsLineLimit || std::sscanf(line.c_str(), "%d %d %n", &course, &card, &used) != 2 ||
-            used <= 0 || course < 0 || course >= kRacecourses || card < 0 || card >= kRacesPerDay)
+            used <= 0 || static_cast<size_t>(used) >= line.size() || course < 0 || course >= kRacecourses || card < 0 ||
+            card >= kRacesPerDay)
             continue;  // not a line of ours
         if (news.empty() || news.back().course != course || news.back().cardIndex != card)
             news.push_back(RaceNews{course, card, {}});
