@@ -258,7 +258,13 @@ struct OriginRow {
     void copy(long source, long count) {
         long w = written(count);
         uint32_t* o = w ? at(out) : nullptr;
-        for (long i = 0; i < w; ++i) o[i] = read(source + i);
+        const uint32_t* from = w ? at(source) : nullptr;
+        if (from && from + (w - 1) == at(source + w - 1)) {
+            // The whole source within one of the picture's rows.
+            for (long i = 0; i < w; ++i) o[i] = from[i];
+        } else {
+            for (long i = 0; i < w; ++i) o[i] = read(source + i);
+        }
         out += count;
     }
 };

@@ -91,6 +91,29 @@ void BM_DecodeScenePicture(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeScenePicture);
 
+// The cost the cache takes off: the decoder alone, and a scene's first
+// drawing, which follows where its bytes come from and keeps them.
+void BM_DecodeScenePictureFirstTime(benchmark::State& state) {
+    setUp();
+    std::vector<uint8_t> file = scenePicture();
+    PlaneTarget target{};
+    for (int p = 0; p < 4; ++p) target.plane[p] = plat::video().plane[p];
+    target.planeBytes = plat::kPlaneBytes;
+    target.pitch = plat::kPitch;
+    target.destination = static_cast<size_t>((plat::kLogicalTop + kSceneTopRow) * plat::kPitch + kSceneByteColumn);
+    const bool cached = state.range(0) == 1;
+    for (auto _ : state) {
+        if (cached) {
+            Xg4Cache cache(8, 1536 * 1024);
+            cache.decode(file.data(), file.size(), target);
+        } else {
+            decodeXg4(file.data(), file.size(), target);
+        }
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_DecodeScenePictureFirstTime)->ArgName("cache")->Arg(0)->Arg(1);
+
 // What the decode is held against: a copy of the same display-plane bytes
 // (one plane row after another, as the decoder writes them).
 void BM_CopySceneBytes(benchmark::State& state) {
