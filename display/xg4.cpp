@@ -372,6 +372,7 @@ DecodeResult Xg4Cache::decode(const uint8_t* bytes, size_t length, const PlaneTa
     Entry fresh;
     if (maxEntries_ == 0 || !build(bytes, length, target, fresh)) return decodeXg4(bytes, length, target);
     replay(fresh, target);
+    if (fresh.bytesHeld() > maxBytes_) return kDecodeComplete;  // drawn, but too big to hold
     fresh.lastUse = ++clock_;
     size_t held = bytesHeld() + fresh.bytesHeld();
     while (!entries_.empty() && (entries_.size() >= maxEntries_ || held > maxBytes_)) {
