@@ -360,6 +360,29 @@ void Xg4Cache::replay(const Entry& entry, const PlaneTarget& target) {
     }
 }
 
+namespace {
+
+// A hash of the file's bytes for a picture's mark: four lanes of eight bytes
+// at a time, so that it costs a small part of the decode it goes with.
+uint64_t hashOf(const uint8_t* bytes, size_t length) {
+    constexpr uint64_t kMul = 0x9E3779B97F4A7C15ull;
+    uint64_t lane[4] = {length, length ^ 0x243F6A8885A308D3ull, length ^ 0x13198A2E03707344ull,
+                        length ^ 0xA4093822299F31D0ull};
+    size_t i = 0;
+    for (; i + 32 <= length; i += 32)
+        for (int k = 0; k < 4; ++k) {
+            uint64_t w;
+            std::memcpy(&w, bytes + i + 8 * k, 8);
+            lane[k] = (lane[k] ^ w) * kMul;
+            lane[k] ^= lane[k] >> 31;
+        }
+    uint64_t h = lane[0] ^ (lane[1] * 3) ^ (lane[2] * 5) ^ (lane[3] * 7);
+    for (; i < length; ++i) h = (h ^ bytes[i]) * kMul;
+    return h ^ (h >> 29);
+}
+
+}  // namespace
+
 DecodeResult Xg4Cache::decode(const uint8_t* bytes, size_t length, const PlaneTarget& target) {
     if (!bytes || length < kPictureHeaderSize) return kDecodeNoHeader;
     for (Entry& e : entries_)
@@ -369,10 +392,36 @@ DecodeResult Xg4Cache::decode(const uint8_t* bytes, size_t length, const PlaneTa
             replay(e, target);
             return kDecodeComplete;
         }
+    if (maxEntries_ == 0) return decodeXg4(bytes, length, target);
+
+    // A picture not held: drawn by the decoder the first time at a place,
+    // followed and kept the second time.
+    const uint64_t hash = hashOf(bytes, length);
+    auto mark = std::find_if(marks_.begin(), marks_.end(), [&](const Mark& m) {
+        return m.hash == hash && m.length == length && m.destination == target.destination &&
+               m.pitch == target.pitch && m.planeBytes == target.planeBytes;
+    });
+    if (mark == marks_.end()) {
+        if (marks_.size() >= kMaxMarks)
+            marks_.erase(std::min_element(marks_.begin(), marks_.end(), [](const Mark& a, const Mark& b) {
+                return a.lastUse < b.lastUse;
+            }));
+        marks_.push_back(Mark{hash, length, target.planeBytes, target.destination, target.pitch, false, ++clock_});
+        return decodeXg4(bytes, length, target);
+    }
+    mark->lastUse = ++clock_;
+    if (mark->unheld) return decodeXg4(bytes, length, target);
     Entry fresh;
-    if (maxEntries_ == 0 || !build(bytes, length, target, fresh)) return decodeXg4(bytes, length, target);
+    if (!build(bytes, length, target, fresh)) {
+        mark->unheld = true;
+        return decodeXg4(bytes, length, target);
+    }
     replay(fresh, target);
-    if (fresh.bytesHeld() > maxBytes_) return kDecodeComplete;  // drawn, but too big to hold
+    if (fresh.bytesHeld() > maxBytes_) {  // drawn, but too big to hold
+        mark->unheld = true;
+        return kDecodeComplete;
+    }
+    marks_.erase(mark);
     fresh.lastUse = ++clock_;
     size_t held = bytesHeld() + fresh.bytesHeld();
     while (!entries_.empty() && (entries_.size() >= maxEntries_ || held > maxBytes_)) {

@@ -49,15 +49,18 @@ enum DecodeResult {
 DecodeResult decodeXg4(const uint8_t* bytes, size_t length, const PlaneTarget& target);
 
 // Pictures the game decodes again and again (a facility's scene each time
-// the player enters it): the first decode of a picture at a place follows
-// where every byte of it comes from, a byte of the stream or a byte of the
-// screen around it that a copy reads, and keeps that; a later decode of the
-// same file bytes at the same place, on the same plane geometry, lays the
-// kept rows down whole and copies the screen's bytes in again. What it
-// draws is exactly what decodeXg4 draws on the same screen. A picture that
-// does not complete, or whose rows do not fit the planes whole, is decoded
-// by decodeXg4 each time. At most maxEntries pictures and maxBytes bytes
-// (their files and kept rows) are held; the least recently drawn go first.
+// the player enters it). A picture's first drawing at a place is decodeXg4's
+// alone; only its mark (the file's length and a hash of its bytes, the place
+// and the plane geometry) is noted. Its second drawing there follows where
+// every byte of it comes from, a byte of the stream or a byte of the screen
+// around it that a copy reads, and keeps that; a later decode of the same
+// file bytes at the same place lays the kept rows down whole and copies the
+// screen's bytes in again. What it draws is exactly what decodeXg4 draws on
+// the same screen (the mark only says when to keep a picture; a kept one is
+// matched on its whole file). A picture that does not complete, or whose
+// rows do not fit the planes whole or the byte bound, is decoded by
+// decodeXg4 each time. At most maxEntries pictures and maxBytes bytes (their
+// files and kept rows) are held; the least recently drawn go first.
 class Xg4Cache {
 public:
     Xg4Cache(size_t maxEntries, size_t maxBytes) : maxEntries_(maxEntries), maxBytes_(maxBytes) {}
@@ -84,12 +87,24 @@ public:
         size_t bytesHeld() const { return file.size() + pixels.size() + runs.size() * sizeof(Run); }
     };
 
+    size_t marks() const { return marks_.size(); }
+
 private:
+    struct Mark {  // a picture drawn once at a place, not (yet) held
+        uint64_t hash = 0;
+        size_t length = 0, planeBytes = 0, destination = 0;
+        int pitch = 0;
+        bool unheld = false;  // tried and not holdable: always drawn by decodeXg4
+        uint64_t lastUse = 0;
+    };
+    static constexpr size_t kMaxMarks = 32;
+
     bool build(const uint8_t* bytes, size_t length, const PlaneTarget& target, Entry& entry);
     void replay(const Entry& entry, const PlaneTarget& target);
 
     size_t maxEntries_, maxBytes_;
     uint64_t clock_ = 0;
     std::vector<Entry> entries_;
+    std::vector<Mark> marks_;
     std::vector<uint8_t> screenBytes_;
 };

@@ -130,10 +130,11 @@ void decodeInto(const uint8_t* data, size_t size, int pitch, int rows, size_t de
     if (!fast.guardsIntact() || got != want) std::abort();
     for (int p = 0; p < 4; ++p)
         if (fast.memory[p] != slow.memory[p]) std::abort();
-    // Through the picture cache, drawn and drawn again over another screen:
-    // the same bytes as the format's reading on each.
+    // Through the picture cache, drawn three times over other screens (by
+    // the decoder, followed and kept, from what was kept): the same bytes as
+    // the format's reading on each.
     Xg4Cache cache(2, 1 << 20);
-    for (int screen = 0; screen < 2; ++screen) {
+    for (int screen = 0; screen < 3; ++screen) {
         Planes cached(planeBytes, pitch, destination, screen), plain(planeBytes, pitch, destination, screen);
         if (cache.decode(file.data(), file.size(), cached.target) !=
             referenceDecode(file.data(), file.size(), plain.target))

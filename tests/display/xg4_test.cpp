@@ -255,7 +255,8 @@ TEST(Xg4Cache, DrawsWhatTheDecoderDrawsOnEveryScreen) {
         SCOPED_TRACE(c.name);
         std::vector<uint8_t> file = picture(c.width, c.rows, c.stream);
         Xg4Cache cache(4, 1 << 20);
-        for (int screen = 0; screen < 3; ++screen) {
+        // Drawn by the decoder, then followed and kept, then twice from what was kept.
+        for (int screen = 0; screen < 4; ++screen) {
             Planes plain, cached;
             for (int p = 0; p < 4; ++p)
                 for (int i = 0; i < Planes::kPitch * Planes::kRows; ++i)
@@ -281,15 +282,25 @@ TEST(Xg4Cache, HoldsAtMostItsPicturesAndBytes) {
         ASSERT_EQ(cache.decode(file.data(), file.size(), planes.target(0)), kDecodeComplete);
         EXPECT_EQ(rowOf(planes, 2, (rows - 1) * 16, 4), std::vector<uint8_t>(4, literal));
     };
-    draw(1, 1);
+    draw(1, 1);  // a first drawing is only marked
+    EXPECT_EQ(cache.entries(), 0u);
+    EXPECT_EQ(cache.marks(), 1u);
+    draw(1, 1);  // the second is kept
+    EXPECT_EQ(cache.entries(), 1u);
+    EXPECT_EQ(cache.marks(), 0u);
+    draw(2, 1);
     draw(2, 1);
     draw(1, 1);  // drawn again: the most recent
+    draw(3, 1);
     draw(3, 1);  // the least recently drawn goes
     EXPECT_EQ(cache.entries(), 2u);
     EXPECT_LE(cache.bytesHeld(), 300u);
-    draw(4, 8);  // too big to hold: drawn all the same
+    for (int i = 0; i < 3; ++i) draw(4, 8);  // too big to hold: drawn all the same
     EXPECT_EQ(cache.entries(), 2u);
     EXPECT_LE(cache.bytesHeld(), 300u);
+    for (uint8_t literal = 10; literal < 60; ++literal) draw(literal, 1);  // marks are bounded too
+    EXPECT_LE(cache.marks(), 32u);
+    EXPECT_EQ(cache.entries(), 2u);
 }
 
 class PictureFileTest : public ::testing::Test {

@@ -52,11 +52,12 @@ bool gameDecode(const std::vector<uint8_t>& bytes, int column, int row, int widt
     return true;
 }
 
-// The picture drawn twice through the game's picture cache, over two
-// different screens, draws each time what the decoder draws there.
+// The picture drawn three times through the game's picture cache (by the
+// decoder, followed and kept, from what was kept), over three different
+// screens, draws each time what the decoder draws there.
 bool sameThroughTheCache(const std::vector<uint8_t>& bytes, int column, int row) {
     Xg4Cache cache(1, 1 << 20);
-    for (int screen = 0; screen < 2; ++screen) {
+    for (int screen = 0; screen < 3; ++screen) {
         std::vector<uint8_t> plain[4], cached[4];
         PlaneTarget plainTarget{}, cachedTarget{};
         for (int p = 0; p < 4; ++p) {
