@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -74,7 +75,12 @@ void writePoint() {
     if (endBefore > 0 && writesReached == endBefore) ::_exit(137);
 }
 
-bool doWrite(const OrderedAction::Write& w, bool sync = true) {
+// With overwrite, a file replaced whole is written over in place (the
+// journal holds its new bytes until they are synced), and *overwritten
+// tells so; the save file is always replaced by a rename, so that the save
+// on the disk is whole, the old one or the new, and the journal's checks
+// know it.
+bool doWrite(const OrderedAction::Write& w, bool sync = true, bool overwrite = false, bool* overwritten = nullptr) {
     if (w.mark == 'S' || w.mark == 'G') return true;
     writePoint();
     if (w.mark == 'T') {
@@ -88,25 +94,35 @@ bool doWrite(const OrderedAction::Write& w, bool sync = true) {
         plat::reportWriteFailure(w.file, errno);
         return false;
     }
+    if (w.whole && overwrite && ::strcasecmp(w.file.c_str(), kSaveFileName) != 0) {
+        const int done = plat::overwriteGameFile(w.file, w.bytes.data(), w.bytes.size());
+        if (done != 0) {
+            if (overwritten) *overwritten = done > 0;
+            return done > 0;
+        }
+    }
     if (w.whole) return plat::replaceGameFile(w.file, w.bytes.data(), w.bytes.size());
     return writeFileAt(w.file, static_cast<long>(w.offset), w.bytes.data(), w.bytes.size(), sync);
 }
 
-// Every write in order. With sync, each file written in place is synced
+// Every write in order. With sync, each file written in place (records,
+// and files whose whole new bytes are written over the old ones) is synced
 // once, after all of the action's writes to it (the journal redoes them all
 // after a power cut, so their order on the disk does not matter until the
-// journal is marked empty).
+// journal is marked empty). Only the file's bytes and length need the disk
+// for that: its times do not.
 bool doAll(const std::vector<OrderedAction::Write>& writes, bool sync = true) {
     std::vector<std::string> inPlace;
     for (const auto& w : writes) {
-        if (!doWrite(w, false)) return false;
-        if (sync && !w.whole && !w.removal && !w.mark &&
+        bool overwritten = false;
+        if (!doWrite(w, false, sync, &overwritten)) return false;
+        if (sync && ((!w.whole && !w.removal && !w.mark) || overwritten) &&
             std::find(inPlace.begin(), inPlace.end(), w.file) == inPlace.end())
             inPlace.push_back(w.file);
     }
     for (const auto& name : inPlace) {
         const int fd = ::open(plat::hostPath(name).c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
-        const bool synced = fd >= 0 && ::fsync(fd) == 0;
+        const bool synced = fd >= 0 && ::fdatasync(fd) == 0;
         const int error = errno;
         if (fd >= 0) ::close(fd);
         if (!synced) {
