@@ -28,10 +28,14 @@ constexpr off_t kKeptJournalBytes = 256 * 1024;
 constexpr size_t kMaxName = 255;
 
 void putU32(std::string& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+    char b[4];
+    for (int i = 0; i < 4; ++i) b[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    out.append(b, sizeof b);
 }
 void putU64(std::string& out, uint64_t v) {
-    for (int i = 0; i < 8; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+    char b[8];
+    for (int i = 0; i < 8; ++i) b[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    out.append(b, sizeof b);
 }
 
 struct Reader {
@@ -233,12 +237,12 @@ std::vector<OrderedAction::Write> savesOf(const OrderedAction& action) {
     return checks;
 }
 
+std::string encodeParts(const std::vector<OrderedAction::Write>& head, const std::vector<OrderedAction::Write>& writes);
+
+// The journal of the head's entries followed by the writes (without a copy
+// of the writes' bytes).
 std::string encode(const std::vector<OrderedAction::Write>& head, const std::vector<OrderedAction::Write>& writes) {
-    OrderedAction all;
-    all.writes.reserve(head.size() + writes.size());
-    all.writes = head;
-    all.writes.insert(all.writes.end(), writes.begin(), writes.end());
-    return encodeJournal(all);
+    return encodeParts(head, writes);
 }
 
 // ---- owed work ----
@@ -417,20 +421,30 @@ size_t journalSize(const OrderedAction& action) {
     return size;
 }
 
-std::string encodeJournal(const OrderedAction& action) {
-    std::string out(kMagic, sizeof kMagic);
-    putU32(out, static_cast<uint32_t>(action.writes.size()));
-    for (const auto& w : action.writes) {
-        out += static_cast<char>(w.mark ? w.mark : (w.removal ? 'D' : (w.whole ? 'W' : 'P')));
-        out += static_cast<char>(w.file.size() > kMaxName ? kMaxName : w.file.size());
-        out.append(w.file, 0, kMaxName);
-        putU64(out, static_cast<uint64_t>(w.offset));
-        putU32(out, static_cast<uint32_t>(w.bytes.size()));
-        out += w.bytes;
-    }
+namespace {
+std::string encodeParts(const std::vector<OrderedAction::Write>& head, const std::vector<OrderedAction::Write>& writes) {
+    size_t size = sizeof kMagic + 4 + 8;
+    for (const auto* part : {&head, &writes})
+        for (const auto& w : *part) size += 2 + std::min(w.file.size(), kMaxName) + 8 + 4 + w.bytes.size();
+    std::string out;
+    out.reserve(size);
+    out.append(kMagic, sizeof kMagic);
+    putU32(out, static_cast<uint32_t>(head.size() + writes.size()));
+    for (const auto* part : {&head, &writes})
+        for (const auto& w : *part) {
+            out += static_cast<char>(w.mark ? w.mark : (w.removal ? 'D' : (w.whole ? 'W' : 'P')));
+            out += static_cast<char>(w.file.size() > kMaxName ? kMaxName : w.file.size());
+            out.append(w.file, 0, kMaxName);
+            putU64(out, static_cast<uint64_t>(w.offset));
+            putU32(out, static_cast<uint32_t>(w.bytes.size()));
+            out += w.bytes;
+        }
     putU64(out, check(out.data(), out.size()));
     return out;
 }
+}  // namespace
+
+std::string encodeJournal(const OrderedAction& action) { return encodeParts({}, action.writes); }
 
 bool decodeJournal(const std::string& bytes, OrderedAction& action) {
     action.writes.clear();
