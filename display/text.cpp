@@ -98,7 +98,9 @@ const char* glyphReaderProblem() {
     return line.c_str();
 }
 
-void drawText(int x, int y, const char* text, int fg, int bg) {
+void drawText(int x, int y, const char* text, int fg, int bg) { drawTextFrom(x, y, text, 0, fg, bg); }
+
+void drawTextFrom(int x, int y, const char* text, size_t from, int fg, int bg) {
     bool transparent = (bg & 0xFF) == 0xFF;
     fg &= 15;
     plat::traceText(x, y, fg, transparent ? -1 : bg, {text, std::strlen(text)});
@@ -110,15 +112,17 @@ void drawText(int x, int y, const char* text, int fg, int bg) {
     int lastRow = y + 15 > d.clipBottom ? d.clipBottom - y : 15;
 
     const auto* s = reinterpret_cast<const uint8_t*>(text);
-    // Characters whose cells lie wholly left of the clip rectangle.
+    const auto* start = s + from;
+    // Characters whose cells lie wholly left of the clip rectangle, and
+    // those before the first one to draw.
     while (*s) {
         if (isLeadByte(*s)) {
             if (s[1] == 0) return;
-            if (x + 15 >= d.clipLeft) break;
+            if (s >= start && x + 15 >= d.clipLeft) break;
             s += 2;
             x += 16;
         } else {
-            if (x + 7 >= d.clipLeft) break;
+            if (s >= start && x + 7 >= d.clipLeft) break;
             s += 1;
             x += 8;
         }
