@@ -115,11 +115,13 @@ bool doWrite(const OrderedAction::Write& w, bool sync = true, bool overwrite = f
 // after a power cut, so their order on the disk does not matter until the
 // journal is marked empty). Only the file's bytes and length need the disk
 // for that: its times do not.
-bool doAll(const std::vector<OrderedAction::Write>& writes, bool sync = true) {
+// With overwrite, files replaced whole are written over in place (only for
+// an action whose journal stays to finish it when a write fails).
+bool doAll(const std::vector<OrderedAction::Write>& writes, bool sync = true, bool overwrite = true) {
     std::vector<std::string> inPlace;
     for (const auto& w : writes) {
         bool overwritten = false;
-        if (!doWrite(w, false, sync, &overwritten)) return false;
+        if (!doWrite(w, false, sync && overwrite, &overwritten)) return false;
         if (sync && ((!w.whole && !w.removal && !w.mark) || overwritten) &&
             std::find(inPlace.begin(), inPlace.end(), w.file) == inPlace.end())
             inPlace.push_back(w.file);
@@ -499,7 +501,9 @@ bool runOrderedAction(const OrderedAction& action) {
 bool runRemadeAction(const OrderedAction& action) {
     if (!mayAct()) return false;
     if (!writeJournal(encode(savesOf(action), action.writes))) return false;
-    if (!doAll(action.writes) && !doAll(action.writes)) {
+    // Its files are replaced, never written over: a programme given up
+    // after a failed write leaves every file whole, as it was or as made.
+    if (!doAll(action.writes, true, false) && !doAll(action.writes, true, false)) {
         // Made again whole later: this journal is nobody's debt.
         emptyJournal();
         return false;
