@@ -2,6 +2,7 @@
 
 #include <malloc.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -65,8 +66,13 @@ public:
     BarBox(int left, int top, int right, int bottom)
         : column_(left / 8), columns_(right / 8 - left / 8 + 1), top_(top), rows_(bottom - top + 1) {}
 
-    bool shows(const std::string& text) const {
-        if (!known_ || text != text_ || originColumn_ != display().originColumn || originRow_ != display().originRow)
+    bool shows(const std::string& text) const { return text == text_ && holdsDrawn(); }
+    // The box still holds the bytes its last text left there, drawn under
+    // the same origin and clip rectangle as now.
+    bool holdsDrawn() const {
+        const DisplayState& d = display();
+        if (!known_ || originColumn_ != d.originColumn || originRow_ != d.originRow ||
+            clip_ != std::array<int, 4>{d.clipLeft, d.clipTop, d.clipRight, d.clipBottom})
             return false;
         bool same = true;
         rows([&](const uint8_t* screen, const uint8_t* kept) {
@@ -83,8 +89,10 @@ public:
         });
         originColumn_ = display().originColumn;
         originRow_ = display().originRow;
+        clip_ = {display().clipLeft, display().clipTop, display().clipRight, display().clipBottom};
         known_ = true;
     }
+    const std::string& text() const { return text_; }
 
 private:
     // Each row of the box in every plane, on the screen and as kept.
@@ -104,7 +112,22 @@ private:
     std::string text_;
     std::vector<uint8_t> bytes_;
     int originColumn_ = 0, originRow_ = 0;
+    std::array<int, 4> clip_{};
 };
+
+// Where two texts of the same length first differ: the byte of the first
+// character not the same in both (their length when none differs), 0 when
+// the lengths differ.
+size_t firstChange(const std::string& was, const std::string& now) {
+    if (was.size() != now.size()) return 0;
+    size_t at = 0;
+    while (at < now.size()) {
+        const size_t width = isLeadByte(static_cast<uint8_t>(now[at])) && at + 1 < now.size() ? 2 : 1;
+        if (now.compare(at, width, was, at, width) != 0) break;
+        at += width;
+    }
+    return at;
+}
 
 BarBox dateBox(454, 3, 636, 28);
 // The post-time box with its surround, shown as a text or cleared ("").
@@ -205,7 +228,12 @@ void drawDateText() {
     std::snprintf(text, sizeof text, "'%2d%s%2d%s%2d%s(%s)%2d:%02d", g.year, "年"_sj, g.month, "月"_sj, g.day, "日"_sj,
                   weekdayName(g.weekday), g.hour, g.minute);
     if (dateBox.shows(text)) return;
-    drawText(457, 8, text, kBlack, kFace);
+    // A minute on: only the characters that changed are drawn again. Each
+    // cell is drawn whole (an opaque background), so the others, still on
+    // the screen as the last text left them, are what drawing them again
+    // would leave.
+    const size_t from = dateBox.holdsDrawn() ? firstChange(dateBox.text(), text) : 0;
+    drawTextFrom(457, 8, text, from, kBlack, kFace);
     dateBox.drawn(text);
 }
 

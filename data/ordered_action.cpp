@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,10 +28,14 @@ constexpr off_t kKeptJournalBytes = 256 * 1024;
 constexpr size_t kMaxName = 255;
 
 void putU32(std::string& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+    char b[4];
+    for (int i = 0; i < 4; ++i) b[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    out.append(b, sizeof b);
 }
 void putU64(std::string& out, uint64_t v) {
-    for (int i = 0; i < 8; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+    char b[8];
+    for (int i = 0; i < 8; ++i) b[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    out.append(b, sizeof b);
 }
 
 struct Reader {
@@ -74,7 +79,12 @@ void writePoint() {
     if (endBefore > 0 && writesReached == endBefore) ::_exit(137);
 }
 
-bool doWrite(const OrderedAction::Write& w, bool sync = true) {
+// With overwrite, a file replaced whole is written over in place (the
+// journal holds its new bytes until they are synced), and *overwritten
+// tells so; the save file is always replaced by a rename, so that the save
+// on the disk is whole, the old one or the new, and the journal's checks
+// know it.
+bool doWrite(const OrderedAction::Write& w, bool sync = true, bool overwrite = false, bool* overwritten = nullptr) {
     if (w.mark == 'S' || w.mark == 'G') return true;
     writePoint();
     if (w.mark == 'T') {
@@ -88,25 +98,37 @@ bool doWrite(const OrderedAction::Write& w, bool sync = true) {
         plat::reportWriteFailure(w.file, errno);
         return false;
     }
+    if (w.whole && overwrite && ::strcasecmp(w.file.c_str(), kSaveFileName) != 0) {
+        const int done = plat::overwriteGameFile(w.file, w.bytes.data(), w.bytes.size());
+        if (done != 0) {
+            if (overwritten) *overwritten = done > 0;
+            return done > 0;
+        }
+    }
     if (w.whole) return plat::replaceGameFile(w.file, w.bytes.data(), w.bytes.size());
     return writeFileAt(w.file, static_cast<long>(w.offset), w.bytes.data(), w.bytes.size(), sync);
 }
 
-// Every write in order. With sync, each file written in place is synced
+// Every write in order. With sync, each file written in place (records,
+// and files whose whole new bytes are written over the old ones) is synced
 // once, after all of the action's writes to it (the journal redoes them all
 // after a power cut, so their order on the disk does not matter until the
-// journal is marked empty).
-bool doAll(const std::vector<OrderedAction::Write>& writes, bool sync = true) {
+// journal is marked empty). Only the file's bytes and length need the disk
+// for that: its times do not.
+// With overwrite, files replaced whole are written over in place (only for
+// an action whose journal stays to finish it when a write fails).
+bool doAll(const std::vector<OrderedAction::Write>& writes, bool sync = true, bool overwrite = true) {
     std::vector<std::string> inPlace;
     for (const auto& w : writes) {
-        if (!doWrite(w, false)) return false;
-        if (sync && !w.whole && !w.removal && !w.mark &&
+        bool overwritten = false;
+        if (!doWrite(w, false, sync && overwrite, &overwritten)) return false;
+        if (sync && ((!w.whole && !w.removal && !w.mark) || overwritten) &&
             std::find(inPlace.begin(), inPlace.end(), w.file) == inPlace.end())
             inPlace.push_back(w.file);
     }
     for (const auto& name : inPlace) {
         const int fd = ::open(plat::hostPath(name).c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
-        const bool synced = fd >= 0 && ::fsync(fd) == 0;
+        const bool synced = fd >= 0 && ::fdatasync(fd) == 0;
         const int error = errno;
         if (fd >= 0) ::close(fd);
         if (!synced) {
@@ -217,12 +239,12 @@ std::vector<OrderedAction::Write> savesOf(const OrderedAction& action) {
     return checks;
 }
 
+std::string encodeParts(const std::vector<OrderedAction::Write>& head, const std::vector<OrderedAction::Write>& writes);
+
+// The journal of the head's entries followed by the writes (without a copy
+// of the writes' bytes).
 std::string encode(const std::vector<OrderedAction::Write>& head, const std::vector<OrderedAction::Write>& writes) {
-    OrderedAction all;
-    all.writes.reserve(head.size() + writes.size());
-    all.writes = head;
-    all.writes.insert(all.writes.end(), writes.begin(), writes.end());
-    return encodeJournal(all);
+    return encodeParts(head, writes);
 }
 
 // ---- owed work ----
@@ -401,20 +423,30 @@ size_t journalSize(const OrderedAction& action) {
     return size;
 }
 
-std::string encodeJournal(const OrderedAction& action) {
-    std::string out(kMagic, sizeof kMagic);
-    putU32(out, static_cast<uint32_t>(action.writes.size()));
-    for (const auto& w : action.writes) {
-        out += static_cast<char>(w.mark ? w.mark : (w.removal ? 'D' : (w.whole ? 'W' : 'P')));
-        out += static_cast<char>(w.file.size() > kMaxName ? kMaxName : w.file.size());
-        out.append(w.file, 0, kMaxName);
-        putU64(out, static_cast<uint64_t>(w.offset));
-        putU32(out, static_cast<uint32_t>(w.bytes.size()));
-        out += w.bytes;
-    }
+namespace {
+std::string encodeParts(const std::vector<OrderedAction::Write>& head, const std::vector<OrderedAction::Write>& writes) {
+    size_t size = sizeof kMagic + 4 + 8;
+    for (const auto* part : {&head, &writes})
+        for (const auto& w : *part) size += 2 + std::min(w.file.size(), kMaxName) + 8 + 4 + w.bytes.size();
+    std::string out;
+    out.reserve(size);
+    out.append(kMagic, sizeof kMagic);
+    putU32(out, static_cast<uint32_t>(head.size() + writes.size()));
+    for (const auto* part : {&head, &writes})
+        for (const auto& w : *part) {
+            out += static_cast<char>(w.mark ? w.mark : (w.removal ? 'D' : (w.whole ? 'W' : 'P')));
+            out += static_cast<char>(w.file.size() > kMaxName ? kMaxName : w.file.size());
+            out.append(w.file, 0, kMaxName);
+            putU64(out, static_cast<uint64_t>(w.offset));
+            putU32(out, static_cast<uint32_t>(w.bytes.size()));
+            out += w.bytes;
+        }
     putU64(out, check(out.data(), out.size()));
     return out;
 }
+}  // namespace
+
+std::string encodeJournal(const OrderedAction& action) { return encodeParts({}, action.writes); }
 
 bool decodeJournal(const std::string& bytes, OrderedAction& action) {
     action.writes.clear();
@@ -469,7 +501,9 @@ bool runOrderedAction(const OrderedAction& action) {
 bool runRemadeAction(const OrderedAction& action) {
     if (!mayAct()) return false;
     if (!writeJournal(encode(savesOf(action), action.writes))) return false;
-    if (!doAll(action.writes) && !doAll(action.writes)) {
+    // Its files are replaced, never written over: a programme given up
+    // after a failed write leaves every file whole, as it was or as made.
+    if (!doAll(action.writes, true, false) && !doAll(action.writes, true, false)) {
         // Made again whole later: this journal is nobody's debt.
         emptyJournal();
         return false;

@@ -298,8 +298,27 @@ void getImage(int x1, int y1, int x2, int y2, uint8_t* block) {
     int shift = dx & 7;
     int usedBytes = (width + 7) / 8;
     uint8_t lastMask = rightMask(width - 1);
+    uint8_t* planes[4];
+    for (int p = 0; p < 4; ++p) planes[p] = plat::video().plane[p];
+    // The display bytes a row reads: its own, and one more when the block
+    // does not start on a byte.
+    const int reach = usedBytes + (shift ? 1 : 0);
     for (int r = 0; r < rows; ++r) {
         int row = y1 + r + d.originRow;
+        if (usedBytes > 0 && row >= 0 && row <= d.displayBottom && column >= 0 && column + reach <= d.pitch) {
+            // Wholly on the display: read straight from the planes.
+            for (int p = 0; p < 4; ++p) {
+                const uint8_t* from = planes[p] + row * d.pitch + column;
+                if (shift == 0) std::memcpy(out, from, static_cast<size_t>(usedBytes));
+                else
+                    for (int j = 0; j < usedBytes; ++j)
+                        out[j] = static_cast<uint8_t>((from[j] << shift) | (from[j + 1] >> (8 - shift)));
+                out[usedBytes - 1] &= lastMask;
+                if (bytes > usedBytes) std::memset(out + usedBytes, 0, static_cast<size_t>(bytes - usedBytes));
+                out += bytes;
+            }
+            continue;
+        }
         for (int p = 0; p < 4; ++p) {
             for (int j = 0; j < bytes; ++j) {
                 uint8_t v = 0;
@@ -324,8 +343,28 @@ void putImage(int x, int y, const uint8_t* block) {
     int dx1 = x + d.originColumn * 8, dx2 = dx1 + width - 1;
     int first = dx1 >> 3, last = dx2 >> 3;
     int shift = dx1 & 7;
+    uint8_t* planes[4];
+    for (int p = 0; p < 4; ++p) planes[p] = plat::video().plane[p];
     for (int r = 0; r < rows; ++r) {
         int row = y + r + d.originRow;
+        if (row >= 0 && row <= d.displayBottom && first >= 0 && last < d.pitch) {
+            // Wholly on the display: written straight into the planes.
+            for (int p = 0; p < 4; ++p) {
+                uint8_t* to = planes[p] + row * d.pitch;
+                for (int c = first; c <= last; ++c) {
+                    int k = c - first;
+                    int hi = (k - 1 >= 0 && k - 1 < bytes) ? in[k - 1] : 0;
+                    int lo = k < bytes ? in[k] : 0;
+                    uint8_t v = static_cast<uint8_t>(shift ? ((hi << (8 - shift)) | (lo >> shift)) : lo);
+                    uint8_t mask = 0xFF;
+                    if (c == first) mask &= leftMask(dx1);
+                    if (c == last) mask &= rightMask(dx2);
+                    to[c] = static_cast<uint8_t>((to[c] & ~mask) | (v & mask));
+                }
+                in += bytes;
+            }
+            continue;
+        }
         for (int p = 0; p < 4; ++p) {
             for (int c = first; c <= last; ++c) {
                 int k = c - first;

@@ -18,14 +18,6 @@ bool readerAsked = false;
 inline uint8_t leftMask(int x) { return static_cast<uint8_t>(0xFF >> (x & 7)); }
 inline uint8_t rightMask(int x) { return static_cast<uint8_t>(0xFF << (7 - (x & 7))); }
 
-// Writes mask bits of one display byte of all four planes in the colour.
-inline void writeByte(uint8_t* const planes[4], int offset, uint8_t mask, int colour) {
-    for (int p = 0; p < 4; ++p) {
-        uint8_t& b = planes[p][offset];
-        b = static_cast<uint8_t>(((colour >> p) & 1) ? (b | mask) : (b & ~mask));
-    }
-}
-
 // One glyph of width 8 or 16 at logical (x, y), rows firstRow..lastRow of the
 // cell, pixel columns between clipX1 and clipX2 (logical).
 void drawGlyph(int x, int y, const uint8_t* glyph, int width, int firstRow, int lastRow, int clipX1, int clipX2, int fg,
@@ -42,6 +34,12 @@ void drawGlyph(int x, int y, const uint8_t* glyph, int width, int firstRow, int 
     if (lo > hi) return;
     int firstByte = lo >> 3, lastByte = hi >> 3;
     int shift = dx & 7;
+    // Each plane's bit of the two colours, as a whole byte.
+    uint8_t fgPlane[4], bgPlane[4];
+    for (int p = 0; p < 4; ++p) {
+        fgPlane[p] = ((fg >> p) & 1) ? 0xFF : 0;
+        bgPlane[p] = (bg >= 0 && ((bg >> p) & 1)) ? 0xFF : 0;
+    }
     int base = dx >> 3;
     for (int r = firstRow; r <= lastRow; ++r) {
         int row = y + r + d.originRow;
@@ -59,9 +57,17 @@ void drawGlyph(int x, int y, const uint8_t* glyph, int width, int firstRow, int 
             uint8_t clip = 0xFF;
             if (c == firstByte) clip &= leftMask(lo);
             if (c == lastByte) clip &= rightMask(hi);
-            int offset = row * d.pitch + c;
-            writeByte(planes, offset, static_cast<uint8_t>(set & clip), fg);
-            if (bg >= 0) writeByte(planes, offset, static_cast<uint8_t>(~set & area & clip), bg);
+            // The glyph's pixels in the foreground and the rest of its cell
+            // in the background (none when transparent), in one pass.
+            const uint8_t front = static_cast<uint8_t>(set & clip);
+            const uint8_t back = bg >= 0 ? static_cast<uint8_t>(~set & area & clip) : 0;
+            const uint8_t touched = static_cast<uint8_t>(front | back);
+            if (touched == 0) continue;
+            const int offset = row * d.pitch + c;
+            for (int p = 0; p < 4; ++p) {
+                uint8_t& b = planes[p][offset];
+                b = static_cast<uint8_t>((b & ~touched) | (front & fgPlane[p]) | (back & bgPlane[p]));
+            }
         }
     }
 }
@@ -92,7 +98,9 @@ const char* glyphReaderProblem() {
     return line.c_str();
 }
 
-void drawText(int x, int y, const char* text, int fg, int bg) {
+void drawText(int x, int y, const char* text, int fg, int bg) { drawTextFrom(x, y, text, 0, fg, bg); }
+
+void drawTextFrom(int x, int y, const char* text, size_t from, int fg, int bg) {
     bool transparent = (bg & 0xFF) == 0xFF;
     fg &= 15;
     plat::traceText(x, y, fg, transparent ? -1 : bg, {text, std::strlen(text)});
@@ -104,15 +112,17 @@ void drawText(int x, int y, const char* text, int fg, int bg) {
     int lastRow = y + 15 > d.clipBottom ? d.clipBottom - y : 15;
 
     const auto* s = reinterpret_cast<const uint8_t*>(text);
-    // Characters whose cells lie wholly left of the clip rectangle.
+    const auto* start = s + from;
+    // Characters whose cells lie wholly left of the clip rectangle, and
+    // those before the first one to draw.
     while (*s) {
         if (isLeadByte(*s)) {
             if (s[1] == 0) return;
-            if (x + 15 >= d.clipLeft) break;
+            if (s >= start && x + 15 >= d.clipLeft) break;
             s += 2;
             x += 16;
         } else {
-            if (x + 7 >= d.clipLeft) break;
+            if (s >= start && x + 7 >= d.clipLeft) break;
             s += 1;
             x += 8;
         }

@@ -1,6 +1,7 @@
 // Shift-JIS text on the logical screen: the built-in half-width font and the
 // font service's full-width glyphs.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 // Status of the glyph reader: ready, the read function not supported (the
@@ -26,3 +27,8 @@ const char* glyphReaderProblem();
 // clipped to the clip rectangle. fg: low four bits; bg: transparent when its
 // low byte is 0xFF, else the colour of the cells' clear pixels.
 void drawText(int x, int y, const char* text, int fg, int bg);
+// The same text event, drawing only the characters from byte `from` (the
+// start of a character) on, at the place they have in the whole text: for a
+// caller that knows the screen still shows the characters before it, drawn
+// the same way.
+void drawTextFrom(int x, int y, const char* text, size_t from, int fg, int bg);

@@ -428,7 +428,7 @@ bool replaceGameFile(const std::string& name, const void* bytes, size_t length) 
         if (n > 0) put += static_cast<size_t>(n);
     }
     if (reuse && error == 0) step(::ftruncate(fd, static_cast<off_t>(length)) == 0);
-    if (error == 0) step(::fsync(fd) == 0);
+    if (error == 0) step(::fdatasync(fd) == 0);
     step(::close(fd) == 0);
     bool swapped = false;
     if (error == 0 && swap) {
@@ -449,6 +449,39 @@ bool replaceGameFile(const std::string& name, const void* bytes, size_t length) 
         spares[target] = {identityOf(ss), directory, directorySyncs[directory]};
     }
     return true;
+}
+
+int overwriteGameFile(const std::string& name, const void* bytes, size_t length) {
+    if (const int error = testing::injectedWriteFault(); error != 0) {
+        fail(name, error);
+        return -1;
+    }
+    const std::string path = hostPath(name);
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) return 0;
+    if (readOnly(st)) {
+        fail(name, EACCES);
+        return -1;
+    }
+    replaced.erase(path);
+    written(path);
+    const int fd = openOwnFile(path, O_WRONLY);
+    if (fd < 0) return errno == ELOOP || errno == EMLINK || errno == ENOENT ? 0 : (fail(name, errno), -1);
+    int error = 0;
+    const auto* from = static_cast<const char*>(bytes);
+    for (size_t put = 0; error == 0 && put < length;) {
+        const ssize_t n = ::pwrite(fd, from + put, length - put, static_cast<off_t>(put));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) error = n < 0 ? errno : EIO;
+        else put += static_cast<size_t>(n);
+    }
+    if (error == 0 && ::ftruncate(fd, static_cast<off_t>(length)) != 0) error = errno;
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error != 0) {
+        fail(name, error);
+        return -1;
+    }
+    return 1;
 }
 
 bool syncGameDirectory(const std::string& name) { return syncDirectoryOf(hostPath(name)); }

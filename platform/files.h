@@ -28,6 +28,14 @@ FILE* openGameFile(const std::string& name, const char* mode);
 // this run's own spare; a target that is a link is replaced by the file,
 // and what the link led to is left alone.
 bool replaceGameFile(const std::string& name, const void* bytes, size_t length);
+// A file's new contents written over its old bytes in place, for a writer
+// that keeps the new bytes elsewhere until they are on the disk (an
+// action's journal, which writes them again after a kill or a power cut):
+// no temporary, no rename, and no sync here (the caller syncs the file once
+// for all its writes). 1 when written, 0 when the file is not one to write
+// over (missing, a link, a file with other names: the caller replaces it
+// whole), -1 when the write failed (reported).
+int overwriteGameFile(const std::string& name, const void* bytes, size_t length);
 // Makes the renames of the game's directory (the one of name) last through a
 // power cut: one sync covers every replacement made there before it.
 bool syncGameDirectory(const std::string& name);

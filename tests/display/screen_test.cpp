@@ -201,6 +201,23 @@ TEST_F(ScreenTest, ImagesRoundTripAtAnyBitOffset) {
     }
 }
 
+TEST_F(ScreenTest, ImagesAtTheDisplaysRightEdgeRoundTrip) {
+    for (int y = 0; y < 4; ++y)
+        for (int x = 600; x < 640; ++x) fillBox(x, y, x, y, static_cast<ColourIndex>((x * 5 + y) & 15));
+    for (int x1 : {625, 632, 633, 639}) {
+        const int x2 = 639;
+        std::vector<uint8_t> block(imageSize(x1, 0, x2, 3));
+        getImage(x1, 0, x2, 3, block.data());
+        fillBox(0, 300, 100, 303, 4);
+        putImage(3, 300, block.data());
+        for (int y = 300; y <= 303; ++y)
+            for (int x = 0; x <= 100; ++x) {
+                const bool in = x >= 3 && x < 3 + x2 - x1 + 1;
+                ASSERT_EQ(pixel(x, y), in ? ((x - 3 + x1) * 5 + y - 300) & 15 : 4) << x1 << " " << x << "," << y;
+            }
+    }
+}
+
 TEST_F(ScreenTest, SpritesAreClippedToTheClipRectangle) {
     // A 4-byte (32-pixel) by 8-row sprite with a distinct colour per pixel.
     auto colourAt = [](int sx, int sy) { return (sx / 3 + sy * 5) & 15; };
