@@ -26,4 +26,23 @@ int exitStatus(int status);
 // the message on the console, one key waited for, status -1.
 [[noreturn]] void fatalError(std::string_view sjisMessage);
 
+// The game's orderly shutdown, once (the cleanups, then the end of the
+// process): when the window is closed, on SIGINT, SIGTERM or SIGHUP, at a
+// script's quit, when a script runs out (status 3) and when an "until" fails
+// (status 4).
+void requestShutdown(int status);
+
+// From now on SIGINT, SIGTERM and SIGHUP ask for the orderly shutdown, which
+// comes at the game's next poll (the session sets this up as it starts).
+void catchShutdownSignals();
+
+// Ends the process: writes "exit STATUS" to the trace, closes the window.
+[[noreturn]] void endProgram(int status);
+
+// After the program has returned to the text screen on the fatal path and
+// printed its message: waits for one key. In a window the message is shown in
+// a message box, whose button is the key; a script gives its next key (a
+// finished script does not wait); a terminal gives a line.
+void waitAnyKeyAtExit(std::string_view sjisMessage);
+
 }  // namespace plat
