@@ -45,11 +45,6 @@ int obstacleFor(int mark) {
 
 }  // namespace
 
-RaceRun& raceRun() {
-    static RaceRun run;
-    return run;
-}
-
 void setFrameObserver(FrameObserver observer) { frameObserver = observer; }
 
 namespace {

@@ -6,9 +6,7 @@
 #include <cstdint>
 
 #include "data/race_model.h"
-
-// The run the racecourse shows.
-RaceRun& raceRun();
+#include "racing/watched_run.h"
 
 // The whole run on the race view, frame by frame, until all sixteen are
 // placed; the view must be prepared. Each frame is presented with the

@@ -13,7 +13,7 @@
 #include "display/text.h"
 #include "music/music.h"
 #include "platform/video.h"
-#include "racing/race_run.h"
+#include "racing/watched_run.h"
 
 const uint8_t kRunningMaskTable[64] = {0, 1, 2, 3, 2, 0, 1, 3, 1, 2, 0, 3, 0, 1, 2, 3, 2, 0, 1, 3, 1, 2,
                                        0, 3, 0, 1, 2, 3, 2, 0, 1, 3, 0, 1, 2, 3, 2, 0, 1, 3, 1, 2, 0, 3,
