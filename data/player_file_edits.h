@@ -8,23 +8,8 @@
 #include "data/ordered_action.h"
 #include "data/player_files.h"
 
-// The file's bytes; false when it does not exist.
-bool readPlayerFile(const PlayerFile& file, std::string& bytes);
-
-// The file after appending a record: a file without records starts from its
-// header line (bytes past the last whole record are dropped), and the
-// record's boundaries get commas when it is the first record, blanks
-// otherwise.
-std::string bytesAfterAppend(const PlayerFile& file, const std::string& current, const char* record);
-
-// The file after taking away record k: the later records move up and the
-// new first record gets the old first record's boundary bytes. removeFile
-// is set when no record is left and the file goes (an empty file stays for
-// a file kept when empty). The removed record is copied to removed (when
-// given). False when there is no record k.
-bool bytesAfterRemoval(const PlayerFile& file, std::string& bytes, int k, bool& removeFile, char* removed = nullptr);
-
-// The same, staged into an action from the file as it stands now.
+// The file after appending or taking away a record (player_files.h),
+// staged into an action from the file as it stands now.
 void stageAppend(OrderedAction& action, const PlayerFile& file, const char* record);
 bool stageRemove(OrderedAction& action, const PlayerFile& file, int k, char* removed = nullptr);
 

@@ -147,6 +147,22 @@ std::span<const FileLayout> playerFileLayouts();
 // The header line in Shift-JIS with its CR LF (empty for none).
 std::string headerBytes(const PlayerFile& file);
 
+// The file's bytes; false when it does not exist.
+bool readPlayerFile(const PlayerFile& file, std::string& bytes);
+
+// The file after appending a record: a file without records starts from its
+// header line (bytes past the last whole record are dropped), and the
+// record's boundaries get commas when it is the first record, blanks
+// otherwise.
+std::string bytesAfterAppend(const PlayerFile& file, const std::string& current, const char* record);
+
+// The file after taking away record k: the later records move up and the
+// new first record gets the old first record's boundary bytes. removeFile
+// is set when no record is left and the file goes (an empty file stays for
+// a file kept when empty). The removed record is copied to removed (when
+// given). False when there is no record k.
+bool bytesAfterRemoval(const PlayerFile& file, std::string& bytes, int k, bool& removeFile, char* removed = nullptr);
+
 // (file size - header length) / record length; 0 for a missing file.
 int recordCount(const PlayerFile& file);
 // Reads record k into out (the layout's length); false when absent.
