@@ -19,6 +19,7 @@
 #include "data/race_weather.h"
 #include "data/racecourse_menu.h"
 #include "data/record_text.h"
+#include "data/weather_panel.h"
 #include "display/mouse.h"
 #include "display/screen.h"
 #include "display/text.h"

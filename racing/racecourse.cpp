@@ -15,6 +15,7 @@
 #include "data/race_result.h"
 #include "data/race_weather.h"
 #include "data/record_layout.h"
+#include "data/weather_panel.h"
 #include "display/mouse.h"
 #include "display/screen.h"
 #include "music/music.h"
