@@ -1,7 +1,9 @@
 // How the program ends: every part that needs to tidy up on the way out
 // (the save file, the music, the screen, the work file) registers its own
 // cleanup when it starts, and the orderly end and the fatal path both run
-// them, the last registered first.
+// them, the last registered first. The signals that ask for the end, and the
+// end of the process itself, are here too: the session, the script and the
+// window reach down to them.
 #pragma once
 #include <string_view>
 
