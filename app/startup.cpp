@@ -88,6 +88,7 @@ void registerPlaces() {
     setHoldingsScreen(showHoldings);
     installTimeHooks();
     installWriteFailureNotices();
+    setActionStop(stopAfterUnfinishedAction);
 }
 
 // Why a save file cannot be played on, and how to start a new game instead.
@@ -147,6 +148,16 @@ SaveProblem checkOwedWork(uint8_t owed, const GameState& g) {
     if (SaveProblem problem = checkPendingEvents(owed, g); problem != SaveProblem::None) return problem;
     if ((owed & (1u << kEventNewYear)) && yearLastTurned() == g.year) return SaveProblem::BadPendingEvents;
     return SaveProblem::None;
+}
+
+// An action the last run left unfinished that cannot be finished now: the
+// game does not start on files that still owe it.
+std::string unfinishedActionRefusal() {
+    char here[4096];
+    std::string directory = ::getcwd(here, sizeof here) ? here : ".";
+    return plat::utf8ToSjis(std::string("前回の処理を完了できません（") + kActionJournal + "）。\n" +
+                            "ゲームのディレクトリ " + directory + " に書き込めるようにして" +
+                            "（ディスクの空き、ファイルの書き込み許可）、もう一度実行してください。");
 }
 
 // ---- what each part tidies up on the way out (run last first) ----
@@ -262,7 +273,7 @@ int turfholdMain(int argc, char** argv) {
     // 9.-11. An action a crash cut short is finished first; then the saved
     // game, refused when it cannot be played on (nothing is written then);
     // the date bar and today's post time.
-    finishInterruptedAction();
+    if (finishInterruptedAction() == -2) plat::fatalError(unfinishedActionRefusal());
     if (SaveProblem problem = checkSaveFile(); problem != SaveProblem::None) plat::fatalError(refusal(problem));
     bool ticketsRestored = loadSaveFile();
     // The serial counter above every horse of the register, and the work a

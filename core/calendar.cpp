@@ -77,6 +77,7 @@ void dayChange(bool raiseAllEvents) {
     if (raiseAllEvents && (g.weekday == 0 || g.weekday == 6)) requestEvent(kEventRaceProgramme);
     g.dayChanged = 1;
     g.dayChangedForLounge = 1;
+    g.heldEvents = 0;  // the work a past day still owed is the past day's
     if (isEndOfPeriod()) requestEvent(kEventEndOfPeriod);
     resetDailyLedger();
     // The save point of the day. When the day brings work (the programme,

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "core/calendar.h"
 #include "core/game_state.h"
@@ -52,6 +54,61 @@ void raisedTitle(int x, int y, const char* text) {
     drawText(x + 1, y + 1, text, kWhite, -1);
     drawText(x, y, text, kBlack, -1);
 }
+
+// A box of the date bar that shows one text: what it showed when it was
+// last drawn, and its display bytes just after. Drawing the same text again
+// changes no pixel while the box still holds those bytes; anything that has
+// drawn over the box since (a window, a restored screen, the whole bar) left
+// other bytes there, and the text is drawn again.
+class BarBox {
+public:
+    BarBox(int left, int top, int right, int bottom)
+        : column_(left / 8), columns_(right / 8 - left / 8 + 1), top_(top), rows_(bottom - top + 1) {}
+
+    bool shows(const std::string& text) const {
+        if (!known_ || text != text_ || originColumn_ != display().originColumn || originRow_ != display().originRow)
+            return false;
+        bool same = true;
+        rows([&](const uint8_t* screen, const uint8_t* kept) {
+            same = same && std::memcmp(screen, kept, static_cast<size_t>(columns_)) == 0;
+        });
+        return same;
+    }
+    void drawn(const std::string& text) {
+        text_ = text;
+        bytes_.resize(static_cast<size_t>(4 * rows_ * columns_));
+        uint8_t* const first = bytes_.data();
+        rows([&](const uint8_t* screen, const uint8_t* kept) {
+            std::memcpy(first + (kept - first), screen, static_cast<size_t>(columns_));
+        });
+        originColumn_ = display().originColumn;
+        originRow_ = display().originRow;
+        known_ = true;
+    }
+
+private:
+    // Each row of the box in every plane, on the screen and as kept.
+    template <class Visit>
+    void rows(Visit visit) const {
+        const DisplayState& d = display();
+        const uint8_t* kept = bytes_.data();
+        for (int p = 0; p < 4; ++p)
+            for (int r = 0; r < rows_; ++r, kept += columns_) {
+                const int row = top_ + r + d.originRow, column = column_ + d.originColumn;
+                if (row < 0 || row > d.displayBottom || column < 0 || column + columns_ > d.pitch) continue;
+                visit(plat::video().plane[p] + row * d.pitch + column, kept);
+            }
+    }
+    int column_, columns_, top_, rows_;
+    bool known_ = false;
+    std::string text_;
+    std::vector<uint8_t> bytes_;
+    int originColumn_ = 0, originRow_ = 0;
+};
+
+BarBox dateBox(454, 3, 636, 28);
+// The post-time box with its surround, shown as a text or cleared ("").
+BarBox postTimeBox(P + 5, 0, P + 148, 34);
 
 void drawEmblem(int fg, int shadow) {
     drawText(9, 9, kEmblem, shadow, -1);
@@ -147,16 +204,24 @@ void drawDateText() {
     char text[64];
     std::snprintf(text, sizeof text, "'%2d%s%2d%s%2d%s(%s)%2d:%02d", g.year, "年"_sj, g.month, "月"_sj, g.day, "日"_sj,
                   weekdayName(g.weekday), g.hour, g.minute);
+    if (dateBox.shows(text)) return;
     drawText(457, 8, text, kBlack, kFace);
+    dateBox.drawn(text);
 }
 
 void drawPostTimeBox(const char* text) {
+    if (*text && postTimeBox.shows(text)) return;
     fillBox(P + 5, 3, P + 147, 28, kFace);
     drawFrame(true, P + 5, 3, P + 147, 28);
     drawText(P + 8, 8, text, kBlack, kFace);
+    postTimeBox.drawn(text);
 }
 
-void clearPostTimeBox() { drawBackground(0, P + 5, 0, P + 148, 34); }
+void clearPostTimeBox() {
+    if (postTimeBox.shows("")) return;
+    drawBackground(0, P + 5, 0, P + 148, 34);
+    postTimeBox.drawn("");
+}
 
 void updatePostTime() {
     PostTime post = advancePostTime();

@@ -154,13 +154,13 @@ std::string readGameFile(const char* name) {
 }  // namespace
 
 PendingEventsStep pendingEventsStep() {
-    if (game().pendingEvents != 0) return PendingEventsStep::Write;
+    if ((game().pendingEvents | game().heldEvents) != 0) return PendingEventsStep::Write;
     return pendingFileOnDisk ? PendingEventsStep::Remove : PendingEventsStep::Nothing;
 }
 
 std::string pendingEventsBytes(const uint8_t save[kSaveFileSize]) {
     std::string out(kPendingMagic, sizeof kPendingMagic);
-    out += static_cast<char>(game().pendingEvents);
+    out += static_cast<char>(game().pendingEvents | game().heldEvents);
     out.append(reinterpret_cast<const char*>(save), kSaveFileSize);
     return out;
 }
@@ -189,7 +189,18 @@ SaveProblem checkPendingEvents(uint8_t bits, const GameState& saved) {
     return SaveProblem::None;
 }
 
+namespace {
+SaveGate (*saveGate)() = nullptr;
+}  // namespace
+
+void setSaveGate(SaveGate (*gate)()) { saveGate = gate; }
+
 bool writeSaveFile() {
+    if (saveGate) {
+        const SaveGate gate = saveGate();
+        if (gate == SaveGate::Skip) return true;
+        if (gate == SaveGate::Refuse) return false;
+    }
     uint8_t bytes[kSaveFileSize];
     encodeSaveFile(game(), bytes);
     // The pending bits first: a save that names the new day never stands on
@@ -230,6 +241,11 @@ int32_t takeHorseSerial() {
 }
 
 void requestEvent(int bit) { game().pendingEvents |= static_cast<uint8_t>(1u << bit); }
+void holdEvent(int bit) { game().heldEvents |= static_cast<uint8_t>(1u << bit); }
+void releaseHeldEvents() {
+    game().pendingEvents |= game().heldEvents;
+    game().heldEvents = 0;
+}
 bool eventPending(int bit) { return game().pendingEvents & (1u << bit); }
 void clearEvent(int bit) { game().pendingEvents &= static_cast<uint8_t>(~(1u << bit)); }
 

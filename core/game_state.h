@@ -64,6 +64,7 @@ struct GameState {
 
     // ---- run-time ----
     uint8_t pendingEvents = 0;
+    uint8_t heldEvents = 0;  // work that failed, owed again later (see holdEvent)
     int16_t dayChanged = 1, dayChangedForLounge = 1;
     uint8_t resultsUpdate = 'Y';
     uint8_t debugMode = 'S';
@@ -187,6 +188,11 @@ bool loadSaveFile();
 // Writes the save file whole (a temporary file synced and renamed over it).
 // False when it could not be written; the failure has been reported.
 bool writeSaveFile();
+// Whether a save may be written now: Write; Skip, the save left to the
+// action being made, which stages it (true without writing); Refuse, the
+// game has stopped after owed work it could not do (false).
+enum class SaveGate { Write, Skip, Refuse };
+void setSaveGate(SaveGate (*gate)());
 // The save point: after every day change, change of money or of the horse
 // serial, and at the end of the pending events' work, the saved game is
 // brought up to date, so a crash loses no more than the action in progress.
@@ -200,6 +206,11 @@ void addExpense(int row, double amount);
 int32_t takeHorseSerial();
 void requestEvent(int bit);
 bool eventPending(int bit);
+// A day's work that could not be written is held: still owed (saved beside
+// the save like a pending bit, so the next start does it), tried again in
+// this run at the next half hour of the clock.
+void holdEvent(int bit);
+void releaseHeldEvents();
 void clearEvent(int bit);
 bool ticketsHeld();
 void emptyTickets();

@@ -70,6 +70,7 @@ void clockTick() {
         }
     }
     if (isRaceDay() && (g.minute == 0 || g.minute == 30)) updatePostTime();
+    if (g.minute == 0 || g.minute == 30) releaseHeldEvents();
     drawDateText();
     if (g.debugMode == 'K') drawWindowSaveStatus();
 }

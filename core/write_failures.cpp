@@ -57,3 +57,14 @@ void reportFailedWritesAtExit() {
                                    plat::utf8ToSjis(firstFailed) + "）。"_sj + "\n");
     plat::setFailureStatus(1);
 }
+
+void stopAfterUnfinishedAction() {
+    if (toConsole) {
+        plat::consoleWrite(stderr, std::string("turfhold: ") + "処理を完了できないため終了します。次回の起動時に完了します。\n"_sj);
+        return;
+    }
+    const char* lines[4] = {"           Message            ", "書き込みが終わらない処理が残り"_sj,
+                            "ました。ゲームを終了します。  "_sj, "処理は次回の起動時に完了します"_sj};
+    showNotice(4, lines);
+    plat::quit(1);
+}

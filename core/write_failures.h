@@ -16,3 +16,7 @@ const std::string& firstFailedWrite();
 // On the way out: when a write failed, a console line naming the first
 // such file, and the status 1 for the end.
 void reportFailedWritesAtExit();
+// The stop after an action that could not be finished: the player told
+// why, the run ended with status 1 (no save is made; the next start finishes
+// the action).
+void stopAfterUnfinishedAction();

@@ -1,10 +1,13 @@
 #include "data/horse_register.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include <cstring>
 
 #include "data/record_file.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -121,17 +124,79 @@ int32_t highestHorseSerial() {
 
 void readHorse(char* buffer, int number) { readRecord(buffer, kHorseRegisterFile, kHorseRecordSize, number); }
 
-std::vector<int32_t> findHorseBySerial(int32_t serial) {
-    std::vector<int32_t> offsets;
-    std::string index = readWhole(kHorseIndexFile);
-    const int size = horse_index::layout.length;
-    for (size_t at = 0; at + size <= index.size(); at += size) {
-        const char* entry = index.data() + at;
-        if (fieldNumber(entry, horse_index::serial) == serial)
-            offsets.push_back(static_cast<int32_t>(fieldNumber(entry, horse_index::offset)));
-    }
-    return offsets;
+std::vector<int32_t> findHorseBySerial(int32_t serial) { return horseIndexMap().offsetsOfSerial(serial); }
+
+// ---- the index held for the run ----
+
+const std::vector<int32_t>& HorseIndexMap::offsetsOfSerial(long serial) const {
+    static const std::vector<int32_t> none;
+    auto at = bySerial_.find(serial);
+    return at == bySerial_.end() ? none : at->second;
 }
+
+long HorseIndexMap::offsetOfName(std::string_view name18) const {
+    auto at = byName_.find(std::string(name18.substr(0, kHorseNameBytes)));
+    return at == byName_.end() ? -1 : at->second;
+}
+
+void HorseIndexMap::load(const std::string& bytes) {
+    bySerial_.clear();
+    byName_.clear();
+    const size_t size = horse_index::layout.length;
+    entries_ = bytes.size() / size;
+    for (size_t at = 0; at + size <= bytes.size(); at += size) {
+        const char* entry = bytes.data() + at;
+        const auto offset = static_cast<int32_t>(fieldNumber(entry, horse_index::offset));
+        bySerial_[fieldNumber(entry, horse_index::serial)].push_back(offset);
+        byName_.emplace(std::string(fieldAt(entry, horse_index::name), kHorseNameBytes), offset);
+    }
+}
+
+namespace {
+
+// The index file as it was read: which file, its size and last change, and
+// the game's own writes of it by then.
+struct IndexFileState {
+    bool known = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    long mtimeSec = 0, mtimeNsec = 0, ctimeSec = 0, ctimeNsec = 0;
+    uint64_t writes = 0;
+    bool operator==(const IndexFileState&) const = default;
+};
+
+IndexFileState indexFileState() {
+    IndexFileState s;
+    struct stat st;
+    s.writes = plat::gameFileWrites(kHorseIndexFile);
+    if (::stat(plat::hostPath(kHorseIndexFile).c_str(), &st) != 0) return s;
+    s.known = true;
+    s.dev = st.st_dev, s.ino = st.st_ino, s.size = st.st_size;
+    s.mtimeSec = st.st_mtim.tv_sec, s.mtimeNsec = st.st_mtim.tv_nsec;
+    s.ctimeSec = st.st_ctim.tv_sec, s.ctimeNsec = st.st_ctim.tv_nsec;
+    return s;
+}
+
+uint64_t indexReads = 0;
+
+}  // namespace
+
+const HorseIndexMap& horseIndexMap() {
+    static HorseIndexMap map;
+    static IndexFileState loaded;
+    static bool ever = false;
+    const IndexFileState now = indexFileState();
+    if (!ever || !(now == loaded)) {
+        ever = true;
+        loaded = now;
+        ++indexReads;
+        map.load(now.known ? readWhole(kHorseIndexFile) : std::string());
+    }
+    return map;
+}
+
+uint64_t horseIndexReads() { return indexReads; }
 
 int findHorseByName(std::string_view name) {
     std::string wanted = paddedName(name);

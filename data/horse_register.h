@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <string_view>
 #include <vector>
 
@@ -164,6 +165,31 @@ int32_t highestHorseSerial();
 void readHorse(char* buffer, int number);
 // Byte offsets of every index entry whose serial equals serial.
 std::vector<int32_t> findHorseBySerial(int32_t serial);
+
+// The index "KYOSOBA.NAM" held for the run: the record offsets of each
+// serial and of each name, in the index's order. It is read once, and again
+// only after the file has changed (the game's own appends when a horse gets
+// a record, or an index put back), so finding a race's runners costs the
+// same in any year.
+class HorseIndexMap {
+public:
+    // Every entry's offset for the serial, in the index's order (an offset
+    // twice when two entries give it); empty when none.
+    const std::vector<int32_t>& offsetsOfSerial(long serial) const;
+    // The offset of the first entry with these 18 name bytes, or -1.
+    long offsetOfName(std::string_view name18) const;
+    size_t entries() const { return entries_; }
+
+    void load(const std::string& bytes);
+
+private:
+    std::unordered_map<long, std::vector<int32_t>> bySerial_;
+    std::unordered_map<std::string, int32_t> byName_;
+    size_t entries_ = 0;
+};
+const HorseIndexMap& horseIndexMap();
+// How many times the index was read whole so far.
+uint64_t horseIndexReads();
 // Record number of the first record whose 18 name bytes equal name's first
 // 18 bytes (name padded with blanks when shorter), or -1.
 int findHorseByName(std::string_view name);

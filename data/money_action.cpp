@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include "platform/files.h"
-
 Accounts accounts() {
     Accounts a;
     a.money = game().money;
@@ -13,7 +11,7 @@ Accounts accounts() {
 
 bool settle(const OrderedAction& action, const Accounts& before) {
     if (runOrderedAction(action)) return true;
-    if (plat::gameFileSize(kActionJournal) >= 0) return true;
+    if (actionHeld()) return true;
     game().money = before.money;
     std::memcpy(game().ledger, before.ledger, sizeof before.ledger);
     return false;

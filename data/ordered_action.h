@@ -6,11 +6,23 @@
 // which is the order every action keeps: the new record first, then its
 // removal from where it came from, then the money and the save file. Before
 // the first write the whole action is written, synced, into the journal
-// "ACTION.JNL"; after the last write the journal is removed. A game that is
+// "ACTION.JNL"; after the last write the journal is marked empty (the file
+// is kept, and the next action is written over it in place; the renames of
+// the action are made to last by one sync of the directory). A game that is
 // killed between two writes finds the journal at its next start and does the
 // writes again from the first (each write puts whole bytes in a place, so
 // doing one twice changes nothing): the action happens once and whole, and a
 // horse is never lost or doubled, nor money moved without it.
+//
+// After a failed write the game owes nothing it does not say. An action
+// whose writes fail once its journal is on the disk is owed: it is done
+// again at once, from the first write; when that fails too the game stops
+// (the registered stop tells the player and ends the run) and the journal
+// stays for the next start, which finishes it before anything else. No
+// other action and no save is made while one is owed, so a journal is never
+// written over, and the save on the disk is always the one the journal began
+// from. The journal names that save (and the one it ends with): a journal
+// found beside any other save is set aside unread.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -25,6 +37,11 @@ struct OrderedAction {
         int64_t offset;
         std::string bytes;
         bool removal = false;  // the file deleted (a file left without records)
+        // Journal entries that are not staged writes: 'T' the file cut back
+        // to offset bytes (the undoing of an append), 'S' a check of the
+        // save file (bytes: its 8-byte digest), 'G' the mark of a group's
+        // journal, which holds the old bytes to put back.
+        char mark = 0;
     };
     std::vector<Write> writes;
 };
@@ -40,9 +57,9 @@ void stageRemoval(OrderedAction& action, const std::string& file);
 // action changed. Staged last.
 void stageSaveFile(OrderedAction& action);
 
-// Journal, writes in order, journal removed. False when a write failed (it
-// has been reported); the journal then stays, and the next start finishes
-// the action.
+// Journal, writes in order, journal marked empty. False when a write failed
+// (it has been reported): done again at once, else the journal stays, the
+// game stops, and the next start finishes the action.
 bool runOrderedAction(const OrderedAction& action);
 // The same order for an action of records updated in place whose worth
 // does not call for the disk's syncs (no money, no player's file): the
@@ -51,12 +68,58 @@ bool runOrderedAction(const OrderedAction& action);
 // though a machine that loses its power may lose it.
 bool runUnsyncedAction(const OrderedAction& action);
 
+// The day's programme: an action made again whole when it fails, rather
+// than finished. After a kill its journal is finished at the next start like
+// any other; after a failed write (tried twice) the journal goes and the
+// result is false, and the caller owes the whole action again.
+bool runRemadeAction(const OrderedAction& action);
+
+// A group of actions that happens whole or not at all (the turn of the
+// year, whose retirements are staged one by one against the files the
+// earlier ones wrote). Each action of the group is written as it comes, and
+// the journal keeps the old bytes of everything the group has written; a
+// game ended before endActionGroup has the group undone at the next start.
+// Saves made while the group is open are left to the group's own save,
+// which its last action stages. A write that fails undoes the group at once
+// and stops the game.
+void beginActionGroup();
+// The group done: its journal marked empty. False when it failed (undone).
+bool endActionGroup();
+
+// An action owed after a failed write, done again: true when none is owed
+// (any more). Every action and every save does this first.
+bool finishOwedAction();
+// The journal holds an action not yet done with (a crash's, or one owed):
+// from the file, or from its bytes.
+bool actionHeld();
+bool heldAction(const std::string& journal);
+// The game has stopped taking actions: owed work could not be done.
+bool actionsStopped();
+// Stops them for an action whose caller cannot take back what it began.
+void stopTakingActions();
+// What the game does when it must stop: tell the player and end the run.
+// Without one (tests, tools) the actions and saves are only refused.
+void setActionStop(void (*stop)());
+
 // At start-up, before anything is read: an action that a crash interrupted
-// is done to its end. 0 when there was none, 1 when one was finished, -1 when
-// a journal was found that does not read whole (it is set aside as
-// "ACTION.BAD" and nothing of it is written), -2 when a write failed again
-// (reported; the journal stays for the next start).
+// is done to its end (a group's undone). 0 when there was none, 1 when one
+// was finished or undone, -1 when a journal was found that does not read
+// whole (it is set aside as "ACTION.BAD" and nothing of it is written), -2
+// when a write failed again (reported; the journal stays, and the game must
+// not start), -3 when the journal belongs to another save than the one on
+// the disk (set aside as "ACTION.BAD", nothing of it written).
 int finishInterruptedAction();
+
+namespace testing {
+// The kill harness: the process ends at once (no cleanup, as a SIGKILL
+// leaves it) before the n-th write of an action (journal writes and
+// removals included); 0 counts without ending. writesCounted says how many
+// were reached.
+void endBeforeWrite(int n);
+int writesCounted();
+// Every action's state as at a start.
+void resetActions();
+}  // namespace testing
 
 // The journal's bytes, and an action read back from them (false when they
 // are not a whole journal).

@@ -56,8 +56,8 @@ void readPedigree(const char* indexLine, PedigreeChart& chart) {
 
     // The parents' cards; a missing card is a zero record whose chain
     // numbers read as 0.
-    readRecord(chart.sire, kSireFile, kStudRecordSize, indexSireNumber(indexLine));
-    readRecord(chart.dam, kMareFile, kStudRecordSize, indexDamNumber(indexLine));
+    readNumberedRecord(chart.sire, kSireFile, kStudRecordSize, indexSireNumber(indexLine));
+    readNumberedRecord(chart.dam, kMareFile, kStudRecordSize, indexDamNumber(indexLine));
     std::memcpy(PedigreeNames[0], chart.sire + stud_record::name.offset, kPedigreeNameBytes);
     std::memcpy(PedigreeNames[1], chart.dam + stud_record::name.offset, kPedigreeNameBytes);
 

@@ -333,7 +333,7 @@ void showMadeUpHorse(int course, int horse) {
         return s;
     };
     auto ancestorName = [&](long number) {
-        readRecord(ancestor.data(), kAncestorFile, kAncestorRecordSize, static_cast<int>(number));
+        readNumberedRecord(ancestor.data(), kAncestorFile, kAncestorRecordSize, number);
         return text18(ancestor.data());
     };
     pushScreen();

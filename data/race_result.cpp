@@ -147,28 +147,21 @@ struct SexAge {
 // record; a horse made up for the race (no record of its serial) by its
 // entry in the race's digest.
 void runnersSexAge(const RaceOutcome& o, int index, SexAge out[kFinishers]) {
-    const std::string names = readWholeFile(kHorseIndexFile);
-    traffic.bytesRead += static_cast<long>(names.size());
+    const HorseIndexMap& names = horseIndexMap();
     FILE* file = openFile(kHorseRegisterFile, "rb");
     const long registerSize = file ? lastFileSize : 0;
     char digest[kDigestBlockSize];
     bool digestRead = false, digestTried = false;
-    const size_t entrySize = horse_index::layout.length;
-    // The index entries of each runner's serial, in the index's order, found
-    // in one reading of the index.
+    // The index entries of each runner's serial, in the index's order.
     long serials[kFinishers];
     for (int h = 0; h < kFinishers; ++h) serials[h] = fieldNumber(runnerOf(o.card.data(), h), runner_entry::serial);
-    std::vector<long> entries[kFinishers];
-    for (size_t at = 0; file && at + entrySize <= names.size(); at += entrySize) {
-        const long serial = fieldNumber(names.data() + at, horse_index::serial);
-        for (int h = 0; h < kFinishers; ++h)
-            if (serials[h] == serial) entries[h].push_back(fieldNumber(names.data() + at, horse_index::offset));
-    }
+    static const std::vector<int32_t> none;
     for (int h = 0; h < kFinishers; ++h) {
         const long serial = serials[h];
+        const std::vector<int32_t>& entries = file ? names.offsetsOfSerial(serial) : none;
         bool found = false;
-        for (size_t k = 0; !found && k < entries[h].size(); ++k) {
-            const long offset = entries[h][k];
+        for (size_t k = 0; !found && k < entries.size(); ++k) {
+            const long offset = entries[k];
             char record[kHorseRecordSize];
             if (offset < 0 || offset + kHorseRecordSize > registerSize) continue;
             if (!readBytesAt(file, offset, record, kHorseRecordSize)) continue;
@@ -433,8 +426,14 @@ bool stageResult(const RaceOutcome& o, OrderedAction& action, bool& synced) {
 
 void runStaged(const OrderedAction& action, bool synced) {
     countStaged(action);
-    if (synced) runOrderedAction(action);
-    else runUnsyncedAction(action);
+    if (!synced) {
+        runUnsyncedAction(action);
+        return;
+    }
+    // The prize money is already the player's in the game; a race whose
+    // journal could not even be written would let a later save keep the
+    // money without the race: the game stops instead, nothing more saved.
+    if (!runOrderedAction(action) && !actionsStopped()) stopTakingActions();
 }
 
 }  // namespace
@@ -727,13 +726,17 @@ void updateRunnerRecordsInto(const RaceOutcome& o, OrderedAction* into) {
     const char* record = resultFor(o);
     if (!record) return;
     const Race race = raceOf(o, record);
-    const RegisterIndex index(kHorseIndexFile, horse_index::layout, horse_index::serial, horse_index::offset);
+    const HorseIndexMap& index = horseIndexMap();
     RegisterFile file(kHorseRegisterFile, kHorseRecordSize, into);
     if (!file) return;
     std::array<long, kFinishers> serials;
     for (int p = 0; p < kFinishers; ++p)
         serials[p] = fieldNumber(fieldAt(record, race_result::finisher, p), finisher_block::serial);
-    const auto offsets = index.offsetsOf(serials);
+    // Each offset of a serial once, in the index's order.
+    std::array<std::vector<long>, kFinishers> offsets;
+    for (int p = 0; p < kFinishers; ++p)
+        for (long off : index.offsetsOfSerial(serials[p]))
+            if (std::find(offsets[p].begin(), offsets[p].end(), off) == offsets[p].end()) offsets[p].push_back(off);
     for (int p = 0; p < kFinishers; ++p) {
         const Finisher f = finisherOf(o, race, p);
         const long serial = serials[p];

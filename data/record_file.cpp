@@ -89,6 +89,14 @@ int readRecord(void* buffer, const std::string& path, int size, int index, int* 
     return index;
 }
 
+void readNumberedRecord(void* buffer, const std::string& path, int size, long number) {
+    if (number < 0 || number > INT32_MAX) {
+        if (size > 0) std::memset(buffer, 0, static_cast<size_t>(size));
+        return;
+    }
+    readRecord(buffer, path, size, static_cast<int>(number));
+}
+
 bool writeFileAt(const std::string& path, long offset, const void* bytes, size_t length, bool sync) {
     FILE* file = openFileForUpdate(path);
     if (!file) {

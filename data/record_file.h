@@ -34,6 +34,12 @@ constexpr int kWholeFileLimit = 65534;
 // used; the buffer must hold kWholeFileLimit bytes.
 int readRecord(void* buffer, const std::string& path, int size, int index, int* wholeSize = nullptr);
 
+// Reads the record of a number that a file gives (a parent's card in an
+// index line, an ancestor in a card): a negative number names no record,
+// never a random one or the whole file, so the buffer gets size zero bytes
+// as for a record the file does not hold.
+void readNumberedRecord(void* buffer, const std::string& path, int size, long number);
+
 // Reads length bytes at offset straight from an open file, neither through
 // nor moving its stream: for a file read and written only this way. False
 // when the file does not hold them whole (the buffer may be partly filled).

@@ -284,11 +284,12 @@ int retireHorses(const RetirementNotice& notice) {
 }
 
 void turnTheYear(const RetirementNotice& notice) {
-    // The ages, the people's years and the earnings tables change with the
-    // save file that says the year has turned, as one action: a game ended
-    // in the middle has turned them all or none, and never turns them twice.
-    // Each retirement after it is an action of its own; those a game ended
-    // in the middle did not reach wait for the next year.
+    // The ages, the people's years, the earnings tables, every retirement
+    // and successor and the save file that says the year has turned are one
+    // group of actions: a game ended anywhere in the middle finds the year
+    // not turned (the group undone at the next start, and the clock runs
+    // into the new year again), never half turned.
+    beginActionGroup();
     OrderedAction action;
     stageAgedFile(action, kFoals);
     stageAgedFile(action, kTrainingHorses);
@@ -299,9 +300,12 @@ void turnTheYear(const RetirementNotice& notice) {
         stageWholeFile(action, kSireEarningsFile, std::move(sires));
         stageWholeFile(action, kDamEarningsFile, std::move(dams));
     }
-    stageSaveFile(action);
     runOrderedAction(action);
     retireHorses(notice);
+    OrderedAction turned;
+    stageSaveFile(turned);
+    runOrderedAction(turned);
+    endActionGroup();
 }
 
 void newYear() {

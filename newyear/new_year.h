@@ -25,8 +25,9 @@ using RetirementNotice = std::function<void(const RetirementNews&)>;
 
 // Every step of the year's turn in order, without music or windows; notice
 // (when given) hears of each retirement after its files are written. The
-// steps before the retirements are written as one action with the save
-// file (the pending events' loop has cleared the year's event before it).
+// whole turn, retirements included, is one group of actions ended by the
+// save file (the pending events' loop has cleared the year's event before
+// it): a game ended in the middle has the group undone at the next start.
 void turnTheYear(const RetirementNotice& notice);
 
 // The steps one by one, for the turn and its tests.

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,11 +24,7 @@ namespace {
 WriteFailureHandler failureHandler = nullptr;
 int writesBeforeFault = -1;
 int faultError = 0;
-
-bool exists(const std::string& path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0;
-}
+int faultsLeft = -1;  // -1: every one from then on
 
 bool writes(const char* mode) { return std::strpbrk(mode, "wa+") != nullptr; }
 
@@ -52,6 +49,104 @@ Identity identityOf(const struct stat& st) {
     return {st.st_dev,          st.st_ino,         st.st_size,        st.st_mtim.tv_sec,
             st.st_mtim.tv_nsec, st.st_ctim.tv_sec, st.st_ctim.tv_nsec};
 }
+
+// ---- the names of the game's directories ----
+//
+// Each directory the game looks a name up in is read once: its names, as
+// spelled and folded to lower case. A name is then found (or found missing)
+// without reading the directory again. The game's own creates, renames and
+// removes keep the names true; a directory that changed otherwise (another
+// directory now under the same name, or its entries changed behind the
+// game's back, which its change time tells when the clock has moved on) is
+// read again.
+
+std::string folded(const std::string& name) {
+    std::string f = name;
+    for (char& c : f)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return f;
+}
+
+struct DirectoryNames {
+    Identity seen;                              // the directory when its names were last known true
+    std::set<std::string> spelled;              // every name as the directory spells it
+    std::map<std::string, std::string> byFold;  // lower-case name: the first spelling the directory gave
+};
+std::map<std::string, DirectoryNames> directoryNames;  // by the directory as the game names it
+uint64_t namesReadCount = 0;
+
+void readNames(const std::string& dir, DirectoryNames& names) {
+    names.spelled.clear();
+    names.byFold.clear();
+    ++namesReadCount;
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return;
+    while (dirent* e = ::readdir(d)) {
+        std::string n = e->d_name;
+        if (n == "." || n == "..") continue;
+        names.byFold.emplace(folded(n), n);
+        names.spelled.insert(std::move(n));
+    }
+    ::closedir(d);
+}
+
+// The spelling of base in dir: base itself when the directory holds it, else
+// the first name that differs from it only in case; nullptr when neither
+// (or the directory cannot be read).
+const std::string* spellingIn(const std::string& dir, const std::string& base) {
+    struct stat st;
+    if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return nullptr;
+    const Identity now = identityOf(st);
+    auto [at, added] = directoryNames.try_emplace(dir);
+    DirectoryNames& names = at->second;
+    if (added || !(names.seen == now)) {
+        names.seen = now;  // taken before the read: a change during it is seen next time
+        readNames(dir, names);
+    }
+    if (auto exact = names.spelled.find(base); exact != names.spelled.end()) return &*exact;
+    auto other = names.byFold.find(folded(base));
+    return other == names.byFold.end() ? nullptr : &other->second;
+}
+
+// The directory as it stands after one of the game's own changes to it.
+void renewSeen(const std::string& dir, DirectoryNames& names) {
+    struct stat st;
+    if (::stat(dir.c_str(), &st) == 0) names.seen = identityOf(st);
+    else directoryNames.erase(dir);
+}
+
+void nameAdded(const std::string& path) {
+    const std::string dir = directoryOf(path);
+    auto at = directoryNames.find(dir);
+    if (at == directoryNames.end()) return;
+    std::string base = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
+    at->second.byFold.emplace(folded(base), base);
+    at->second.spelled.insert(std::move(base));
+    renewSeen(dir, at->second);
+}
+
+void nameRemoved(const std::string& path) {
+    const std::string dir = directoryOf(path);
+    auto at = directoryNames.find(dir);
+    if (at == directoryNames.end()) return;
+    DirectoryNames& names = at->second;
+    const std::string base = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
+    names.spelled.erase(base);
+    const std::string fold = folded(base);
+    if (auto f = names.byFold.find(fold); f != names.byFold.end() && f->second == base) {
+        names.byFold.erase(f);
+        for (const std::string& n : names.spelled)
+            if (folded(n) == fold) {
+                names.byFold.emplace(fold, n);
+                break;
+            }
+    }
+    renewSeen(dir, names);
+}
+
+// The game's own writes, replacements and removes, by host path.
+std::map<std::string, uint64_t> writeCounts;
+void written(const std::string& path) { ++writeCounts[path]; }
 
 // The files this run replaced whole, as each stood once its new bytes were
 // synced and renamed into place. A replacement of such a file, still
@@ -87,7 +182,8 @@ void removeSpares() {
     for (const auto& [target, spare] : spares) {
         const std::string path = target + ".new";
         struct stat st;
-        if (::lstat(path.c_str(), &st) == 0 && identityOf(st) == spare.identity) ::unlink(path.c_str());
+        if (::lstat(path.c_str(), &st) == 0 && identityOf(st) == spare.identity && ::unlink(path.c_str()) == 0)
+            nameRemoved(path);
     }
     spares.clear();
 }
@@ -183,33 +279,26 @@ void reportWriteFailure(const std::string& name, int error) {
 }
 
 namespace testing {
-void failWholeFileWrites(int after, int error) {
+void failWholeFileWrites(int after, int error, int times) {
     writesBeforeFault = after;
     faultError = error;
+    faultsLeft = times;
 }
+uint64_t directoryReads() { return namesReadCount; }
 }  // namespace testing
 
 std::string hostPath(const std::string& name) {
     std::string path = name;
     for (char& c : path)
         if (c == '\\') c = '/';
-    if (path.empty() || exists(path)) return path;
+    if (path.empty()) return path;
     auto slash = path.rfind('/');
     std::string dir = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
     std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
     if (base.empty()) return path;
-    DIR* d = ::opendir(dir.c_str());
-    if (!d) return path;
-    std::string found;
-    while (dirent* e = ::readdir(d)) {
-        if (::strcasecmp(e->d_name, base.c_str()) == 0) {
-            found = e->d_name;
-            break;
-        }
-    }
-    ::closedir(d);
-    if (found.empty()) return path;
-    return slash == std::string::npos ? found : path.substr(0, slash + 1) + found;
+    const std::string* found = spellingIn(dir, base);
+    if (!found || *found == base) return path;
+    return slash == std::string::npos ? *found : path.substr(0, slash + 1) + *found;
 }
 
 FILE* openGameFile(const std::string& name, const char* mode) {
@@ -225,7 +314,8 @@ FILE* openGameFile(const std::string& name, const char* mode) {
     }
     std::string path = hostPath(name);
     struct stat st;
-    if (::lstat(path.c_str(), &st) != 0) {
+    const bool existed = ::lstat(path.c_str(), &st) == 0;
+    if (!existed) {
         directoryChanged(path);  // the open may create it
     } else if (S_ISREG(st.st_mode) && readOnly(st)) {
         errno = EACCES;
@@ -233,9 +323,18 @@ FILE* openGameFile(const std::string& name, const char* mode) {
     }
     // Bytes changed in place: not the bytes a replacement left there.
     replaced.erase(path);
+    written(path);
     bool truncate = false;
-    const int fd = openOwnFile(path, writingFlags(mode, truncate));
+    int flags = writingFlags(mode, truncate);
+    // A plain file of one name (or none yet) is emptied as it opens; one with
+    // other names is refused by the open before anything of it changes.
+    if (truncate && (!existed || (S_ISREG(st.st_mode) && st.st_nlink == 1))) {
+        flags |= O_TRUNC;
+        truncate = false;
+    }
+    const int fd = openOwnFile(path, flags);
     if (fd < 0) return nullptr;
+    if (!existed) nameAdded(path);
     if (truncate && ::ftruncate(fd, 0) != 0) {
         const int error = errno;
         ::close(fd);
@@ -247,9 +346,19 @@ FILE* openGameFile(const std::string& name, const char* mode) {
     return file;
 }
 
-bool replaceGameFile(const std::string& name, const void* bytes, size_t length) {
-    if (writesBeforeFault == 0) return fail(name, faultError);
+namespace testing {
+int injectedWriteFault() {
+    if (writesBeforeFault == 0) {
+        if (faultsLeft > 0 && --faultsLeft == 0) writesBeforeFault = -1;
+        return faultError;
+    }
     if (writesBeforeFault > 0) --writesBeforeFault;
+    return 0;
+}
+}  // namespace testing
+
+bool replaceGameFile(const std::string& name, const void* bytes, size_t length) {
+    if (const int error = testing::injectedWriteFault(); error != 0) return fail(name, error);
     std::string target = hostPath(name);
     struct stat st;
     // The name itself: a link there is replaced by the file, never followed.
@@ -265,6 +374,7 @@ bool replaceGameFile(const std::string& name, const void* bytes, size_t length) 
     // name holds it: a file of a game directory made of links to another
     // copy's files is never written over.
     const bool swap = present && S_ISREG(st.st_mode) && st.st_nlink == 1;
+    written(target);
     replaced.erase(target);
     std::string temp = target + ".new";
 
@@ -299,10 +409,12 @@ bool replaceGameFile(const std::string& name, const void* bytes, size_t length) 
         // taken away and a new file made under it.
         reuse = false;
         struct stat old;
-        if (::lstat(temp.c_str(), &old) == 0 && !S_ISDIR(old.st_mode)) ::unlink(temp.c_str());
+        if (::lstat(temp.c_str(), &old) == 0 && !S_ISDIR(old.st_mode) && ::unlink(temp.c_str()) == 0)
+            nameRemoved(temp);
         fd = openOwnFile(temp, O_WRONLY | O_CREAT | O_EXCL);
     }
     if (fd < 0) return fail(name, errno);
+    if (!reuse) nameAdded(temp);
     int error = 0;
     auto step = [&](bool ok) {
         if (!ok && error == 0) error = errno ? errno : EIO;
@@ -325,9 +437,11 @@ bool replaceGameFile(const std::string& name, const void* bytes, size_t length) 
     }
     if (error == 0 && !swapped) step(std::rename(temp.c_str(), target.c_str()) == 0);
     if (error != 0) {
-        std::remove(temp.c_str());
+        if (std::remove(temp.c_str()) == 0) nameRemoved(temp);
         return fail(name, error);
     }
+    if (!swapped) nameRemoved(temp);
+    nameAdded(target);
     if (::lstat(target.c_str(), &st) == 0) replaced[target] = identityOf(st);
     struct stat ss, ds;
     if (swapped && ::lstat(temp.c_str(), &ss) == 0 && ::stat(directoryOf(target).c_str(), &ds) == 0) {
@@ -375,7 +489,15 @@ bool removeGameFile(const std::string& name) {
     const std::string path = hostPath(name);
     replaced.erase(path);
     directoryChanged(path);
-    return std::remove(path.c_str()) == 0;
+    written(path);
+    if (std::remove(path.c_str()) != 0) return false;
+    nameRemoved(path);
+    return true;
+}
+
+uint64_t gameFileWrites(const std::string& name) {
+    auto at = writeCounts.find(hostPath(name));
+    return at == writeCounts.end() ? 0 : at->second;
 }
 
 long gameFileSize(const std::string& name) {

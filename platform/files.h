@@ -1,6 +1,7 @@
 // File services: every data file of the game is opened through here, in the
 // game's directory, with names matched without regard to case as on DOS.
 #pragma once
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -8,8 +9,9 @@ namespace plat {
 
 // Turns a name the game builds into a host path: backslashes become
 // directory separators, and the last component is matched without regard to
-// case against the files of its directory. With forCreate, a file whose name
-// differs only in case is the one used, so no second file appears.
+// case against the files of its directory (a file whose name differs only in
+// case is the one used, so no second file appears). Each directory's names
+// are read once a run and kept true by the game's own changes through here.
 std::string hostPath(const std::string& name);
 
 // fopen through hostPath; modes as for fopen ("rb", "wb", "r+b", "w", ...).
@@ -39,8 +41,14 @@ void reportWriteFailure(const std::string& name, int error);
 
 namespace testing {
 // A full disk for tests: after `after` more successful whole-file
-// replacements, every one fails with `error` (after -1: none fails).
-void failWholeFileWrites(int after, int error);
+// replacements (or action journals), every one fails with `error` (after -1: none fails); with
+// times, only that many fail (a passing fault), and the rest succeed.
+void failWholeFileWrites(int after, int error, int times = -1);
+// One write counted against that fault by a writer of its own (the action
+// journal, written in place): the error it fails with, or 0.
+int injectedWriteFault();
+// How many times the names of a directory were read so far.
+uint64_t directoryReads();
 }  // namespace testing
 
 // A file of the game's directory (the current one) that leads elsewhere: a
@@ -58,6 +66,10 @@ struct LinkedGameFile {
 LinkedGameFile findLinkedGameFile();
 
 bool removeGameFile(const std::string& name);
+// How many times this run opened the file for writing, replaced or removed
+// it: a reader that keeps what a file holds for the run knows by a new
+// count that the game changed it.
+uint64_t gameFileWrites(const std::string& name);
 long gameFileSize(const std::string& name);  // -1 when it does not exist
 
 }  // namespace plat

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "core/game_state.h"
+#include "data/ordered_action.h"
 #include "core/menu.h"
 #include "core/random.h"
 #include "data/pedigree.h"
@@ -478,7 +479,7 @@ void placePlayersHorses(ProgrammeDay& day, char* card, char* digestBlock, const 
 
 }  // namespace
 
-int makeCourseProgramme(ProgrammeDay& day, int course) {
+int stageCourseProgramme(ProgrammeDay& day, int course, OrderedAction& action) {
     const GameState& g = game();
     HorsePool& pool = horsePool();
 
@@ -543,27 +544,44 @@ int makeCourseProgramme(ProgrammeDay& day, int course) {
 
     // A racecourse that raced on neither day keeps its empty card file.
     const std::string cardFile = courseFileName(course, "dnm");
-    if (k > 0 || plat::gameFileSize(cardFile) != 0) plat::replaceGameFile(cardFile, cards.data(), cards.size());
+    if (k > 0 || plat::gameFileSize(cardFile) != 0) stageWholeFile(action, cardFile, std::move(cards));
     if (k > 0) {
-        const char* last = cards.data() + static_cast<size_t>(k - 1) * kRaceCardSize;
-        writeDigestDay(course, static_cast<int>(fieldNumber(last, race_card::meetingNo)),
-                       static_cast<int>(fieldNumber(last, race_card::meetingDay)), digestRun.data());
+        const char* last = action.writes.back().bytes.data() + static_cast<size_t>(k - 1) * kRaceCardSize;
+        const long at = digestDayOffset(static_cast<int>(fieldNumber(last, race_card::meetingNo)),
+                                        static_cast<int>(fieldNumber(last, race_card::meetingDay)));
+        if (at >= 0) stageInPlace(action, courseFileName(course, "gnr"), at, std::move(digestRun));
     }
     return k;
 }
 
-void createRaceProgramme() {
+int makeCourseProgramme(ProgrammeDay& day, int course) {
+    OrderedAction action;
+    const int k = stageCourseProgramme(day, course, action);
+    runRemadeAction(action);
+    return k;
+}
+
+bool createRaceProgramme() {
     const std::string music = music::currentMusicName();
     music::switchMusic(kWaitMusic, game().musicFlag == '1');
     const char* lines[] = {"     出馬表作成中     "_sj, "しばらくお待ち下さい。"_sj};
     openWaitWindow(2, lines);
+    // Every racecourse's cards and digests are one action: a game ended in
+    // the middle finishes them at the next start, and a day whose cards
+    // could not be written is made again whole.
     ProgrammeDay day = prepareProgrammeDay();
-    for (int course = 0; course < kRacecourses; ++course) makeCourseProgramme(day, course);
+    OrderedAction action;
+    for (int course = 0; course < kRacecourses; ++course) stageCourseProgramme(day, course, action);
+    const bool made = runRemadeAction(action);
     closeWaitWindow(2, lines);
     music::switchMusic(music, game().musicFlag == '1');
+    return made;
 }
 
 void raceProgrammeWork() {
-    createRaceProgramme();
+    // Not made: the day still owes its programme, kept with the save and
+    // tried again at the next half hour (or the next start).
+    if (createRaceProgramme()) game().heldEvents &= static_cast<uint8_t>(~(1u << kEventRaceProgramme));
+    else holdEvent(kEventRaceProgramme);
     emptyTickets();
 }

@@ -63,9 +63,14 @@ ProgrammeDay prepareProgrammeDay();
 // The cards of one racecourse (0..9) for today: writes "%s.dnm" anew and,
 // with races, the day's run of "%s.gnr". Returns the number of races.
 int makeCourseProgramme(ProgrammeDay& day, int course);
+// The same staged into action (the card file whole, the digest run in
+// place), for the day's one action.
+struct OrderedAction;
+int stageCourseProgramme(ProgrammeDay& day, int course, OrderedAction& action);
 
 // The work of pending-event bit 0: the whole day's programme, behind the wait
-// window and the waiting music.
-void createRaceProgramme();
+// window and the waiting music, written as one action. False when it could
+// not be written (reported; nothing of it counts as made).
+bool createRaceProgramme();
 // createRaceProgramme and then the tickets emptied, as the day begins.
 void raceProgrammeWork();

@@ -295,23 +295,70 @@ void prepareRaceViewFromCard(int course, const char* card) {
 
 // ---- composing ----
 
-void putMasked(const Planes& to, int column, int row, const Sprite& s) {
-    if (!s.mask) return;
-    for (int r = 0; r < s.rows; ++r) {
-        int y = row + r;
-        if (y < 0 || y >= kViewRows) continue;
-        for (int b = 0; b < s.bytes; ++b) {
-            int c = column + b;
-            if (c < 0 || c >= kViewColumns) continue;
-            uint8_t mask = s.mask[r * s.bytes + b];
-            for (int p = 0; p < 4; ++p) {
-                uint8_t& byte = to.plane[p][y * kViewColumns + c];
-                byte = static_cast<uint8_t>((byte & mask) | s.plane[p][r * s.bytes + b]);
-            }
-        }
+namespace {
+
+inline uint64_t load64(const uint8_t* p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+inline void store64(uint8_t* p, uint64_t v) { std::memcpy(p, &v, 8); }
+inline uint32_t load32(const uint8_t* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+inline void store32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
+
+// One row of a sprite over the frame: each byte kept where the mask's bits
+// are set, the picture's bits put in; eight and four bytes at a time.
+inline void maskRow(uint8_t* to, const uint8_t* mask, const uint8_t* picture, int n) {
+    int b = 0;
+    for (; b + 8 <= n; b += 8) store64(to + b, (load64(to + b) & load64(mask + b)) | load64(picture + b));
+    if (b + 4 <= n) {
+        store32(to + b, (load32(to + b) & load32(mask + b)) | load32(picture + b));
+        b += 4;
     }
+    for (; b < n; ++b) to[b] = static_cast<uint8_t>((to[b] & mask[b]) | picture[b]);
 }
 
+}  // namespace
+
+void putMasked(const Planes& to, int column, int row, const Sprite& s) {
+    if (!s.mask) return;
+    // The sprite's columns and rows that lie on the frame.
+    const int first = column < 0 ? -column : 0;
+    const int last = column + s.bytes > kViewColumns ? kViewColumns - column : s.bytes;
+    const int top = row < 0 ? -row : 0;
+    const int bottom = row + s.rows > kViewRows ? kViewRows - row : s.rows;
+    if (first >= last || top >= bottom) return;
+    const int n = last - first;
+    const auto planes = [&](auto row8) {
+        const long frameAt = (row + top) * kViewColumns + column + first, spriteAt = top * s.bytes + first;
+        uint8_t* f0 = to.plane[0] + frameAt;
+        uint8_t* f1 = to.plane[1] + frameAt;
+        uint8_t* f2 = to.plane[2] + frameAt;
+        uint8_t* f3 = to.plane[3] + frameAt;
+        const uint8_t *q0 = s.plane[0] + spriteAt, *q1 = s.plane[1] + spriteAt, *q2 = s.plane[2] + spriteAt,
+                      *q3 = s.plane[3] + spriteAt;
+        const uint8_t* mask = s.mask + spriteAt;
+        for (long r = 0, at = 0, from = 0; r < bottom - top; ++r, at += kViewColumns, from += s.bytes) {
+            row8(f0 + at, mask + from, q0 + from);
+            row8(f1 + at, mask + from, q1 + from);
+            row8(f2 + at, mask + from, q2 + from);
+            row8(f3 + at, mask + from, q3 + from);
+        }
+    };
+    // The sheets' widths, whole: the horses 6 bytes, the markers 4, the
+    // items 8, the goal 2.
+    switch (n) {
+        case 8: planes([](uint8_t* f, const uint8_t* m, const uint8_t* q) { maskRow(f, m, q, 8); }); break;
+        case 6: planes([](uint8_t* f, const uint8_t* m, const uint8_t* q) { maskRow(f, m, q, 6); }); break;
+        case 4: planes([](uint8_t* f, const uint8_t* m, const uint8_t* q) { maskRow(f, m, q, 4); }); break;
+        case 2: planes([](uint8_t* f, const uint8_t* m, const uint8_t* q) { maskRow(f, m, q, 2); }); break;
+        default: planes([n](uint8_t* f, const uint8_t* m, const uint8_t* q) { maskRow(f, m, q, n); });
+    }
+}
 void putOpaque(const Planes& to, int column, int row, const uint8_t* const plane[4], int bytes, int rows) {
     int first = column < 0 ? -column : 0;
     int last = column + bytes > kViewColumns ? kViewColumns - column : bytes;
@@ -328,9 +375,24 @@ void putOpaque(const Planes& to, int column, int row, const uint8_t* const plane
 void fillRows(const Planes& to, int firstRow, int lastRow, const uint8_t* const body[4]) {
     if (firstRow < 0) firstRow = 0;
     if (lastRow >= kViewRows) lastRow = kViewRows - 1;
-    for (int p = 0; p < 4; ++p)
-        for (int y = firstRow; y <= lastRow; ++y)
-            std::memset(to.plane[p] + y * kViewColumns, body[p][y - kTrackTop], kViewColumns);
+    if (firstRow > lastRow) return;
+    // The rows filled once, kept while the body's bytes stay the same: each
+    // frame then copies them in one block per plane.
+    static uint8_t filled[4][kViewRows * kViewColumns];
+    static uint8_t filledFrom[4][kViewRows];
+    static int filledFirst = -1, filledLast = -1;
+    const size_t count = static_cast<size_t>(lastRow - firstRow + 1);
+    bool same = filledFirst == firstRow && filledLast == lastRow;
+    for (int p = 0; same && p < 4; ++p) same = std::memcmp(filledFrom[p], body[p] + (firstRow - kTrackTop), count) == 0;
+    if (!same) {
+        for (int p = 0; p < 4; ++p) {
+            std::memcpy(filledFrom[p], body[p] + (firstRow - kTrackTop), count);
+            for (int y = firstRow; y <= lastRow; ++y)
+                std::memset(filled[p] + (y - firstRow) * kViewColumns, body[p][y - kTrackTop], kViewColumns);
+        }
+        filledFirst = firstRow, filledLast = lastRow;
+    }
+    for (int p = 0; p < 4; ++p) std::memcpy(to.plane[p] + firstRow * kViewColumns, filled[p], count * kViewColumns);
 }
 
 void drawViewBackground(const Planes& to, int s, int g) {

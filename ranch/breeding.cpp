@@ -161,7 +161,7 @@ void resolveCoverings() {
         // An action that could not start (no journal stays to finish it)
         // wrote nothing: the mare stays in foal, and her foal is drawn again
         // at the next visit.
-        if (unsaved && plat::gameFileSize(kActionJournal) < 0) setText(r, cr::status, inFoal());
+        if (unsaved && !actionHeld()) setText(r, cr::status, inFoal());
     }
     if (unsaved) {
         const std::string pending = pendingRecords(records);

@@ -3,15 +3,19 @@
 // journal, then the sixteen runners', jockeys' and trainers' records updated
 // in place. Beside it, the time to read the same bytes only, and counters of
 // the bytes read and written per result next to the sizes of the records it
-// touches (the registers are never rewritten whole).
+// touches (the registers are never rewritten whole). And one result in game
+// year 20 beside the same in year 1: the horse index grows with the years.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <string>
 
+#include "bench/scratch_dir.h"
 #include "core/game_state.h"
 #include "core/random.h"
 #include "data/horse_register.h"
@@ -156,5 +160,63 @@ void BM_RegistersOnly(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RegistersOnly)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// A horse index as it stands after some years: the New Year's successors
+// appended, about a hundred a year as a played game makes them (the old
+// entries stay, pointing at slots that now hold others).
+constexpr int kSuccessorsPerYear = 100;
+
+void growIndexToYear(int year) {
+    const std::string index = readWholeFile(kHorseIndexFile);
+    const std::string table = readWholeFile(kHorseTableFile);
+    std::string moreIndex, moreTable;
+    for (int k = 0; k < (year - 1) * kSuccessorsPerYear; ++k) {
+        char entry[28];
+        std::memset(entry, ' ', sizeof entry);
+        setNumber(entry, horse_index::serial, 5000000 + k);
+        std::snprintf(entry + 4, 19, "SUCCESSOR%-9d", k);
+        entry[22] = entry[23] = ' ';
+        setNumber(entry, horse_index::offset, static_cast<long>(k % 457) * kHorseRecordSize);
+        moreIndex.append(entry, 28);
+        moreTable.append(entry, 22);
+    }
+    for (const auto& [name, bytes] : {std::pair{kHorseIndexFile, index + moreIndex}, {kHorseTableFile, table + moreTable}})
+        if (FILE* f = plat::openGameFile(name, "wb")) {
+            std::fwrite(bytes.data(), 1, bytes.size(), f);
+            std::fclose(f);
+        }
+}
+
+// One race's result (no horse of the player's) in game year 1 and in game
+// year 20, each in a game directory of its own: the year-1 figure is the
+// floor the later year is held against.
+void BM_ResultInYear(benchmark::State& state) {
+    const int year = static_cast<int>(state.range(0));
+    static std::map<int, std::unique_ptr<bench::ScratchDir>> dirs;
+    auto& dir = dirs[year];
+    if (!dir) {
+        dir = std::make_unique<bench::ScratchDir>("turfresult-year", TURF_DATASET_DIR);
+        fs::current_path(dir->path());
+        growIndexToYear(year);
+    }
+    fs::current_path(dir->path());
+    game() = GameState{};
+    game().year = 95, game().month = 1, game().day = 6;
+    for (int c = 0; c < kCourseCount; ++c) game().weather[c] = game().turfGoing[c] = game().dirtGoing[c] = 0;
+    seedRandom(1);
+    const RaceOutcome o = benchOutcome(false);
+    for (auto _ : state) {
+        processResult(o);
+        updateRunnerRecords(o);
+        updateJockeyRecords(o);
+        updateTrainerRecords(o);
+    }
+    state.counters["indexEntries"] = static_cast<double>(plat::gameFileSize(kHorseIndexFile) / 28);
+}
+BENCHMARK(BM_ResultInYear)->ArgName("year")->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "core/game_state.h"
@@ -13,6 +14,7 @@
 #include "platform/console.h"
 #include "platform/session.h"
 #include "platform/sj_literal.h"
+#include "platform/trace.h"
 #include "tests/data/game_dir.h"
 
 namespace {
@@ -102,6 +104,59 @@ TEST_F(HiddenWords, NorecAndMonth) {
     EXPECT_EQ(game().resultsUpdate, 'N');
     EXPECT_EQ(game().month, 2);
     EXPECT_EQ(game().day, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The clock and the post-time box of the date bar: a text the box already
+// shows is not drawn again; once anything has drawn over the box, it is.
+class DateBarBoxes : public GameDirTest {
+protected:
+    void SetUp() override {
+        GameDirTest::SetUp();
+        plat::startSession();
+        initDisplay();
+        game() = GameState{};
+        game().year = 95, game().month = 1, game().day = 4, game().hour = 10, game().minute = 0;
+        drawDateBar();
+    }
+    // The text events of what runs, one a line.
+    template <class F>
+    std::string texts(F draw) {
+        const std::string path = "trace.txt";
+        std::remove(path.c_str());
+        EXPECT_TRUE(plat::openTrace(path));
+        draw();
+        plat::closeTrace();
+        std::string lines;
+        if (FILE* f = std::fopen(path.c_str(), "rb")) {
+            char chunk[512];
+            size_t n;
+            while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) lines.append(chunk, n);
+            std::fclose(f);
+        }
+        return lines;
+    }
+};
+
+TEST_F(DateBarBoxes, ATextIsDrawnWhenItChangesOrWasCovered) {
+    EXPECT_EQ(texts([] { drawDateText(); }), "");
+    game().minute = 1;
+    EXPECT_NE(texts([] { drawDateText(); }).find("10:01"), std::string::npos);
+    EXPECT_EQ(texts([] { drawDateText(); }), "");
+    // A window drawn over the clock's box: the clock is drawn again.
+    fillBox(440, 0, 639, 60, kWhite);
+    EXPECT_NE(texts([] { drawDateText(); }).find("10:01"), std::string::npos);
+
+    drawPostTimeBox("post 1");
+    EXPECT_EQ(texts([] { drawPostTimeBox("post 1"); }), "");
+    EXPECT_NE(texts([] { drawPostTimeBox("post 2"); }).find("post 2"), std::string::npos);
+    fillBox(kPostTimeLeft + 20, 10, kPostTimeLeft + 30, 12, kBlack);  // a corner of a window
+    EXPECT_NE(texts([] { drawPostTimeBox("post 2"); }).find("post 2"), std::string::npos);
+    clearPostTimeBox();
+    EXPECT_NE(texts([] { drawPostTimeBox("post 2"); }).find("post 2"), std::string::npos);
 }
 
 }  // namespace

@@ -94,3 +94,23 @@ TEST(PedigreeNames, AncestorNamesShowFourteenBytes) {
     std::string odd = "A" + plat::utf8ToSjis("アイウエオカキク") + "B";  // a character would straddle byte 14
     EXPECT_EQ(shownAncestorName(odd.data()).size(), 13u);
 }
+
+// An index line whose parent numbers read as -1 or -2 (as a damaged offer
+// file can hold them) gets no parent card: not a random card, and not the
+// whole register copied over the chart.
+TEST_F(Pedigree, NegativeParentNumbersReadAsMissingCards) {
+    std::string sires;
+    for (int i = 0; i < 8; ++i) sires += card("SIRE", 0, 0);
+    writeFile("SIRE.DTA", sires);
+    writeFile("MARE.DTA", card("DAM0", 0, 0));
+    for (const char* number : {"   -1", "   -2"}) {
+        SCOPED_TRACE(number);
+        std::string line = indexLine("H", 0, 0);
+        std::memcpy(line.data() + index_line::sire.offset, number, index_line::sire.width);
+        PedigreeChart chart;
+        readPedigree(line.data(), chart);
+        EXPECT_EQ(std::string(chart.sire, kStudRecordSize), std::string(kStudRecordSize, '\0'));
+        EXPECT_EQ(name18(PedigreeNames[0]), std::string(kPedigreeNameBytes, '\0'));
+        EXPECT_EQ(name18(PedigreeNames[1]).substr(0, 4), "DAM0");
+    }
+}

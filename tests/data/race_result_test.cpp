@@ -278,7 +278,7 @@ TEST_F(RaceResultTest, ThePlayersBookedHorseUsesUpItsBookingAndCountsTheRace) {
     EXPECT_EQ(dates.substr(57 + 2 * 57, 57), std::string(7, ' ') + "     1" + std::string(42, ' ') + "\r\n");
     // The player's jockey rode: his training dates are used up.
     EXPECT_FALSE(exists(kJockeyDiaryFile));
-    EXPECT_FALSE(exists(kActionJournal));
+    EXPECT_FALSE(actionHeld());
 }
 
 TEST_F(RaceResultTest, FilesOfThePlayerUntouchedWhenNoBookedHorseRan) {

@@ -27,6 +27,24 @@ TEST_F(RecordFile, ReadsRecordsAndZeroesWhatTheFileDoesNotHold) {
     EXPECT_EQ(lastFileSize, 10);
 }
 
+// A record number taken from a file never asks for a random record or the
+// whole file: -1 and -2 read as records the file does not hold.
+TEST_F(RecordFile, NumberedRecordsFromAFileNameNoMode) {
+    writeFile("N.DTA", "AAAABBBBCCCCDDDD");
+    char buffer[4];
+    struct Case {
+        long number;
+        const char* expect;  // nullptr: zeros
+    } cases[] = {{1, "BBBB"}, {-1, nullptr}, {-2, nullptr}, {-3, nullptr}, {4, nullptr}, {1L << 40, nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        std::memset(buffer, 'x', sizeof buffer);
+        readNumberedRecord(buffer, "N.DTA", 4, c.number);
+        if (c.expect) EXPECT_EQ(std::string(buffer, 4), c.expect);
+        else EXPECT_EQ(std::string(buffer, 4), std::string(4, '\0'));
+    }
+}
+
 TEST_F(RecordFile, RandomRecordOfAShortFileIsRecordZeroAndZeroed) {
     writeFile("S.DTA", "abc");
     char buffer[8];

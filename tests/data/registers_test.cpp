@@ -93,6 +93,30 @@ TEST(HorseRegister, PedigreeSlotFiveSharesItsTailWithTheLastRaceDate) {
 
 using HorseFiles = GameDirTest;
 
+// The index held for the run follows the game's own changes of the file,
+// whether they make it longer or only change an entry in place, and is not
+// read again while the file stays as it is.
+TEST_F(HorseFiles, TheIndexHeldForTheRunFollowsTheGamesOwnWrites) {
+    writeFile("KYOSOBA.NAM", entry(horse_index::layout, 10, "TEN", 0) + entry(horse_index::layout, 20, "TWENTY", 1334));
+    const uint64_t reads = horseIndexReads();
+    EXPECT_EQ(findHorseBySerial(20), (std::vector<int32_t>{1334}));
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(horseIndexMap().offsetOfName("TEN               "), 0);
+    EXPECT_EQ(horseIndexReads() - reads, 1u);
+    const auto write = [](long at, const std::string& bytes) {
+        FILE* f = openFileForUpdate("KYOSOBA.NAM");
+        ASSERT_NE(f, nullptr);
+        EXPECT_TRUE(writeBytesAt(f, at, bytes.data(), bytes.size()));
+        std::fclose(f);
+    };
+    write(56, entry(horse_index::layout, 30, "THIRTY", 2668));  // a new horse's entry
+    EXPECT_EQ(findHorseBySerial(30), (std::vector<int32_t>{2668}));
+    write(0, entry(horse_index::layout, 40, "TEN", 0));  // the same size, another serial
+    EXPECT_TRUE(findHorseBySerial(10).empty());
+    EXPECT_EQ(findHorseBySerial(40), (std::vector<int32_t>{0}));
+    EXPECT_EQ(horseIndexMap().offsetOfName("THIRTY            "), 2668);
+    EXPECT_EQ(horseIndexMap().offsetOfName("NOBODY            "), -1);
+}
+
 TEST_F(HorseFiles, FindByNameSerialAndTable) {
     std::string dta;
     for (int i = 0; i < 60; ++i) dta += horse(1000 + i, "HORSE" + std::to_string(i));  // two chunks

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/game_state.h"
+#include "data/ordered_action.h"
 #include "data/horse_register.h"
 #include "data/offer_families.h"
 #include "data/player_file_edits.h"
@@ -134,7 +135,7 @@ TEST(MarketE2E, ARacehorseRenamedAndAMareBoughtAgreeWithTheFiles) {
     const double paid = (fieldNumber(offer.data(), foal_line::price) + marePrice) * 10000.0;
     EXPECT_EQ(end.nextHorseSerial, start.nextHorseSerial + 1);
     EXPECT_EQ(end.money, start.money - paid);
-    EXPECT_FALSE(std::filesystem::exists(dir.file("ACTION.JNL")));
+    EXPECT_FALSE(heldAction(text(dir, "ACTION.JNL")));
     std::vector<unsigned char> save = dir.read(kSaveFileName);
     GameState ledger;
     decodeBlockC(ledger, save.data() + kBlockASize + kBlockBSize);

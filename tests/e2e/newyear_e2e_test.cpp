@@ -93,49 +93,49 @@ TEST(NewYearE2E, TheLastMinuteOf95RunsIntoTheNewYear) {
     EXPECT_EQ(check.status, 0) << check.out << check.err;
 }
 
-TEST(NewYearE2E, AGameKilledOnceThePeoplesYearIsClosedNeverClosesItTwice) {
+TEST(NewYearE2E, AGameEndedInTheMiddleOfTheYearFindsItNotTurnedAndTurnsItWhole) {
+    // Killed as soon as the jockeys' register shows the year closed, or
+    // quit while the secretary announces the first retirement: the next
+    // start finds the files and the save as they were on 31 December, and
+    // the clock runs into the year again, turning it once and whole, its
+    // retirements and January's bill included.
     const std::string script = "until 年次処理実行中\nidle 150000\nquit\n";
-    GameDir whole, killed;
+    GameDir whole;
     lastMinuteOf95(whole);
-    lastMinuteOf95(killed);
     ASSERT_EQ(whole.run(script, {}, {}, 240).status, 0);
+    for (bool kill : {true, false}) {
+        SCOPED_TRACE(kill ? "killed" : "quit");
+        GameDir ended;
+        lastMinuteOf95(ended);
+        const auto before = ended.read(kJockeyRegisterFile);
+        if (kill) {
+            auto closed = [&] {
+                const std::string jockeys = bytesOf(ended.read(kJockeyRegisterFile));
+                return jockeys.size() >= kJockeyRecordSize &&
+                       jockeys.substr(jockey_record::changeYear.offset, 6) == "96 1 1";
+            };
+            auto r = ended.runKilledWhen(script, closed);
+            ASSERT_EQ(r.status, -1) << "not killed: " << r.trace.substr(0, 2000);
+        } else {
+            auto r = ended.run("until 年次処理実行中\nuntil が引退して\nquit\n", {}, {}, 240);
+            ASSERT_EQ(r.status, 0) << r.trace.substr(0, 2000);
+        }
+        auto look = ended.run("quit\n");
+        ASSERT_EQ(look.status, 0) << look.trace.substr(0, 2000);
+        EXPECT_EQ(e2e::savedGame(ended).year, 95);
+        EXPECT_TRUE(ended.read(kJockeyRegisterFile) == before) << "the year half turned";
 
-    // Killed as soon as the jockeys' register shows the year closed; the
-    // next start plays on from what the files and the save say.
-    auto closed = [&] {
-        const std::string jockeys = bytesOf(killed.read(kJockeyRegisterFile));
-        return jockeys.size() >= kJockeyRecordSize && jockeys.substr(jockey_record::changeYear.offset, 6) == "96 1 1";
-    };
-    auto r = killed.runKilledWhen(script, closed);
-    ASSERT_EQ(r.status, -1) << "not killed: " << r.trace.substr(0, 2000);
-    auto again = killed.run("idle 20\nquit\n");
-    ASSERT_EQ(again.status, 0) << again.trace.substr(0, 2000);
-    EXPECT_EQ(again.trace.find("年次処理実行中"), std::string::npos) << "the year was turned again";
-    EXPECT_EQ(e2e::savedGame(killed).year, 96);
-    for (const char* file : {kJockeyRegisterFile, kTrainerRegisterFile, kSireEarningsFile, kDamEarningsFile})
-        EXPECT_TRUE(killed.read(file) == whole.read(file)) << file << " is not the year turned once";
-    auto check = e2e::runProgram(std::string(TURF_BIN_DIR) + "/turfcheck", {killed.path().string()}, killed.path(), {});
-    EXPECT_EQ(check.status, 0) << check.out << check.err;
-}
-
-TEST(NewYearE2E, AGameQuitDuringTheRetirementsStillOwesTheMonthsBill) {
-    // Quit while the secretary announces the first retirement: the year has
-    // turned and the save names 1 January, but January's bill (the next of
-    // the day's works) has not been made. The next start makes it, once, and
-    // does not turn the year again.
-    GameDir dir;
-    lastMinuteOf95(dir);
-    auto quit = dir.run("until 年次処理実行中\nuntil が引退して\nquit\n", {}, {}, 240);
-    ASSERT_EQ(quit.status, 0) << quit.trace.substr(0, 2000);
-    ASSERT_EQ(quit.trace.find("月次処理実行中"), std::string::npos);
-    EXPECT_EQ(e2e::savedGame(dir).year, 96);
-
-    auto again = dir.run("idle 200\nquit\n");
-    ASSERT_EQ(again.status, 0) << again.trace.substr(0, 2000);
-    EXPECT_EQ(countOf(again.trace, "月次処理実行中"), 2u) << "the bill's wait window, drawn with its shadow";
-    EXPECT_EQ(again.trace.find("年次処理実行中"), std::string::npos);
-    auto third = dir.run("idle 200\nquit\n");
-    EXPECT_EQ(third.trace.find("月次処理実行中"), std::string::npos) << "the bill made twice";
+        auto again = ended.run(script, {}, {}, 240);
+        ASSERT_EQ(again.status, 0) << again.trace.substr(0, 2000);
+        EXPECT_EQ(countOf(again.trace, "が引退して"), 22u);
+        EXPECT_EQ(countOf(again.trace, "月次処理実行中"), 2u) << "the bill's wait window, drawn with its shadow";
+        EXPECT_EQ(e2e::savedGame(ended).year, 96);
+        for (const char* file : {kJockeyRegisterFile, kTrainerRegisterFile, kSireEarningsFile, kDamEarningsFile})
+            EXPECT_TRUE(ended.read(file) == whole.read(file)) << file << " is not the year turned once";
+        auto check =
+            e2e::runProgram(std::string(TURF_BIN_DIR) + "/turfcheck", {ended.path().string()}, ended.path(), {});
+        EXPECT_EQ(check.status, 0) << check.out << check.err;
+    }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/game_state.h"
+#include "data/ordered_action.h"
 #include "data/player_files.h"
 #include "data/race_files.h"
 #include "data/record_layout.h"
@@ -353,6 +354,61 @@ TEST(SavePointsE2E, RacesOfAPostTimeLeftUnsettledByAnEndedGameAreSettledAtTheSta
     EXPECT_EQ(r.trace.find("レース結果更新中"), std::string::npos);
     for (const auto& [course, bytes] : files) EXPECT_EQ(dir.read(courseFileName(course, "ssk")), bytes) << course;
     EXPECT_EQ(dir.read("KYOSOBA.DTA"), register_);
+}
+
+}  // namespace
+
+namespace {
+
+// A purchase whose files cannot be written (the ranch's mare file left
+// read-only): the game says which file, says it stops, and ends with status
+// 1, the save as it was and the purchase's journal kept. While the file
+// still cannot be written, a start refuses to play on; once it can, the
+// start finishes the purchase, and the evening goes on from there.
+std::string journal(const GameDir& dir) {
+    const auto bytes = dir.read("ACTION.JNL");
+    return std::string(bytes.begin(), bytes.end());
+}
+
+TEST(SavePointsE2E, APurchaseThatCannotBeFinishedStopsTheGameUntilItCanBe) {
+    GameDir dir;
+    e2e::changeSavedGame(dir, [](GameState& g) {
+        g.month = 5, g.hour = 12;
+        g.waitCount = 99;  // a script takes well under a game minute
+    });
+    const GameState start = e2e::savedGame(dir);
+    const auto saveBefore = dir.read(kSaveFileName);
+    const fs::path mares = dir.file(kMares.name);
+    std::ofstream{mares};
+    fs::permissions(mares, fs::perms::owner_read);
+    const std::string park = "idle 5\nmove 636 396\nidle 5\n";
+    const std::string toMarket = "idle 5\nkey Enter\nuntil 市  街\nclick 105 102\nidle 25\n" + park;
+    const std::string buyFirstMare =
+        "click 80 170\n" + park + "click 190 138\n" + park + "key Down 5\nkey Enter\nidle 5\nkey Enter\n";
+    auto r = dir.run(toMarket + buyFirstMare + "idle 20\nkey Enter\nidle 20\nkey Enter\nidle 20\nkey Enter\nquit\n");
+    EXPECT_EQ(r.status, 1) << r.trace.substr(0, 3000);
+    EXPECT_NE(r.trace.find("USERMARE.DTA Permission denied"), std::string::npos) << r.trace.substr(0, 3000);
+    EXPECT_NE(r.trace.find("書き込みが終わらない処理が残り"), std::string::npos);
+    EXPECT_TRUE(heldAction(journal(dir)));
+    EXPECT_EQ(dir.read(kSaveFileName), saveBefore);
+
+    auto refused = dir.run("idle 5\nkey Enter\nidle 5\nkey Enter\nidle 5\nquit\n");
+    EXPECT_NE(refused.status, 0);
+    EXPECT_NE(refused.trace.find("fatal 前回の処理を完了できません（ACTION.JNL）"), std::string::npos)
+        << refused.trace.substr(0, 2000);
+    EXPECT_EQ(dir.read(kSaveFileName), saveBefore);
+    EXPECT_TRUE(heldAction(journal(dir)));
+
+    fs::permissions(mares, fs::perms::owner_read | fs::perms::owner_write);
+    auto again = dir.run("idle 5\nkey Enter\nuntil 市  街\nidle 200\nquit\n");
+    ASSERT_EQ(again.status, 0) << again.trace.substr(0, 2000);
+    EXPECT_FALSE(heldAction(journal(dir)));
+    EXPECT_EQ(dir.read(kMares.name).size(), static_cast<size_t>(kMares.headerLength + kMares.layout->length));
+    const GameState end = e2e::savedGame(dir);
+    EXPECT_LT(end.money, start.money);  // paid, once, with the mare at the ranch
+    EXPECT_NE(again.trace.find("市  街"), std::string::npos) << "the evening goes on";
+    auto check = e2e::runProgram(std::string(TURF_BIN_DIR) + "/turfcheck", {dir.path().string()}, dir.path(), {});
+    EXPECT_EQ(check.status, 0) << check.out << check.err;
 }
 
 }  // namespace

@@ -307,7 +307,9 @@ TEST_F(SessionE2E, AnEveningThroughTheTownInOneRun) {
     std::set<std::string> changed;
     for (const auto& [name, bytes] : after)
         if (!before.count(name) || before.at(name) != bytes) changed.insert(name);
-    std::set<std::string> allowed = {kSaveFileName, "KYOSOBA.DTA", "KISHU.DTA", "CHOKYOSI.DTA", "TMPFILE"};
+    // The action journal stays, marked empty, and the lock beside the game.
+    std::set<std::string> allowed = {kSaveFileName, "KYOSOBA.DTA", "KISHU.DTA", "CHOKYOSI.DTA", "TMPFILE",
+                                     "ACTION.JNL",  "TURFHOLD.LCK"};
     for (int course = 0; course < kRacecourses; ++course)
         for (const char* ext : {"ssk", "brn", "dnm", "gnr"}) allowed.insert(courseFileName(course, ext));
     for (const auto& name : changed) EXPECT_TRUE(allowed.count(name)) << name << " changed";

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/game_state.h"
+#include "data/ordered_action.h"
 #include "data/horse_register.h"
 #include "data/player_files.h"
 #include "data/race_files.h"
@@ -154,7 +155,7 @@ TEST(StableE2E, RetiringTheOnlyHorseSellsHerAndLeavesNoFiles) {
     ASSERT_EQ(reg.size(), size_t(slot + kHorseRecordSize));
     EXPECT_EQ(reg.substr(slot), std::string(kHorseRecordSize, ' '));
     EXPECT_EQ(e2e::savedGame(dir).money, 100000000.0 + 800000.0);
-    EXPECT_FALSE(std::filesystem::exists(dir.file("ACTION.JNL")));
+    EXPECT_FALSE(heldAction(text(dir, "ACTION.JNL")));
     const size_t talk = r.trace.rfind(" 専属騎手 ");
     const size_t shot = r.trace.find("shot after.png");
     ASSERT_NE(talk, std::string::npos) << r.trace;

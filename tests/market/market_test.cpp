@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/game_state.h"
+#include "data/ordered_action.h"
 #include "core/random.h"
 #include "data/horse_register.h"
 #include "data/player_file_edits.h"
@@ -287,7 +288,7 @@ TEST_F(MarketTest, ARacehorseBoughtWithExactlyItsPriceIsNamedAndRegistered) {
     ASSERT_TRUE(loadSaveFile());
     EXPECT_EQ(game().money, 0.0);
     EXPECT_EQ(game().nextHorseSerial, 4001);
-    EXPECT_FALSE(exists(kActionJournal));
+    EXPECT_FALSE(actionHeld());
 }
 
 TEST_F(MarketTest, RefusedPurchasesChangeNothing) {

@@ -5,8 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,6 +19,7 @@
 #include "core/game_state.h"
 #include "core/random.h"
 #include "data/horse_register.h"
+#include "data/ordered_action.h"
 #include "data/pedigree.h"
 #include "data/person_register.h"
 #include "data/player_files.h"
@@ -244,9 +250,7 @@ TEST_F(Retirements, ThePlayersRidingHorseLeavesHisFilesAndPaysBeforeTheMessage) 
         heard = true;
         EXPECT_EQ(n.outcome, Retirement::RidingHorse);
         EXPECT_TRUE(n.players);
-        // Everything is on the disk before the secretary speaks: an end
-        // during the message neither loses the money nor retires the horse
-        // again.
+        // Everything is on the disk before the secretary speaks.
         const std::string reg = readFile(kHorseRegisterFile);
         EXPECT_EQ(reg.substr(size_t(kFirstPlayerSlot) * kHorseRecordSize), std::string(kHorseRecordSize, ' '));
         EXPECT_EQ(recordCount(kTrainingHorses), 2);
@@ -322,6 +326,93 @@ TEST_F(Retirements, ThePlayersColtWithMorePrizeMoneyGoesToStud) {
     EXPECT_FALSE(exists(kTrainingDates.name));
     const std::string reg = readFile(kHorseRegisterFile);
     EXPECT_EQ(reg.substr(size_t(kFirstPlayerSlot) * kHorseRecordSize), std::string(kHorseRecordSize, ' '));
+}
+
+class YearKills : public Retirements {
+protected:
+// Every file of the game directory but the spares of replaced files.
+static std::map<std::string, std::string> gameFiles() {
+    std::map<std::string, std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(".")) {
+        const std::string name = e.path().filename().string();
+        if (!e.is_regular_file() || name.ends_with(".new")) continue;
+            files[name] = readFile(name);
+            if (name == kActionJournal && !heldAction(files[name])) files.erase(name);  // a journal done with
+    }
+    return files;
+}
+static void restoreFiles(const std::map<std::string, std::string>& files) {
+    for (const auto& e : std::filesystem::directory_iterator(".")) std::filesystem::remove(e.path());
+    for (const auto& [name, bytes] : files) writeFile(name, bytes);
+}
+
+// The turn of the year in a process of its own, ended as a kill ends it
+// before its write number killAt (0: not ended). The exit status: 0 when it
+// ran to its end.
+static int turnInAChild(int killAt) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::testing::resetActions();
+        seedRandom(5);
+        ::testing::endBeforeWrite(killAt);
+        turnTheYear(nullptr);
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+};
+
+// The kill harness over the New Year: a kill before any of its writes
+// leaves, once the next start has dealt with the journal, the year not
+// turned at all or turned whole, retirements and the save included.
+TEST_F(YearKills, AKillBeforeAnyWriteOfTheYearLeavesItNotTurnedOrTurnedWhole) {
+    std::string reg = stablefix::registerWith(horse("ロートル", "0000", '1', 86, 10000));  // the player's riding horse
+    const std::string stallion = horse("サクラミチ", "0123", '1', 86, 50000);  // another owner's, to stud
+    reg.replace(kHorseRecordSize, kHorseRecordSize, stallion);
+    reg.replace(2 * kHorseRecordSize, kHorseRecordSize, horse("ワカバ", "0124", '2', 88, 0));
+    writeFile(kHorseRegisterFile, reg);
+    writeFile(kHorseIndexFile, std::string(28 * 3, 'x'));
+    writeFile(kHorseTableFile, std::string(22 * 3, 'x'));
+    writeFile(kSireFile, std::string(kStudRecordSize * 2, ' '));
+    writeFile(kTrainingHorses.name, trainingFile({sj("ワカバ"), sj("ロートル")}));
+    writeFile(kTrainingIndex.name, indexFile(2));
+    writeFile(kTrainingDates.name, headerBytes(kTrainingDates) + std::string(57 * 2, ' '));
+    writeFile(kJockeyRegisterFile, std::string(kJockeyRecordSize * 2, '1'));
+    writeFile(kTrainerRegisterFile, std::string(kTrainerRecordSize * 2, '1'));
+    game().year = 95, game().month = 12, game().day = 31;
+    ASSERT_TRUE(writeSaveFile());  // the last save: 31 December
+    game().year = 96, game().month = 1, game().day = 1;
+
+    const auto before = gameFiles();
+    ASSERT_EQ(turnInAChild(0), 0);
+    const auto whole = gameFiles();
+    ASSERT_NE(whole, before);
+    EXPECT_EQ(whole.count(kActionJournal), 0u);
+    EXPECT_EQ(whole.at(kHorseRegisterFile).substr(size_t(kFirstPlayerSlot) * kHorseRecordSize),
+              std::string(kHorseRecordSize, ' '));
+
+    int killAt = 1, turned = 0, notTurned = 0;
+    for (;; ++killAt) {
+        restoreFiles(before);
+        const int status = turnInAChild(killAt);
+        if (status == 0) break;  // past the last write
+        ASSERT_EQ(status, 137) << killAt;
+        ::testing::resetActions();
+        EXPECT_GE(finishInterruptedAction(), 0) << killAt;
+        const auto after = gameFiles();
+        if (after == before) ++notTurned;
+        else if (after == whole) ++turned;
+        else ADD_FAILURE() << "half a year after a kill before write " << killAt;
+        ASSERT_LT(killAt, 400);
+    }
+    EXPECT_GT(killAt, 20);  // the group's journals and every file of the year
+    // The journal's removal is the year's last write: until it has gone,
+    // the next start undoes the year.
+    EXPECT_EQ(notTurned, killAt - 1);
+    EXPECT_EQ(turned, 0);
 }
 
 TEST_F(Retirements, RegistersThatDoNotOpenAreSkipped) {

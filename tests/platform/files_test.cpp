@@ -246,3 +246,62 @@ TEST(GameDirectoryFiles, ALinkedDataFileIsFoundSaveFileFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+// The names of a game directory: read once, then kept true by the game's own
+// creates, replacements and removes, whatever case the game asks in.
+class DirectoryNames : public ::testing::Test {
+public:
+    void SetUp() override {
+        char pattern[] = "/tmp/turfnames-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        outside("kyosoba.dta");
+    }
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+    void outside(const std::string& name) {
+        FILE* f = std::fopen((dir_ + "/" + name).c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fclose(f);
+    }
+    std::string in(const std::string& name) const { return dir_ + "/" + name; }
+    std::string dir_;
+};
+
+TEST_F(DirectoryNames, EachNameIsFoundOnceAndTheGamesOwnChangesKeepItTrue) {
+    const uint64_t before = plat::testing::directoryReads();
+    EXPECT_EQ(plat::hostPath(in("KYOSOBA.DTA")), in("kyosoba.dta"));
+    EXPECT_EQ(plat::hostPath(in("ACTION.JNL")), in("ACTION.JNL"));  // missing: as asked
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(plat::hostPath(in("Kyosoba.Dta")), in("kyosoba.dta"));
+        EXPECT_EQ(plat::hostPath(in("ACTION.JNL")), in("ACTION.JNL"));
+    }
+    // Created, replaced and removed by the game: each then found as it is.
+    FILE* f = plat::openGameFile(in("action.jnl"), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    EXPECT_EQ(plat::hostPath(in("ACTION.JNL")), in("action.jnl"));
+    ASSERT_TRUE(plat::replaceGameFile(in("Save001.usr"), "x", 1));
+    EXPECT_EQ(plat::hostPath(in("SAVE001.USR")), in("Save001.usr"));
+    EXPECT_EQ(plat::hostPath(in("save001.usr.NEW")), in("save001.usr.NEW"));  // no temporary left
+    ASSERT_TRUE(plat::replaceGameFile(in("SAVE001.USR"), "yy", 2));           // the one file, by any case
+    EXPECT_EQ(plat::gameFileSize(in("save001.usr")), 2);
+    ASSERT_TRUE(plat::removeGameFile(in("ACTION.JNL")));
+    EXPECT_EQ(plat::hostPath(in("Action.Jnl")), in("Action.Jnl"));
+    EXPECT_EQ(plat::gameFileSize(in("ACTION.JNL")), -1);
+    EXPECT_EQ(plat::testing::directoryReads() - before, 1u);
+}
+
+TEST_F(DirectoryNames, AnotherDirectoryUnderTheSameNameIsReadAgain) {
+    EXPECT_EQ(plat::hostPath(in("KYOSOBA.DTA")), in("kyosoba.dta"));
+    std::filesystem::remove_all(dir_);
+    ASSERT_TRUE(std::filesystem::create_directory(dir_));
+    outside("Kyosoba.DTA");
+    EXPECT_EQ(plat::hostPath(in("KYOSOBA.DTA")), in("Kyosoba.DTA"));
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <map>
 #include <set>
@@ -13,6 +14,7 @@
 #include "core/game_state.h"
 #include "core/random.h"
 #include "core/window_stack.h"
+#include "data/ordered_action.h"
 #include "data/player_files.h"
 #include "display/screen.h"
 #include "music/music.h"
@@ -242,6 +244,52 @@ TEST_F(Programme, TodaysLinesMakeTheCardsAndOtherCoursesGetEmptyFiles) {
     }
     // The digest run of meeting 1, day 2, in place.
     EXPECT_EQ(readFile("TOKYO.gnr").size(), static_cast<size_t>(digestDayOffset(1, 2) + kDigestDaySize));
+}
+
+// A race morning whose cards cannot be written (a full disk once the
+// journal is down): the day is saved still owing its programme, which is
+// made at the next half hour; no journal is left to be finished over it.
+TEST_F(Programme, ADayWhoseCardsCannotBeWrittenStillOwesItsProgramme) {
+    Race first = race(1, 13, "AY", 5, 3);
+    first.meetingDay = 2;
+    writeProgramme(kTokyo, {first});
+    plat::testing::failWholeFileWrites(1, ENOSPC);
+    raceProgrammeWork();
+    plat::testing::failWholeFileWrites(-1, 0);
+    EXPECT_FALSE(actionHeld());
+    EXPECT_TRUE(cards(kTokyo).empty());
+    EXPECT_FALSE(eventPending(kEventRaceProgramme));  // not tried again at once
+    ASSERT_TRUE(writeSaveFile());
+    EXPECT_EQ(savedPendingEvents(), 1u << kEventRaceProgramme);  // the next start makes it
+
+    releaseHeldEvents();
+    ASSERT_TRUE(eventPending(kEventRaceProgramme));
+    clearEvent(kEventRaceProgramme);
+    raceProgrammeWork();
+    EXPECT_EQ(cards(kTokyo).size(), 1u);
+    EXPECT_EQ(game().heldEvents, 0);
+    ASSERT_TRUE(writeSaveFile());
+    EXPECT_EQ(savedPendingEvents(), 0u);
+}
+
+// The digests are part of the cards' action: a game killed while they were
+// being written (a digest run half written) has them whole at the next start.
+TEST_F(Programme, TheDigestsAreFinishedWithTheCardsAfterAKill) {
+    Race first = race(1, 13, "AY", 5, 3);
+    first.meetingDay = 2;
+    writeProgramme(kTokyo, {first});
+    ProgrammeDay day = prepareProgrammeDay();
+    OrderedAction action;
+    ASSERT_EQ(stageCourseProgramme(day, kTokyo, action), 1);
+    writeFile(kActionJournal, encodeJournal(action));
+    const long at = digestDayOffset(1, 2);
+    writeFile("TOKYO.gnr", std::string(static_cast<size_t>(at) + 100, 'h'));
+    ASSERT_EQ(finishInterruptedAction(), 1);
+    const std::string block = digestBlock(kTokyo, first, 0);
+    ASSERT_EQ(block.size(), static_cast<size_t>(kDigestBlockSize));
+    EXPECT_EQ(block.find('h'), std::string::npos);
+    EXPECT_EQ(block.substr(0, 100), action.writes.back().bytes.substr(0, 100));
+    EXPECT_EQ(cards(kTokyo).size(), 1u);
 }
 
 TEST_F(Programme, WithNoEligibleHorseEveryRunnerIsInventedInTheRacesClass) {

@@ -3,6 +3,7 @@
 // to the last place, and golden frames of a flat and a jump race.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <set>
 #include <string>
@@ -15,7 +16,9 @@
 #include "racing/race_run.h"
 #include "racing/race_view.h"
 #include "racing/result_table.h"
+#include "platform/video.h"
 #include "tests/racing/race_fixture.h"
+#include "tests/support/golden.h"
 
 using namespace race_fixture;
 
@@ -362,3 +365,43 @@ TEST_P(RaceGolden, FramesAndResultTable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Races, RaceGolden, ::testing::Values("flat", "jump"));
+
+namespace {
+
+// A digest of the logical screen as each frame of the race shows it.
+std::vector<std::string> frameDigests;
+
+void digestFrame(int phase, int frame) {
+    uint64_t h = 1469598103934665603ull;  // FNV-1a over the four planes
+    for (int p = 0; p < 4; ++p) {
+        const uint8_t* at = plat::video().plane[p] + plat::kLogicalTop * plat::kPitch;
+        for (int i = 0; i < 400 * plat::kPitch; ++i) h = (h ^ at[i]) * 1099511628211ull;
+    }
+    char line[48];
+    std::snprintf(line, sizeof line, "%d %d %016llx", phase, frame, static_cast<unsigned long long>(h));
+    frameDigests.push_back(line);
+}
+
+}  // namespace
+
+// Every frame of a whole race, from the gate to the finish, as recorded:
+// the composition of a frame changes no pixel of any of them.
+TEST_P(RaceGolden, EveryFrameAsRecorded) {
+    copySheets();
+    const bool jump = std::string(GetParam()) == "jump";
+    CardSpec spec = jump ? CardSpec{.distance = 2000, .track = 17, .raceType = 18, .classCode = 5}
+                         : CardSpec{.distance = 1200, .track = 23, .classCode = 701};
+    game().dirtGoing[kTokyo] = 2;
+    float odds[kHorses];
+    fieldOdds(odds);
+    seedRandom(jump ? 21 : 20);
+    prepare(raceCard(spec), jump ? "" : "K");
+    frameDigests.clear();
+    setFrameObserver(digestFrame);
+    runRace(raceRun(), odds, 7);
+    setFrameObserver(nullptr);
+    std::string got;
+    for (const auto& line : frameDigests) got += line + "\n";
+    EXPECT_GT(frameDigests.size(), 100u);
+    golden::expectTextMatches(got, std::string("tests/racing/golden/") + GetParam() + "_frames.txt");
+}

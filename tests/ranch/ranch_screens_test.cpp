@@ -200,9 +200,9 @@ TEST_F(RanchTest, AFoalingThatCannotStartKeepsItsCovering) {
         seedRandom(seed);
         today(6, 5, 20);
         script("key Enter 30\n");
-        std::filesystem::create_directory(std::string(kActionJournal) + ".new");  // no journal can be made
+        plat::testing::failWholeFileWrites(0, ENOSPC);  // a full disk: no journal can be written
         resolveCoverings();
-        std::filesystem::remove(std::string(kActionJournal) + ".new");
+        plat::testing::failWholeFileWrites(-1, 0);
         EXPECT_FALSE(exists(kFoals.name));
         if (!born) continue;
         ++births;

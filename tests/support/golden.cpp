@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "platform/glyph_store.h"
 #include "platform/video.h"
@@ -42,6 +44,20 @@ void expectScreenMatches(const std::string& relativePath) {
     ASSERT_TRUE(plat::writeScreenshot(shot));
     expectPngMatches(shot, relativePath);
     std::remove(shot.c_str());
+}
+
+void expectTextMatches(const std::string& text, const std::string& relativePath) {
+    const std::string path = std::string(TURF_SOURCE_DIR) + "/" + relativePath;
+    const char* update = std::getenv("TURF_UPDATE_GOLDEN");
+    if (update && std::strcmp(update, "1") == 0) {
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::ofstream(path, std::ios::binary) << text;
+        GTEST_SKIP() << "golden rewritten: " << path;
+    }
+    std::ifstream in(path, std::ios::binary);
+    ASSERT_TRUE(in) << path << " is missing; run with TURF_UPDATE_GOLDEN=1";
+    const std::string want((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, want) << "differs from " << path;
 }
 
 void expectPngMatches(const std::string& shot, const std::string& relativePath) {

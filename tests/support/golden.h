@@ -21,6 +21,10 @@ void expectPngMatches(const std::string& pngPath, const std::string& relativePat
 // a gtest failure names the first differing pixel.
 void expectScreenMatches(const std::string& relativePath);
 
+// Compares text with the golden text file at TURF_SOURCE_DIR/relativePath
+// (or rewrites the golden from it).
+void expectTextMatches(const std::string& text, const std::string& relativePath);
+
 // Fills the glyph store named by TURFHOLD_GLYPHS (set here to a file of the
 // test's own) with the game's characters from the built data set, as
 // glyphseed does, so screenshots show them.
