@@ -78,16 +78,18 @@ void setUpOnce() {
     if (done) return;
     done = true;
     char pattern[] = "/tmp/turfresult-XXXXXX";
-    fs::path dir = ::mkdtemp(pattern);
+    static const fs::path dir = ::mkdtemp(pattern);
     fs::copy(TURF_DATASET_DIR, dir, fs::copy_options::recursive);
     fs::current_path(dir);
     game() = GameState{};
     game().year = 95, game().month = 1, game().day = 6;
     for (int c = 0; c < kCourseCount; ++c) game().weather[c] = game().turfGoing[c] = game().dirtGoing[c] = 0;
     seedRandom(1);
+    // The directory made here, wherever the current directory is by then (the
+    // year benchmarks' scratch directories leave it in the temporary directory).
     std::atexit([] {
         std::error_code ec;
-        fs::remove_all(fs::current_path(), ec);
+        fs::remove_all(dir, ec);
     });
 }
 
