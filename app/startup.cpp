@@ -12,6 +12,7 @@
 #include "core/endings.h"
 #include "core/events.h"
 #include "core/frame.h"
+#include "core/function_keys.h"
 #include "core/game_state.h"
 #include "core/home.h"
 #include "core/idle.h"
@@ -25,6 +26,7 @@
 #include "data/ordered_action.h"
 #include "data/person_register.h"
 #include "data/race_files.h"
+#include "data/race_result.h"
 #include "data/record_file.h"
 #include "display/mouse.h"
 #include "display/screen.h"
@@ -32,6 +34,7 @@
 #include "market/market.h"
 #include "music/music.h"
 #include "newyear/new_year.h"
+#include "notebook/notebook.h"
 #include "offtrack/offtrack_hall.h"
 #include "platform/console.h"
 #include "platform/exit.h"
@@ -41,6 +44,7 @@
 #include "platform/sj_literal.h"
 #include "programme/race_programme.h"
 #include "racing/race_run.h"
+#include "racing/race_view.h"
 #include "racing/racecourse.h"
 #include "ranch/monthly_fees.h"
 #include "ranch/ranch.h"
@@ -56,10 +60,27 @@ FILE* marker = nullptr;
 
 // The results of the races that started while the player was elsewhere.
 void unwatchedResults() { settleUnwatchedRaces(-1); }
+// After a watched race: the player's runners in it.
+void ownersResultAfterWatch(int course) {
+    showOwnersResult(course, static_cast<int>(fieldNumber(raceView().card, race_card::raceNo)) - 1);
+}
 // After a watched race: the payouts of the player's tickets on it.
 void payWatchedRace(int course) {
     fixPayouts(course, raceRun());
     payOut(1);
+}
+
+// The owner's notebook: a screen for each function key.
+void registerNotebook() {
+    setFunctionKeyScreen(1, FunctionKeyReach::Anywhere, showHelp, "ヘルプ"_sj);
+    setFunctionKeyScreen(2, FunctionKeyReach::AtHome, showMyStable,
+                         "わたしの厩舎（持ち馬の様子・次走・出られるレース）"_sj);
+    setRegistrationScreen(registerHorseAtStable);
+    setFunctionKeyScreen(3, FunctionKeyReach::AtHome, sleepToMyNextRace, "次の出走まで眠る（Esc で止まる）"_sj);
+    setFoalWaitingCheck(foalDue);
+    setRaceRecordedHook(noteOwnersRunners);
+    setOwnersResultWindow(ownersResultAfterWatch);
+    setHomeArrivalScreen(tellWaitingResults);
 }
 
 void registerPlaces() {
@@ -86,6 +107,7 @@ void registerPlaces() {
     setProgrammeViewScreen(showProgrammeView);
     setHallOddsWindow(openOddsWindow);
     setHoldingsScreen(showHoldings);
+    registerNotebook();
     installTimeHooks();
     installWriteFailureNotices();
     setActionStop(stopAfterUnfinishedAction);

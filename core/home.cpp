@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/frame.h"
+#include "core/function_keys.h"
 #include "core/game_state.h"
 #include "core/idle.h"
 #include "core/menu.h"
@@ -21,6 +22,7 @@ namespace {
 
 PlaceScreen cityMap = nullptr;
 PlaceScreen viewData = nullptr;
+PlaceScreen homeArrival = nullptr;
 std::vector<HomeBalance> balances;
 
 bool confirmEnd() {
@@ -38,6 +40,7 @@ bool overFigure(const MouseState& m) { return m.x >= 384 && m.x <= 415 && m.y >=
 
 void setCityMapScreen(PlaceScreen screen) { cityMap = screen; }
 void setViewDataScreen(PlaceScreen screen) { viewData = screen; }
+void setHomeArrivalScreen(PlaceScreen screen) { homeArrival = screen; }
 
 void addHomeBalance(const HomeBalance& balance) { balances.push_back(balance); }
 
@@ -85,7 +88,17 @@ void runHome() {
     for (;;) {
         g.currentPlace = kPlaceHome;
         checkBalancedAtHome();
+        if (homeArrival) homeArrival();
+        setHomeMenuPolling(true);
         int chosen = runMenu(105, 240, 4, items, nullptr);
+        setHomeMenuPolling(false);
+        if (const int key = takeHomeFunctionKey(); key != 0) {
+            // A notebook screen of its own, then the home scene again.
+            runFunctionKeyScreen(key);
+            g.currentPlace = kPlaceHome;
+            openScene("HEYA.XG4", "自  宅"_sj);
+            continue;
+        }
         const MouseState& m = getMouseState();
         if (overFigure(m)) {
             // The owner's other pose, over the figure, until the scene is opened again.
