@@ -42,7 +42,10 @@ DecodeResult decodePicture(int destination, const uint8_t* picture, size_t lengt
     target.planeBytes = plat::kPlaneBytes;
     target.pitch = d.pitch;
     target.destination = static_cast<size_t>(start);
-    return decodeXg4(picture, length, target);
+    // The facilities' scenes and the dialogs' portraits come back many times
+    // an evening; a few of them are held, a scene's worth of memory each.
+    static Xg4Cache cache(8, 1536 * 1024);
+    return cache.decode(picture, length, target);
 }
 
 bool takePicturePalette(const uint8_t* picture, size_t length) {

@@ -120,21 +120,15 @@ struct PlaneRow {
     }
 };
 
-}  // namespace
-
-DecodeResult decodeXg4(const uint8_t* bytes, size_t length, const PlaneTarget& target) {
-    PictureHeader header;
-    if (!readPictureHeader(bytes, length, header)) return kDecodeNoHeader;
+// The stream's reading, one token after another, shared by the decode into
+// display memory and the decode that follows where each byte comes from.
+// makeRow(plane, destination, rowEnd) gives the output of one plane row.
+template <class MakeRow>
+DecodeResult decodeStream(const uint8_t* bytes, size_t length, const PictureHeader& header, long pitch,
+                          long planeBytes, long firstDestination, long rowLimit, MakeRow makeRow) {
     const uint8_t* in = bytes + kPictureHeaderSize;
     const uint8_t* const end = bytes + length;
     const uint8_t longMarker = header.longCopyMarker, shortMarker = header.shortCopyMarker;
-    const long pitch = target.pitch;
-    const long planeBytes = static_cast<long>(target.planeBytes);
-    // The picture's columns within a plane row: from its left byte column to
-    // its width or the row's end, whichever comes first.
-    const long leftColumn = pitch > 0 ? static_cast<long>(target.destination % pitch) : 0;
-    long rowLimit = pitch - leftColumn;
-    if (rowLimit > header.width) rowLimit = header.width;
     // How far back the short copy's selectors 0 to 5 read.
     const long back[6] = {1, 2, 3, pitch, 2 * pitch, 3 * pitch};
     // The byte after the last one read by the previous copy; before any copy
@@ -142,13 +136,13 @@ DecodeResult decodeXg4(const uint8_t* bytes, size_t length, const PlaneTarget& t
     // selector 0 does.
     long lastRead = -1;
     bool haveLastRead = false;
-    long destination = static_cast<long>(target.destination);
+    long destination = firstDestination;
 
     for (long row = 0; row < header.rows; ++row, destination += pitch) {
         if (destination >= planeBytes) return kDecodeTruncated;  // nothing more can be shown
         const long rowEnd = destination + std::min(rowLimit, planeBytes - destination);
         for (int p = 0; p < 4; ++p) {
-            PlaneRow r{target.plane[p], planeBytes, destination, rowEnd};
+            auto r = makeRow(p, destination, rowEnd);
             const long stop = destination + header.width;  // the plane row is done here
             do {
                 if (in >= end) return kDecodeTruncated;
@@ -197,5 +191,245 @@ DecodeResult decodeXg4(const uint8_t* bytes, size_t length, const PlaneTarget& t
             } while (r.out < stop);
         }
     }
+    return kDecodeComplete;
+}
+
+// The picture's columns within a plane row: from its left byte column to its
+// width or the row's end, whichever comes first.
+long rowLimitOf(const PictureHeader& header, const PlaneTarget& target) {
+    const long pitch = target.pitch;
+    const long leftColumn = pitch > 0 ? static_cast<long>(target.destination % pitch) : 0;
+    long rowLimit = pitch - leftColumn;
+    if (rowLimit > header.width) rowLimit = header.width;
+    return rowLimit;
+}
+
+}  // namespace
+
+DecodeResult decodeXg4(const uint8_t* bytes, size_t length, const PlaneTarget& target) {
+    PictureHeader header;
+    if (!readPictureHeader(bytes, length, header)) return kDecodeNoHeader;
+    const long planeBytes = static_cast<long>(target.planeBytes);
+    return decodeStream(bytes, length, header, target.pitch, planeBytes, static_cast<long>(target.destination),
+                        rowLimitOf(header, target), [&](int p, long destination, long rowEnd) {
+                            return PlaneRow{target.plane[p], planeBytes, destination, rowEnd};
+                        });
+}
+
+namespace {
+
+// Where each byte of the picture comes from, in the decode that builds a
+// cache entry: below 256 the byte itself (a literal, or a copy of one),
+// from 256 on the plane byte at (value - 256) as the screen held it before
+// the picture was drawn.
+constexpr uint32_t kScreenByte = 256;
+
+// One plane row of that decode, over the picture's rows x rowBytes bytes of
+// its plane; every byte starts as "the screen's own byte there", which is
+// what a copy reading it before the picture has written it gets.
+struct OriginRow {
+    uint32_t* origin;
+    long planeBytes, pitch, first, rows, rowBytes;
+    long out, rowEnd;
+
+    long written(long count) const {
+        long room = rowEnd - out;
+        return room <= 0 ? 0 : room < count ? room : count;
+    }
+    uint32_t* at(long position) const {
+        long offset = position - first;
+        if (offset < 0) return nullptr;
+        long row = offset / pitch, column = offset - row * pitch;
+        return row < rows && column < rowBytes ? origin + row * rowBytes + column : nullptr;
+    }
+    uint32_t read(long source) const {
+        if (source < 0 || source >= planeBytes) return 0;  // off the plane reads as 0
+        if (const uint32_t* o = at(source)) return *o;
+        return kScreenByte + static_cast<uint32_t>(source);
+    }
+    void literals(const uint8_t* from, long count) {
+        long w = written(count);
+        uint32_t* o = w ? at(out) : nullptr;
+        for (long i = 0; i < w; ++i) o[i] = from[i];
+        out += count;
+    }
+    // Byte by byte forward, so an overlapping source repeats what was just
+    // produced, as on the screen.
+    void copy(long source, long count) {
+        long w = written(count);
+        uint32_t* o = w ? at(out) : nullptr;
+        const uint32_t* from = w ? at(source) : nullptr;
+        if (from && from + (w - 1) == at(source + w - 1)) {
+            // The whole source within one of the picture's rows.
+            for (long i = 0; i < w; ++i) o[i] = from[i];
+        } else {
+            for (long i = 0; i < w; ++i) o[i] = read(source + i);
+        }
+        out += count;
+    }
+};
+
+}  // namespace
+
+size_t Xg4Cache::bytesHeld() const {
+    size_t total = 0;
+    for (const Entry& e : entries_) total += e.bytesHeld();
+    return total;
+}
+
+bool Xg4Cache::build(const uint8_t* bytes, size_t length, const PlaneTarget& target, Entry& entry) {
+    PictureHeader header;
+    if (!readPictureHeader(bytes, length, header)) return false;
+    const long pitch = target.pitch;
+    const long planeBytes = static_cast<long>(target.planeBytes);
+    const long first = static_cast<long>(target.destination);
+    if (pitch <= 0 || header.rows == 0 || planeBytes >= (1L << 31)) return false;
+    const long rowBytes = rowLimitOf(header, target);
+    const long rows = header.rows;
+    // Only pictures whose every row lies whole in the planes.
+    if (rowBytes <= 0 || first + (rows - 1) * pitch + rowBytes > planeBytes) return false;
+    const size_t cells = static_cast<size_t>(rows) * static_cast<size_t>(rowBytes);
+    if (length + 4 * cells > maxBytes_) return false;
+
+    std::vector<uint32_t> origin(4 * cells);
+    for (long r = 0; r < rows; ++r)
+        for (long c = 0; c < rowBytes; ++c) {
+            const uint32_t own = kScreenByte + static_cast<uint32_t>(first + r * pitch + c);
+            for (int p = 0; p < 4; ++p) origin[p * cells + static_cast<size_t>(r * rowBytes + c)] = own;
+        }
+    DecodeResult result = decodeStream(bytes, length, header, pitch, planeBytes, first, rowBytes,
+                                       [&](int p, long destination, long rowEnd) {
+                                           return OriginRow{origin.data() + p * cells, planeBytes, pitch, first,
+                                                            rows, rowBytes, destination, rowEnd};
+                                       });
+    if (result != kDecodeComplete) return false;
+
+    entry.file.assign(bytes, bytes + length);
+    entry.planeBytes = target.planeBytes;
+    entry.destination = target.destination;
+    entry.pitch = target.pitch;
+    entry.rows = rows;
+    entry.rowBytes = rowBytes;
+    entry.pixels.assign(4 * cells, 0);
+    entry.runs.clear();
+    entry.runBytes = 0;
+    for (int p = 0; p < 4; ++p)
+        for (long r = 0; r < rows; ++r) {
+            const size_t base = p * cells + static_cast<size_t>(r * rowBytes);
+            for (long c = 0; c < rowBytes; ++c) {
+                const uint32_t o = origin[base + c];
+                if (o < kScreenByte) {
+                    entry.pixels[base + c] = static_cast<uint8_t>(o);
+                    continue;
+                }
+                const uint32_t source = o - kScreenByte;
+                const uint32_t at = static_cast<uint32_t>(r * pitch + c);
+                Run* last = entry.runs.empty() ? nullptr : &entry.runs.back();
+                if (last && last->plane == static_cast<uint32_t>(p) && last->at + last->length == at &&
+                    last->source + last->length == source)
+                    ++last->length;
+                else
+                    entry.runs.push_back(Run{at, source, 1, static_cast<uint32_t>(p)});
+                ++entry.runBytes;
+            }
+        }
+    entry.runs.shrink_to_fit();
+    return true;
+}
+
+void Xg4Cache::replay(const Entry& entry, const PlaneTarget& target) {
+    // The screen's bytes are taken before anything is drawn: some of them
+    // may lie under the picture itself.
+    screenBytes_.resize(entry.runBytes);
+    uint8_t* kept = screenBytes_.data();
+    for (const Run& run : entry.runs) {
+        std::memcpy(kept, target.plane[run.plane] + run.source, run.length);
+        kept += run.length;
+    }
+    const size_t cells = static_cast<size_t>(entry.rows) * static_cast<size_t>(entry.rowBytes);
+    for (int p = 0; p < 4; ++p) {
+        uint8_t* to = target.plane[p] + entry.destination;
+        const uint8_t* from = entry.pixels.data() + p * cells;
+        for (long r = 0; r < entry.rows; ++r, to += entry.pitch, from += entry.rowBytes)
+            std::memcpy(to, from, static_cast<size_t>(entry.rowBytes));
+    }
+    kept = screenBytes_.data();
+    for (const Run& run : entry.runs) {
+        std::memcpy(target.plane[run.plane] + entry.destination + run.at, kept, run.length);
+        kept += run.length;
+    }
+}
+
+namespace {
+
+// A hash of the file's bytes for a picture's mark: four lanes of eight bytes
+// at a time, so that it costs a small part of the decode it goes with.
+uint64_t hashOf(const uint8_t* bytes, size_t length) {
+    constexpr uint64_t kMul = 0x9E3779B97F4A7C15ull;
+    uint64_t lane[4] = {length, length ^ 0x243F6A8885A308D3ull, length ^ 0x13198A2E03707344ull,
+                        length ^ 0xA4093822299F31D0ull};
+    size_t i = 0;
+    for (; i + 32 <= length; i += 32)
+        for (int k = 0; k < 4; ++k) {
+            uint64_t w;
+            std::memcpy(&w, bytes + i + 8 * k, 8);
+            lane[k] = (lane[k] ^ w) * kMul;
+            lane[k] ^= lane[k] >> 31;
+        }
+    uint64_t h = lane[0] ^ (lane[1] * 3) ^ (lane[2] * 5) ^ (lane[3] * 7);
+    for (; i < length; ++i) h = (h ^ bytes[i]) * kMul;
+    return h ^ (h >> 29);
+}
+
+}  // namespace
+
+DecodeResult Xg4Cache::decode(const uint8_t* bytes, size_t length, const PlaneTarget& target) {
+    if (!bytes || length < kPictureHeaderSize) return kDecodeNoHeader;
+    for (Entry& e : entries_)
+        if (e.file.size() == length && e.destination == target.destination && e.pitch == target.pitch &&
+            e.planeBytes == target.planeBytes && std::memcmp(e.file.data(), bytes, length) == 0) {
+            e.lastUse = ++clock_;
+            replay(e, target);
+            return kDecodeComplete;
+        }
+    if (maxEntries_ == 0) return decodeXg4(bytes, length, target);
+
+    // A picture not held: drawn by the decoder the first time at a place,
+    // followed and kept the second time.
+    const uint64_t hash = hashOf(bytes, length);
+    auto mark = std::find_if(marks_.begin(), marks_.end(), [&](const Mark& m) {
+        return m.hash == hash && m.length == length && m.destination == target.destination &&
+               m.pitch == target.pitch && m.planeBytes == target.planeBytes;
+    });
+    if (mark == marks_.end()) {
+        if (marks_.size() >= kMaxMarks)
+            marks_.erase(std::min_element(marks_.begin(), marks_.end(), [](const Mark& a, const Mark& b) {
+                return a.lastUse < b.lastUse;
+            }));
+        marks_.push_back(Mark{hash, length, target.planeBytes, target.destination, target.pitch, false, ++clock_});
+        return decodeXg4(bytes, length, target);
+    }
+    mark->lastUse = ++clock_;
+    if (mark->unheld) return decodeXg4(bytes, length, target);
+    Entry fresh;
+    if (!build(bytes, length, target, fresh)) {
+        mark->unheld = true;
+        return decodeXg4(bytes, length, target);
+    }
+    replay(fresh, target);
+    if (fresh.bytesHeld() > maxBytes_) {  // drawn, but too big to hold
+        mark->unheld = true;
+        return kDecodeComplete;
+    }
+    marks_.erase(mark);
+    fresh.lastUse = ++clock_;
+    size_t held = bytesHeld() + fresh.bytesHeld();
+    while (!entries_.empty() && (entries_.size() >= maxEntries_ || held > maxBytes_)) {
+        auto oldest = std::min_element(entries_.begin(), entries_.end(),
+                                       [](const Entry& a, const Entry& b) { return a.lastUse < b.lastUse; });
+        held -= oldest->bytesHeld();
+        entries_.erase(oldest);
+    }
+    entries_.push_back(std::move(fresh));
     return kDecodeComplete;
 }

@@ -91,6 +91,31 @@ void BM_DecodeScenePicture(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeScenePicture);
 
+// A scene's first drawings: cache:0 the decoder alone, cache:1 a picture's
+// first drawing through a new cache (the decoder, and the picture's mark
+// noted), cache:2 its first and second drawings (the second follows where
+// its bytes come from and keeps them).
+void BM_DecodeScenePictureFirstTime(benchmark::State& state) {
+    setUp();
+    std::vector<uint8_t> file = scenePicture();
+    PlaneTarget target{};
+    for (int p = 0; p < 4; ++p) target.plane[p] = plat::video().plane[p];
+    target.planeBytes = plat::kPlaneBytes;
+    target.pitch = plat::kPitch;
+    target.destination = static_cast<size_t>((plat::kLogicalTop + kSceneTopRow) * plat::kPitch + kSceneByteColumn);
+    const int64_t drawings = state.range(0);
+    for (auto _ : state) {
+        if (drawings > 0) {
+            Xg4Cache cache(8, 1536 * 1024);
+            for (int64_t i = 0; i < drawings; ++i) cache.decode(file.data(), file.size(), target);
+        } else {
+            decodeXg4(file.data(), file.size(), target);
+        }
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_DecodeScenePictureFirstTime)->ArgName("cache")->Arg(0)->Arg(1)->Arg(2);
+
 // What the decode is held against: a copy of the same display-plane bytes
 // (one plane row after another, as the decoder writes them).
 void BM_CopySceneBytes(benchmark::State& state) {

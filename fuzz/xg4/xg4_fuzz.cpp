@@ -99,10 +99,11 @@ struct Planes {
     std::vector<uint8_t> memory[4];
     PlaneTarget target{};
 
-    Planes(size_t planeBytes, int pitch, size_t destination) {
+    Planes(size_t planeBytes, int pitch, size_t destination, int screen = 0) {
         for (int p = 0; p < 4; ++p) {
             memory[p].assign(planeBytes + 2 * kGuard, kGuardByte);
-            for (size_t i = 0; i < planeBytes; ++i) memory[p][kGuard + i] = static_cast<uint8_t>(i * 7 + p);
+            for (size_t i = 0; i < planeBytes; ++i)
+                memory[p][kGuard + i] = static_cast<uint8_t>(i * (7 + 2 * screen) + p + screen);
             target.plane[p] = memory[p].data() + kGuard;
         }
         target.planeBytes = planeBytes;
@@ -129,6 +130,18 @@ void decodeInto(const uint8_t* data, size_t size, int pitch, int rows, size_t de
     if (!fast.guardsIntact() || got != want) std::abort();
     for (int p = 0; p < 4; ++p)
         if (fast.memory[p] != slow.memory[p]) std::abort();
+    // Through the picture cache, drawn three times over other screens (by
+    // the decoder, followed and kept, from what was kept): the same bytes as
+    // the format's reading on each.
+    Xg4Cache cache(2, 1 << 20);
+    for (int screen = 0; screen < 3; ++screen) {
+        Planes cached(planeBytes, pitch, destination, screen), plain(planeBytes, pitch, destination, screen);
+        if (cache.decode(file.data(), file.size(), cached.target) !=
+            referenceDecode(file.data(), file.size(), plain.target))
+            std::abort();
+        for (int p = 0; p < 4; ++p)
+            if (cached.memory[p] != plain.memory[p]) std::abort();
+    }
 }
 
 }  // namespace

@@ -223,6 +223,86 @@ TEST(Xg4, HostileHeadersNeverWriteOutsideThePictureOrThePlanes) {
     EXPECT_EQ(rowOf(planes, 0, 3, 4), (std::vector<uint8_t>{0, 0, 0, 0}));
 }
 
+// A picture drawn again through the cache draws what the decoder draws, on
+// whatever screen it is drawn over: the screen's bytes its copies read are
+// read again, even those under the picture itself.
+TEST(Xg4Cache, DrawsWhatTheDecoderDrawsOnEveryScreen) {
+    struct Case {
+        const char* name;
+        int width, rows, destination;
+        std::vector<uint8_t> stream;
+        bool held;
+    } cases[] = {
+        {"copies from above, left of, under and off the picture",
+         4,
+         2,
+         16,
+         {
+             kLong, 16, 0, 4,       // row 0, plane 0: the screen row above
+             kShort, 0x6F,          // plane 1: on from there, past the row's end
+             kShort, 0x6D,          // plane 2: on, as far as the picture's own bytes
+             kShort, 0x64,          // plane 3: the picture's second row, not yet drawn
+             kShort, 0x14,          // row 1, plane 0: two bytes left of the picture, repeated
+             1, 2, kShort, 0x12,    // plane 1: literals repeated
+             kLong, 0x30, 0, 4,     // plane 2: before the plane's start, zeros
+             kShort, 0x04,          // plane 3: the byte left of the picture, a run
+         },
+         true},
+        {"clipped at the right edge", 4, 1, 3 * 16 + 14, fourPlanes({kShort, 0x34, 7, kLong, 1, 0, 3}), true},
+        {"cut short", 4, 2, 32, {1, 2, 3, 4, kShort, 0x34}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> file = picture(c.width, c.rows, c.stream);
+        Xg4Cache cache(4, 1 << 20);
+        // Drawn by the decoder, then followed and kept, then twice from what was kept.
+        for (int screen = 0; screen < 4; ++screen) {
+            Planes plain, cached;
+            for (int p = 0; p < 4; ++p)
+                for (int i = 0; i < Planes::kPitch * Planes::kRows; ++i)
+                    plain.at(p, i) = cached.at(p, i) = static_cast<uint8_t>(i * (3 + screen) + p * 40 + screen);
+            DecodeResult want = decodeXg4(file.data(), file.size(), plain.target(c.destination));
+            EXPECT_EQ(cache.decode(file.data(), file.size(), cached.target(c.destination)), want) << screen;
+            for (int p = 0; p < 4; ++p) EXPECT_EQ(cached.memory[p], plain.memory[p]) << "screen " << screen;
+        }
+        EXPECT_EQ(cache.entries(), c.held ? 1u : 0u);
+    }
+}
+
+TEST(Xg4Cache, HoldsAtMostItsPicturesAndBytes) {
+    Xg4Cache cache(2, 300);
+    Planes planes;
+    auto draw = [&](uint8_t literal, int rows) {
+        std::vector<uint8_t> stream;
+        for (int r = 0; r < rows; ++r) {
+            auto row = fourPlanes({literal, kLong, 1, 0, 3});
+            stream.insert(stream.end(), row.begin(), row.end());
+        }
+        auto file = picture(4, rows, stream);
+        ASSERT_EQ(cache.decode(file.data(), file.size(), planes.target(0)), kDecodeComplete);
+        EXPECT_EQ(rowOf(planes, 2, (rows - 1) * 16, 4), std::vector<uint8_t>(4, literal));
+    };
+    draw(1, 1);  // a first drawing is only marked
+    EXPECT_EQ(cache.entries(), 0u);
+    EXPECT_EQ(cache.marks(), 1u);
+    draw(1, 1);  // the second is kept
+    EXPECT_EQ(cache.entries(), 1u);
+    EXPECT_EQ(cache.marks(), 0u);
+    draw(2, 1);
+    draw(2, 1);
+    draw(1, 1);  // drawn again: the most recent
+    draw(3, 1);
+    draw(3, 1);  // the least recently drawn goes
+    EXPECT_EQ(cache.entries(), 2u);
+    EXPECT_LE(cache.bytesHeld(), 300u);
+    for (int i = 0; i < 3; ++i) draw(4, 8);  // too big to hold: drawn all the same
+    EXPECT_EQ(cache.entries(), 2u);
+    EXPECT_LE(cache.bytesHeld(), 300u);
+    for (uint8_t literal = 10; literal < 60; ++literal) draw(literal, 1);  // marks are bounded too
+    EXPECT_LE(cache.marks(), 32u);
+    EXPECT_EQ(cache.entries(), 2u);
+}
+
 class PictureFileTest : public ::testing::Test {
 protected:
     std::filesystem::path dir, previous;

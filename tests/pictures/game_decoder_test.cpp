@@ -52,6 +52,33 @@ bool gameDecode(const std::vector<uint8_t>& bytes, int column, int row, int widt
     return true;
 }
 
+// The picture drawn three times through the game's picture cache (by the
+// decoder, followed and kept, from what was kept), over three different
+// screens, draws each time what the decoder draws there.
+bool sameThroughTheCache(const std::vector<uint8_t>& bytes, int column, int row) {
+    Xg4Cache cache(1, 1 << 20);
+    for (int screen = 0; screen < 3; ++screen) {
+        std::vector<uint8_t> plain[4], cached[4];
+        PlaneTarget plainTarget{}, cachedTarget{};
+        for (int p = 0; p < 4; ++p) {
+            plain[p].resize(size_t(kPitch) * kRows);
+            for (size_t i = 0; i < plain[p].size(); ++i) plain[p][i] = uint8_t(i * (5 + 2 * screen) + p * 17);
+            cached[p] = plain[p];
+            plainTarget.plane[p] = plain[p].data();
+            cachedTarget.plane[p] = cached[p].data();
+        }
+        plainTarget.planeBytes = cachedTarget.planeBytes = plain[0].size();
+        plainTarget.pitch = cachedTarget.pitch = kPitch;
+        plainTarget.destination = cachedTarget.destination = size_t(row) * kPitch + column;
+        if (cache.decode(bytes.data(), bytes.size(), cachedTarget) !=
+            decodeXg4(bytes.data(), bytes.size(), plainTarget))
+            return false;
+        for (int p = 0; p < 4; ++p)
+            if (cached[p] != plain[p]) return false;
+    }
+    return cache.entries() == 1;
+}
+
 std::vector<uint8_t> fileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -127,6 +154,7 @@ TEST(Xg4GameDecoder, EveryDataSetPictureDecodesToItsSource) {
             ASSERT_TRUE(gameDecode(bytes, column, row, source.image.width, source.image.height, back, untouched));
             EXPECT_TRUE(back.pixels == source.image.pixels);
             EXPECT_TRUE(untouched);
+            EXPECT_TRUE(sameThroughTheCache(bytes, column, row));
             ++checked;
         }
     }
