@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "data/offer_families.h"
 #include "market/market_talk.h"
+#include "records/offer_families.h"
 
 // From the city map: the scene and its menu until "戻  る".
 void enterMarket();

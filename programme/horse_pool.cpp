@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "core/game_state.h"
-#include "data/horse_register.h"
+#include "records/horse_register.h"
 
 namespace {
 constexpr int kDistanceRows = 9;  // rows 9..11 count every start once

@@ -4,7 +4,7 @@
 #pragma once
 #include <string>
 
-#include "data/record_layout.h"
+#include "records/record_layout.h"
 
 // One active horse of the register (35 bytes). The third character of the
 // class code is the used mark: a horse drawn today (or a maiden turned to

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "data/record_layout.h"
 #include "programme/horse_pool.h"
+#include "records/record_layout.h"
 
 // ---- the rules of a race ----
 

@@ -12,12 +12,12 @@
 
 #include "core/game_state.h"
 #include "core/random.h"
-#include "data/race_files.h"
-#include "data/record_layout.h"
 #include "display/screen.h"
 #include "platform/session.h"
 #include "racing/race_run.h"
 #include "racing/race_view.h"
+#include "records/race_files.h"
+#include "records/record_layout.h"
 
 namespace {
 
