@@ -12,10 +12,10 @@
 #include "bench/scratch_dir.h"
 #include "core/calendar.h"
 #include "core/game_state.h"
-#include "data/race_files.h"
 #include "display/mouse.h"
 #include "display/screen.h"
 #include "platform/session.h"
+#include "records/race_files.h"
 
 namespace bench {
 

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "data/race_model.h"
+#include "rules/race_model.h"
 
 constexpr int kBets = 6;  // win, place of the first three, bracket quinella, quinella
 

@@ -3,7 +3,7 @@
 // paid and its result is recorded, as after a watched race.
 #pragma once
 
-#include "data/race_model.h"
+#include "rules/race_model.h"
 
 // The work of the pending event of unwatched results (exceptCourse -1), and
 // of the racecourse after its own race (its racecourse left out). Nothing

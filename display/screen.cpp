@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "display/text.h"
+#include "display/glyph_reader.h"
 #include "platform/video.h"
 
 DisplayState& display() {

@@ -5,15 +5,10 @@
 
 #include "display/half_width_font.h"
 #include "display/screen.h"
-#include "platform/console.h"
-#include "platform/font_service.h"
 #include "platform/session.h"
 #include "platform/video.h"
 
 namespace {
-
-uint8_t readerStatus = kGlyphReaderFailed;
-bool readerAsked = false;
 
 inline uint8_t leftMask(int x) { return static_cast<uint8_t>(0xFF >> (x & 7)); }
 inline uint8_t rightMask(int x) { return static_cast<uint8_t>(0xFF << (7 - (x & 7))); }
@@ -73,30 +68,6 @@ void drawGlyph(int x, int y, const uint8_t* glyph, int width, int firstRow, int 
 }
 
 }  // namespace
-
-uint8_t openGlyphReader() {
-    readerAsked = true;
-    // The service either hands over its reader (status 0) or does not support
-    // the read function (no font).
-    readerStatus = plat::openFontService() == 0 ? kGlyphReaderReady : kGlyphReaderUnsupported;
-    return readerStatus;
-}
-
-uint8_t readGlyph(uint16_t code, uint8_t glyph[32]) {
-    if (readerStatus != kGlyphReaderReady) return readerStatus;  // the do-nothing reader
-    plat::readFontGlyph(code, glyph);
-    return kGlyphReaderReady;
-}
-
-const char* glyphReaderProblem() {
-    if (!readerAsked) openGlyphReader();
-    if (readerStatus == kGlyphReaderReady) return nullptr;
-    static std::string line;
-    line = plat::utf8ToSjis("フォントファイル " + plat::fullWidthFontPath() + " が読めません。Debian のパッケージ " +
-                            plat::kFullWidthFontPackage +
-                            " を入れてください（フォントの場所は TURFHOLD_FONTS で変えられます）。");
-    return line.c_str();
-}
 
 void drawText(int x, int y, const char* text, int fg, int bg) { drawTextFrom(x, y, text, 0, fg, bg); }
 

@@ -6,16 +6,16 @@
 #include "core/game_state.h"
 #include "core/menu.h"
 #include "core/window_stack.h"
-#include "data/conversation.h"
-#include "data/list_window.h"
-#include "data/mare_list.h"
-#include "data/pedigree_window.h"
-#include "data/player_files.h"
 #include "display/mouse.h"
 #include "market/market.h"
 #include "market/market_talk.h"
 #include "platform/files.h"
 #include "platform/sj_literal.h"
+#include "records/conversation.h"
+#include "records/player_files.h"
+#include "windows/list_window.h"
+#include "windows/mare_list.h"
+#include "windows/pedigree_window.h"
 
 namespace {
 

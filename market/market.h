@@ -5,7 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "data/offer_families.h"
+#include "market/market_talk.h"
+#include "records/offer_families.h"
 
 // From the city map: the scene and its menu until "戻  る".
 void enterMarket();
@@ -46,10 +47,6 @@ void restockLounge();
 
 // Three-year-olds ("仔  馬") are bought from January to June.
 bool youngHorsesInSeason(int month);
-
-// Who speaks after a trade: the secretary at the market, the other owner
-// in the lounge.
-enum class Seller { Market, Lounge };
 
 enum class Trade {
     Bought,

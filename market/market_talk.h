@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "market/market.h"
+// Who speaks after a trade: the secretary at the market, the other owner
+// in the lounge.
+enum class Seller { Market, Lounge };
 
 // The secretary (at the market) or the other owner (in the lounge) says the
 // lines and waits for a click or a key.

@@ -8,15 +8,15 @@
 
 #include "core/game_state.h"
 #include "core/random.h"
-#include "data/horse_naming.h"
-#include "data/ordered_action.h"
-#include "data/pedigree.h"
-#include "data/player_file_edits.h"
-#include "data/player_files.h"
-#include "data/race_codes.h"
-#include "data/record_file.h"
 #include "market/market.h"
 #include "platform/sj_literal.h"
+#include "records/ordered_action.h"
+#include "records/pedigree.h"
+#include "records/player_file_edits.h"
+#include "records/player_files.h"
+#include "records/race_codes.h"
+#include "records/record_file.h"
+#include "windows/horse_naming.h"
 
 namespace {
 

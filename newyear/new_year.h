@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "data/stud_record.h"
+#include "records/stud_record.h"
 
 // The work of the yearly pending event: the waiting music and window for
 // the whole run, the secretary's message after each retirement.

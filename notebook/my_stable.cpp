@@ -8,14 +8,14 @@
 
 #include "core/calendar.h"
 #include "core/game_state.h"
-#include "data/condition_bonus.h"
-#include "data/horse_register.h"
-#include "data/player_files.h"
-#include "data/race_codes.h"
-#include "data/race_entry.h"
-#include "data/race_files.h"
 #include "platform/files.h"
 #include "platform/sj_literal.h"
+#include "records/horse_register.h"
+#include "records/player_files.h"
+#include "records/race_codes.h"
+#include "records/race_files.h"
+#include "rules/condition_bonus.h"
+#include "rules/race_entry.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include "core/game_state.h"
 #include "core/menu.h"
 #include "core/overlay.h"
-#include "data/player_files.h"
-#include "data/race_files.h"
 #include "display/mouse.h"
 #include "notebook/my_stable.h"
 #include "notebook/notebook.h"
 #include "platform/sj_literal.h"
+#include "records/player_files.h"
+#include "records/race_files.h"
 
 namespace {
 

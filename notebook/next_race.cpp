@@ -9,11 +9,11 @@
 #include "core/idle.h"
 #include "core/menu.h"
 #include "core/overlay.h"
-#include "data/player_files.h"
-#include "data/race_files.h"
 #include "display/mouse.h"
 #include "notebook/notebook.h"
 #include "platform/sj_literal.h"
+#include "records/player_files.h"
+#include "records/race_files.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include "core/overlay.h"
 #include "core/speaker.h"
 #include "core/window_stack.h"
-#include "data/race_files.h"
-#include "data/race_result.h"
 #include "display/mouse.h"
 #include "notebook/notebook.h"
 #include "platform/files.h"
 #include "platform/sj_literal.h"
+#include "records/race_files.h"
+#include "rules/race_result.h"
 
 namespace {
 

@@ -12,13 +12,6 @@
 #include "core/random.h"
 #include "core/speaker.h"
 #include "core/window_stack.h"
-#include "data/conversation.h"
-#include "data/odds.h"
-#include "data/race_card.h"
-#include "data/race_files.h"
-#include "data/race_weather.h"
-#include "data/racecourse_menu.h"
-#include "data/record_text.h"
 #include "display/mouse.h"
 #include "display/screen.h"
 #include "display/text.h"
@@ -26,6 +19,14 @@
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/sj_literal.h"
+#include "records/conversation.h"
+#include "records/race_files.h"
+#include "rules/odds.h"
+#include "rules/race_weather.h"
+#include "windows/race_card.h"
+#include "windows/racecourse_menu.h"
+#include "windows/record_text.h"
+#include "windows/weather_panel.h"
 
 namespace {
 

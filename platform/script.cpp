@@ -14,7 +14,7 @@
 
 #include "platform/backend.h"
 #include "platform/console.h"
-#include "platform/session.h"
+#include "platform/exit.h"
 #include "platform/trace.h"
 #include "platform/video.h"
 

@@ -1,10 +1,9 @@
-// The pool of today's racehorses: one entry per active horse of the
-// register, with the class it may run in.
+#include "programme/horse_pool.h"
+
 #include <cstring>
 
 #include "core/game_state.h"
-#include "data/horse_register.h"
-#include "programme/race_programme.h"
+#include "records/horse_register.h"
 
 namespace {
 constexpr int kDistanceRows = 9;  // rows 9..11 count every start once

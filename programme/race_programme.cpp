@@ -7,20 +7,20 @@
 #include <set>
 
 #include "core/game_state.h"
-#include "data/ordered_action.h"
 #include "core/menu.h"
 #include "core/random.h"
-#include "data/pedigree.h"
-#include "data/person_register.h"
-#include "data/player_files.h"
-#include "data/race_codes.h"
-#include "data/race_files.h"
-#include "data/record_file.h"
-#include "data/selectable_jockeys.h"
 #include "music/music.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/sj_literal.h"
+#include "records/ordered_action.h"
+#include "records/pedigree.h"
+#include "records/person_register.h"
+#include "records/player_files.h"
+#include "records/race_codes.h"
+#include "records/race_files.h"
+#include "records/record_file.h"
+#include "records/selectable_jockeys.h"
 
 namespace {
 

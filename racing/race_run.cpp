@@ -5,12 +5,12 @@
 
 #include "core/game_state.h"
 #include "core/random.h"
-#include "data/condition_bonus.h"
-#include "data/race_files.h"
-#include "data/record_layout.h"
 #include "platform/exit.h"
 #include "platform/sj_literal.h"
 #include "racing/race_view.h"
+#include "records/race_files.h"
+#include "records/record_layout.h"
+#include "rules/condition_bonus.h"
 
 namespace {
 
@@ -44,11 +44,6 @@ int obstacleFor(int mark) {
 }
 
 }  // namespace
-
-RaceRun& raceRun() {
-    static RaceRun run;
-    return run;
-}
 
 void setFrameObserver(FrameObserver observer) { frameObserver = observer; }
 

@@ -5,10 +5,8 @@
 #pragma once
 #include <cstdint>
 
-#include "data/race_model.h"
-
-// The run the racecourse shows.
-RaceRun& raceRun();
+#include "racing/watched_run.h"
+#include "rules/race_model.h"
 
 // The whole run on the race view, frame by frame, until all sixteen are
 // placed; the view must be prepared. Each frame is presented with the

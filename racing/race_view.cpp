@@ -7,13 +7,13 @@
 #include "core/frame.h"
 #include "core/game_state.h"
 #include "core/menu.h"
-#include "data/race_codes.h"
-#include "data/record_layout.h"
 #include "display/picture.h"
 #include "display/text.h"
 #include "music/music.h"
 #include "platform/video.h"
-#include "racing/race_run.h"
+#include "racing/watched_run.h"
+#include "records/race_codes.h"
+#include "records/record_layout.h"
 
 const uint8_t kRunningMaskTable[64] = {0, 1, 2, 3, 2, 0, 1, 3, 1, 2, 0, 3, 0, 1, 2, 3, 2, 0, 1, 3, 1, 2,
                                        0, 3, 0, 1, 2, 3, 2, 0, 1, 3, 0, 1, 2, 3, 2, 0, 1, 3, 1, 2, 0, 3,

@@ -5,10 +5,10 @@
 // screen in one go.
 #pragma once
 #include <cstdint>
-#include "data/result_rows.h"  // the horse-number characters
+#include "rules/result_rows.h"  // the horse-number characters
 
-#include "data/race_files.h"
 #include "display/screen.h"
+#include "records/race_files.h"
 
 constexpr int kViewColumns = 80;                             // byte columns of a plane row
 constexpr int kViewRows = 400;                               // logical rows

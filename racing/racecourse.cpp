@@ -8,13 +8,6 @@
 #include "core/game_state.h"
 #include "core/idle.h"
 #include "core/menu.h"
-#include "data/held_odds.h"
-#include "data/odds.h"
-#include "data/race_card.h"
-#include "data/race_files.h"
-#include "data/race_result.h"
-#include "data/race_weather.h"
-#include "data/record_layout.h"
 #include "display/mouse.h"
 #include "display/screen.h"
 #include "music/music.h"
@@ -22,6 +15,14 @@
 #include "racing/race_run.h"
 #include "racing/race_view.h"
 #include "racing/result_table.h"
+#include "records/race_files.h"
+#include "records/record_layout.h"
+#include "rules/held_odds.h"
+#include "rules/odds.h"
+#include "rules/race_result.h"
+#include "rules/race_weather.h"
+#include "windows/race_card.h"
+#include "windows/weather_panel.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-// The result table after a watched race (shown by data/, where the races
-// nobody watched build the same rows).
+// The result table after a watched race: the result window of windows/,
+// whose rows rules/ builds for the races nobody watched as well.
 #pragma once
 
-#include "data/result_window.h"
+#include "windows/result_window.h"

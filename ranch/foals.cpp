@@ -6,17 +6,17 @@
 #include "core/game_state.h"
 #include "core/random.h"
 #include "core/window_stack.h"
-#include "data/list_window.h"
-#include "data/ordered_action.h"
-#include "data/pedigree_window.h"
-#include "data/player_file_edits.h"
-#include "data/player_files.h"
-#include "data/register_entry.h"
 #include "display/mouse.h"
 #include "platform/files.h"
 #include "platform/sj_literal.h"
 #include "ranch/ranch.h"
 #include "ranch/ranch_talk.h"
+#include "records/ordered_action.h"
+#include "records/player_file_edits.h"
+#include "records/player_files.h"
+#include "records/register_entry.h"
+#include "windows/list_window.h"
+#include "windows/pedigree_window.h"
 
 namespace {
 

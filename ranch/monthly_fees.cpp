@@ -7,10 +7,10 @@
 #include "core/game_state.h"
 #include "core/menu.h"
 #include "core/speaker.h"
-#include "data/player_files.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/sj_literal.h"
+#include "records/player_files.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "core/speaker.h"
-#include "data/list_window.h"
-#include "data/record_file.h"
 #include "platform/sj_literal.h"
+#include "records/record_file.h"
 #include "reference/reference_desk.h"
+#include "windows/list_window.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "core/random.h"
-#include "data/condition_bonus.h"
-#include "data/conversation.h"
 #include "platform/files.h"
 #include "platform/sj_literal.h"
+#include "records/conversation.h"
+#include "rules/condition_bonus.h"
 #include "stable/stable_talk.h"
 
 namespace {

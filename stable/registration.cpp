@@ -9,15 +9,15 @@
 #include "core/game_state.h"
 #include "core/speaker.h"
 #include "core/window_stack.h"
-#include "data/horse_register.h"
-#include "data/list_window.h"
-#include "data/player_files.h"
-#include "data/race_files.h"
-#include "data/selectable_jockeys.h"
 #include "display/mouse.h"
 #include "platform/files.h"
 #include "platform/sj_literal.h"
+#include "records/horse_register.h"
+#include "records/player_files.h"
+#include "records/race_files.h"
+#include "records/selectable_jockeys.h"
 #include "stable/stable_talk.h"
+#include "windows/list_window.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "data/race_entry.h"
+#include "rules/race_entry.h"
 
 // The 27-byte booking for a race line of a course with a jockey's short
 // name: month, day and race number (a leading '0' shown as a blank), the

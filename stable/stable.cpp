@@ -8,16 +8,16 @@
 #include "core/game_state.h"
 #include "core/menu.h"
 #include "core/window_stack.h"
-#include "data/conversation.h"
-#include "data/list_window.h"
-#include "data/player_files.h"
 #include "display/mouse.h"
 #include "platform/sj_literal.h"
+#include "records/conversation.h"
+#include "records/player_files.h"
 #include "stable/jockey_actions.h"
 #include "stable/registration.h"
 #include "stable/retirement.h"
 #include "stable/stable_talk.h"
 #include "stable/training.h"
+#include "windows/list_window.h"
 
 namespace {
 

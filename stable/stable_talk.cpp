@@ -7,13 +7,13 @@
 #include "core/menu.h"
 #include "core/speaker.h"
 #include "core/window_stack.h"
-#include "data/ordered_action.h"
-#include "data/player_file_edits.h"
-#include "data/player_files.h"
-#include "data/record_file.h"
 #include "display/mouse.h"
 #include "platform/files.h"
 #include "platform/sj_literal.h"
+#include "records/ordered_action.h"
+#include "records/player_file_edits.h"
+#include "records/player_files.h"
+#include "records/record_file.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "core/game_state.h"
 #include "core/random.h"
-#include "data/player_files.h"
 #include "platform/sj_literal.h"
+#include "records/player_files.h"
 #include "stable/stable_talk.h"
 
 namespace {

@@ -4,10 +4,10 @@
 #include "core/frame.h"
 #include "core/game_state.h"
 #include "core/menu.h"
-#include "data/racecourse_menu.h"
 #include "display/mouse.h"
 #include "display/screen.h"
 #include "platform/sj_literal.h"
+#include "windows/racecourse_menu.h"
 
 namespace {
 

@@ -14,11 +14,11 @@
 #include "betting/unwatched.h"
 #include "core/calendar.h"
 #include "core/game_state.h"
-#include "data/race_files.h"
-#include "data/racecourse_menu.h"
 #include "display/screen.h"
 #include "platform/session.h"
 #include "programme/race_programme.h"
+#include "records/race_files.h"
+#include "windows/racecourse_menu.h"
 
 namespace {
 

@@ -13,14 +13,14 @@
 
 #include "bench/bench_game.h"
 #include "core/game_state.h"
-#include "data/horse_register.h"
-#include "data/offer_families.h"
-#include "data/pedigree.h"
-#include "data/player_files.h"
 #include "display/mouse.h"
 #include "display/screen.h"
 #include "market/market.h"
 #include "platform/session.h"
+#include "records/horse_register.h"
+#include "records/offer_families.h"
+#include "records/pedigree.h"
+#include "records/player_files.h"
 
 namespace {
 

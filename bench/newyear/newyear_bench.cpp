@@ -13,10 +13,10 @@
 #include <string>
 
 #include "core/game_state.h"
-#include "data/horse_register.h"
-#include "data/record_file.h"
 #include "newyear/new_year.h"
 #include "platform/files.h"
+#include "records/horse_register.h"
+#include "records/record_file.h"
 
 namespace {
 

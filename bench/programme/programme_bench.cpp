@@ -16,16 +16,16 @@
 #include "core/game_state.h"
 #include "core/idle.h"
 #include "core/window_stack.h"
-#include "data/horse_register.h"
-#include "data/odds.h"
-#include "data/pedigree.h"
-#include "data/person_register.h"
-#include "data/race_files.h"
-#include "data/record_file.h"
 #include "display/screen.h"
 #include "platform/files.h"
 #include "platform/session.h"
 #include "programme/race_programme.h"
+#include "records/horse_register.h"
+#include "records/pedigree.h"
+#include "records/person_register.h"
+#include "records/race_files.h"
+#include "records/record_file.h"
+#include "rules/odds.h"
 
 namespace {
 

@@ -12,12 +12,12 @@
 
 #include "core/game_state.h"
 #include "core/random.h"
-#include "data/race_files.h"
-#include "data/record_layout.h"
 #include "display/screen.h"
 #include "platform/session.h"
 #include "racing/race_run.h"
 #include "racing/race_view.h"
+#include "records/race_files.h"
+#include "records/record_layout.h"
 
 namespace {
 
@@ -46,7 +46,8 @@ void setUpOnce() {
     static bool done = false;
     if (done) return;
     done = true;
-    std::string dir = std::filesystem::temp_directory_path() / ("turfrace-bench-" + std::to_string(::getpid()));
+    static const std::string dir =
+        std::filesystem::temp_directory_path() / ("turfrace-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     for (const char* name : {"BABA", "BABA2", "ITEM", "UMA", "NYAKE", "KAGENIN", "MIIRA", "MOGURA", "YANK"})
         std::filesystem::copy_file(std::string(TURF_DATASET_DIR) + "/" + name + ".XG4", dir + "/" + name + ".XG4",
@@ -59,7 +60,7 @@ void setUpOnce() {
     game().paletteMode = 'A';
     std::atexit([] {
         std::error_code ec;
-        std::filesystem::remove_all(std::filesystem::current_path(), ec);
+        std::filesystem::remove_all(dir, ec);  // the directory made here, wherever the current one is
     });
 }
 

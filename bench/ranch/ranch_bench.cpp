@@ -13,15 +13,15 @@
 
 #include "bench/bench_game.h"
 #include "core/game_state.h"
-#include "data/horse_register.h"
-#include "data/player_file_edits.h"
-#include "data/player_files.h"
-#include "data/register_entry.h"
 #include "display/mouse.h"
 #include "display/screen.h"
 #include "platform/console.h"
 #include "platform/session.h"
 #include "ranch/ranch.h"
+#include "records/horse_register.h"
+#include "records/player_file_edits.h"
+#include "records/player_files.h"
+#include "records/register_entry.h"
 
 namespace {
 

@@ -12,14 +12,14 @@
 
 #include "core/game_state.h"
 #include "core/window_stack.h"
-#include "data/horse_register.h"
-#include "data/player_files.h"
-#include "data/race_files.h"
-#include "data/record_file.h"
 #include "display/screen.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/session.h"
+#include "records/horse_register.h"
+#include "records/player_files.h"
+#include "records/race_files.h"
+#include "records/record_file.h"
 #include "stable/registration.h"
 #include "stable/training.h"
 

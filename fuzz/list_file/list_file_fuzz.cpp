@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "data/list_file.h"
 #include "fuzz/fuzz_dir.h"
+#include "records/list_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     InFuzzDirectory inScratch;

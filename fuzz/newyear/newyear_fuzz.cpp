@@ -6,10 +6,10 @@
 #include <string>
 
 #include "core/game_state.h"
-#include "data/earnings_tables.h"
-#include "data/horse_register.h"
 #include "fuzz/fuzz_dir.h"
 #include "newyear/new_year.h"
+#include "records/earnings_tables.h"
+#include "records/horse_register.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     InFuzzDirectory inScratch;

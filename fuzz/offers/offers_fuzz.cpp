@@ -11,17 +11,17 @@
 
 #include "core/game_state.h"
 #include "core/random.h"
-#include "data/horse_register.h"
-#include "data/list_file.h"
-#include "data/offer_families.h"
-#include "data/ordered_action.h"
-#include "data/pedigree.h"
-#include "data/player_file_edits.h"
-#include "data/player_files.h"
-#include "data/register_entry.h"
 #include "fuzz/fuzz_dir.h"
 #include "market/market.h"
 #include "platform/files.h"
+#include "records/horse_register.h"
+#include "records/list_file.h"
+#include "records/offer_families.h"
+#include "records/ordered_action.h"
+#include "records/pedigree.h"
+#include "records/player_file_edits.h"
+#include "records/player_files.h"
+#include "records/register_entry.h"
 
 namespace {
 

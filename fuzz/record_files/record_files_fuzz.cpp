@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "data/pedigree.h"
-#include "data/player_file_edits.h"
-#include "data/player_files.h"
-#include "data/race_codes.h"
-#include "data/race_files.h"
-#include "data/record_layout.h"
 #include "fuzz/fuzz_dir.h"
 #include "platform/files.h"
+#include "records/pedigree.h"
+#include "records/player_file_edits.h"
+#include "records/player_files.h"
+#include "records/race_codes.h"
+#include "records/race_files.h"
+#include "records/record_layout.h"
 
 namespace {
 

@@ -5,15 +5,15 @@
 #include <cstring>
 #include <vector>
 
-#include "data/horse_register.h"
-#include "data/list_file.h"
-#include "data/person_record.h"
-#include "data/person_register.h"
-#include "data/race_card.h"
-#include "data/race_files.h"
-#include "data/racehorse_record.h"
-#include "data/results_detail.h"
 #include "fuzz/fuzz_dir.h"
+#include "records/horse_register.h"
+#include "records/list_file.h"
+#include "records/person_register.h"
+#include "records/race_files.h"
+#include "windows/person_record.h"
+#include "windows/race_card.h"
+#include "windows/racehorse_record.h"
+#include "windows/results_detail.h"
 
 namespace {
 

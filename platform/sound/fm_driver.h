@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/sound/piece_format.h"
+
 namespace fm {
 
 // The 25 bytes the game compares to decide that the driver is resident.
@@ -19,11 +21,6 @@ const char* residentIdentification();
 // platform has that sound device and it opens; tools and tests offer none.
 struct Output;
 void offerOutput(const Output* output);
-
-struct Piece {
-    const uint8_t* begin;
-    const uint8_t* end;  // just past the last byte
-};
 
 void initialise();                                  // function 0, CX = 0
 void setSongTable(const Piece* pieces, int count);  // function 0Dh; count < 1 plays nothing

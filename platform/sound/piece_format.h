@@ -44,6 +44,17 @@
 #pragma once
 #include <cstdint>
 
+namespace fm {
+
+// One piece as the game hands it to the driver: its bytes in the game's
+// buffer.
+struct Piece {
+    const uint8_t* begin;
+    const uint8_t* end;  // just past the last byte
+};
+
+}  // namespace fm
+
 namespace fm::piece {
 
 inline constexpr int kMaxFileBytes = 2400;

@@ -7,7 +7,6 @@
 #include <memory>
 #include <vector>
 
-#include "platform/sound/fm_driver.h"
 #include "platform/sound/fm_output.h"
 #include "platform/sound/piece_format.h"
 

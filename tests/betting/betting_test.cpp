@@ -8,13 +8,13 @@
 #include "betting/tickets.h"
 #include "betting/unwatched.h"
 #include "core/game_state.h"
-#include "data/held_odds.h"
-#include "data/list_file.h"
-#include "data/odds.h"
-#include "data/race_files.h"
 #include "platform/sj_literal.h"
-#include "tests/data/screen_fixture.h"
+#include "records/list_file.h"
+#include "records/race_files.h"
+#include "rules/held_odds.h"
+#include "rules/odds.h"
 #include "tests/racing/race_fixture.h"
+#include "tests/windows/screen_fixture.h"
 
 namespace {
 

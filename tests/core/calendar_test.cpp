@@ -12,7 +12,7 @@
 #include "core/idle.h"
 #include "core/window_stack.h"
 #include "platform/session.h"
-#include "tests/data/game_dir.h"
+#include "tests/records/game_dir.h"
 
 namespace {
 

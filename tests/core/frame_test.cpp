@@ -15,7 +15,7 @@
 #include "platform/session.h"
 #include "platform/sj_literal.h"
 #include "platform/trace.h"
-#include "tests/data/game_dir.h"
+#include "tests/records/game_dir.h"
 
 namespace {
 

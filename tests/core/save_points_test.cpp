@@ -15,7 +15,7 @@
 #include "display/screen.h"
 #include "platform/files.h"
 #include "platform/session.h"
-#include "tests/data/game_dir.h"
+#include "tests/records/game_dir.h"
 
 namespace {
 

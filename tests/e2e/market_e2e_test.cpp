@@ -8,12 +8,12 @@
 #include <string>
 
 #include "core/game_state.h"
-#include "data/ordered_action.h"
-#include "data/horse_register.h"
-#include "data/offer_families.h"
-#include "data/player_file_edits.h"
-#include "data/player_files.h"
 #include "platform/console.h"
+#include "records/horse_register.h"
+#include "records/offer_families.h"
+#include "records/ordered_action.h"
+#include "records/player_file_edits.h"
+#include "records/player_files.h"
 #include "tests/e2e/run_game.h"
 #include "tests/support/golden.h"
 

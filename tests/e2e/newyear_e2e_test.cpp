@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "core/game_state.h"
-#include "data/horse_register.h"
-#include "data/pedigree.h"
-#include "data/person_register.h"
-#include "data/record_layout.h"
+#include "records/horse_register.h"
+#include "records/pedigree.h"
+#include "records/person_register.h"
+#include "records/record_layout.h"
 #include "tests/e2e/run_game.h"
 
 namespace {

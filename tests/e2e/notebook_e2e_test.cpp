@@ -7,11 +7,11 @@
 #include <cstdio>
 
 #include "core/game_state.h"
-#include "data/horse_register.h"
-#include "data/player_files.h"
-#include "data/race_files.h"
-#include "data/record_layout.h"
 #include "platform/console.h"
+#include "records/horse_register.h"
+#include "records/player_files.h"
+#include "records/race_files.h"
+#include "records/record_layout.h"
 #include "tests/e2e/run_game.h"
 
 namespace {

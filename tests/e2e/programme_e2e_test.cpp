@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "core/game_state.h"
-#include "data/odds.h"
-#include "data/race_files.h"
-#include "data/record_layout.h"
+#include "records/race_files.h"
+#include "records/record_layout.h"
+#include "rules/odds.h"
 #include "tests/e2e/run_game.h"
 
 namespace {

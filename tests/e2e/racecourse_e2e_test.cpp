@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "core/game_state.h"
-#include "data/horse_register.h"
-#include "data/race_files.h"
+#include "records/horse_register.h"
+#include "records/race_files.h"
 #include "tests/e2e/run_game.h"
 
 namespace {

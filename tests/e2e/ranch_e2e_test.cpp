@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "core/game_state.h"
-#include "data/horse_register.h"
-#include "data/player_file_edits.h"
-#include "data/player_files.h"
 #include "platform/console.h"
+#include "records/horse_register.h"
+#include "records/player_file_edits.h"
+#include "records/player_files.h"
 #include "tests/e2e/run_game.h"
 
 namespace {

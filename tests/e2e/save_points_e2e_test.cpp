@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "core/game_state.h"
-#include "data/ordered_action.h"
-#include "data/player_files.h"
-#include "data/race_files.h"
-#include "data/record_layout.h"
+#include "records/ordered_action.h"
+#include "records/player_files.h"
+#include "records/race_files.h"
+#include "records/record_layout.h"
 #include "tests/e2e/run_game.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/game_state.h"
-#include "data/race_files.h"
+#include "records/race_files.h"
 #include "tests/e2e/run_game.h"
 #include "tests/support/golden.h"
 

@@ -9,12 +9,12 @@
 #include <string>
 
 #include "core/game_state.h"
-#include "data/ordered_action.h"
-#include "data/horse_register.h"
-#include "data/player_files.h"
-#include "data/race_files.h"
-#include "data/record_layout.h"
 #include "platform/console.h"
+#include "records/horse_register.h"
+#include "records/ordered_action.h"
+#include "records/player_files.h"
+#include "records/race_files.h"
+#include "records/record_layout.h"
 #include "tests/e2e/run_game.h"
 
 namespace {

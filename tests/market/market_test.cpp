@@ -8,15 +8,15 @@
 #include <vector>
 
 #include "core/game_state.h"
-#include "data/ordered_action.h"
 #include "core/random.h"
-#include "data/horse_register.h"
-#include "data/player_file_edits.h"
-#include "data/player_files.h"
 #include "market/market.h"
 #include "platform/console.h"
 #include "platform/trace.h"
-#include "tests/data/screen_fixture.h"
+#include "records/horse_register.h"
+#include "records/ordered_action.h"
+#include "records/player_file_edits.h"
+#include "records/player_files.h"
+#include "tests/windows/screen_fixture.h"
 
 namespace {
 

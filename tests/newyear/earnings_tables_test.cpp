@@ -1,15 +1,15 @@
 // The earnings tables of sires and dams: one scan of the register, exact
 // names in the order they first occur, the caps, and the files left alone
 // when there is no register to sum.
-#include "data/earnings_tables.h"
+#include "records/earnings_tables.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
-#include "data/horse_register.h"
-#include "tests/data/game_dir.h"
+#include "records/horse_register.h"
+#include "tests/records/game_dir.h"
 #include "tests/stable/stable_fixture.h"
 
 namespace {

@@ -18,14 +18,14 @@
 
 #include "core/game_state.h"
 #include "core/random.h"
-#include "data/horse_register.h"
-#include "data/ordered_action.h"
-#include "data/pedigree.h"
-#include "data/person_register.h"
-#include "data/player_files.h"
-#include "data/record_file.h"
 #include "platform/files.h"
-#include "tests/data/game_dir.h"
+#include "records/horse_register.h"
+#include "records/ordered_action.h"
+#include "records/pedigree.h"
+#include "records/person_register.h"
+#include "records/player_files.h"
+#include "records/record_file.h"
+#include "tests/records/game_dir.h"
 #include "tests/stable/stable_fixture.h"
 
 namespace {

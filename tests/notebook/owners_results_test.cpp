@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "core/game_state.h"
-#include "data/race_files.h"
-#include "data/race_result.h"
-#include "data/record_layout.h"
 #include "notebook/notebook.h"
 #include "platform/console.h"
-#include "tests/data/game_dir.h"
+#include "records/race_files.h"
+#include "records/record_layout.h"
+#include "rules/race_result.h"
+#include "tests/records/game_dir.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "core/random.h"
-#include "data/odds.h"
 #include "platform/sj_literal.h"
+#include "rules/odds.h"
 
 namespace {
 

@@ -14,11 +14,11 @@
 #include "core/game_state.h"
 #include "core/random.h"
 #include "core/window_stack.h"
-#include "data/ordered_action.h"
-#include "data/player_files.h"
 #include "display/screen.h"
 #include "music/music.h"
 #include "platform/session.h"
+#include "records/ordered_action.h"
+#include "records/player_files.h"
 #include "tests/programme/race_world.h"
 
 using namespace race_world;

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "data/horse_register.h"
-#include "data/pedigree.h"
-#include "data/person_register.h"
-#include "data/race_files.h"
 #include "platform/console.h"
 #include "platform/files.h"
-#include "tests/data/game_dir.h"
+#include "records/horse_register.h"
+#include "records/pedigree.h"
+#include "records/person_register.h"
+#include "records/race_files.h"
+#include "tests/records/game_dir.h"
 
 namespace race_world {
 

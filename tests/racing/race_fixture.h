@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <string>
 
-#include "data/race_files.h"
-#include "data/record_layout.h"
 #include "platform/console.h"
 #include "racing/race_run.h"
 #include "racing/race_view.h"
-#include "tests/data/screen_fixture.h"
+#include "records/race_files.h"
+#include "records/record_layout.h"
+#include "tests/windows/screen_fixture.h"
 
 namespace race_fixture {
 

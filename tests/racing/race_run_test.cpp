@@ -9,13 +9,13 @@
 
 #include "core/game_state.h"
 #include "core/random.h"
-#include "data/condition_bonus.h"
-#include "data/person_register.h"
-#include "data/player_files.h"
-#include "data/race_codes.h"
 #include "platform/console.h"
 #include "racing/race_run.h"
-#include "tests/data/game_dir.h"
+#include "records/person_register.h"
+#include "records/player_files.h"
+#include "records/race_codes.h"
+#include "rules/condition_bonus.h"
+#include "tests/records/game_dir.h"
 
 TEST(RunGeometry, LengthsQuartersAndCallsByDistance) {
     struct Case {

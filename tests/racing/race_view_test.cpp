@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "core/random.h"
-#include "data/list_file.h"
-#include "data/result_rows.h"
 #include "display/text.h"
+#include "platform/video.h"
 #include "racing/race_run.h"
 #include "racing/race_view.h"
 #include "racing/result_table.h"
-#include "platform/video.h"
+#include "records/list_file.h"
+#include "rules/result_rows.h"
 #include "tests/racing/race_fixture.h"
 #include "tests/support/golden.h"
 

@@ -10,11 +10,11 @@
 #include "core/game_state.h"
 #include "core/random.h"
 #include "core/speaker.h"
-#include "data/player_file_edits.h"
-#include "data/register_entry.h"
 #include "platform/console.h"
 #include "ranch/ranch.h"
-#include "tests/data/game_dir.h"
+#include "records/player_file_edits.h"
+#include "records/register_entry.h"
+#include "tests/records/game_dir.h"
 
 namespace {
 

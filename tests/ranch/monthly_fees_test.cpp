@@ -8,12 +8,12 @@
 
 #include "core/game_state.h"
 #include "core/window_stack.h"
-#include "data/player_files.h"
 #include "display/mouse.h"
 #include "display/screen.h"
 #include "platform/console.h"
 #include "platform/session.h"
-#include "tests/data/game_dir.h"
+#include "records/player_files.h"
+#include "tests/records/game_dir.h"
 
 namespace {
 

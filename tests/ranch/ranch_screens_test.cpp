@@ -8,13 +8,13 @@
 
 #include "core/game_state.h"
 #include "core/random.h"
-#include "data/horse_register.h"
-#include "data/player_file_edits.h"
-#include "data/player_files.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "ranch/ranch.h"
-#include "tests/data/screen_fixture.h"
+#include "records/horse_register.h"
+#include "records/player_file_edits.h"
+#include "records/player_files.h"
+#include "tests/windows/screen_fixture.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <string>
 
 #include "core/game_state.h"
-#include "data/horse_register.h"
-#include "data/player_files.h"
-#include "data/race_files.h"
 #include "platform/console.h"
-#include "tests/data/game_dir.h"
+#include "records/horse_register.h"
+#include "records/player_files.h"
+#include "records/race_files.h"
+#include "tests/records/game_dir.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <cstring>
 #include <string>
 
-#include "data/form.h"
-#include "data/horse_register.h"
-#include "data/list_file.h"
-#include "data/race_files.h"
 #include "platform/sj_literal.h"
+#include "records/form.h"
+#include "records/horse_register.h"
+#include "records/list_file.h"
+#include "records/race_files.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <string>
 
 #include "core/game_state.h"
-#include "data/horse_register.h"
-#include "data/player_files.h"
 #include "platform/files.h"
+#include "records/horse_register.h"
+#include "records/player_files.h"
 #include "stable/retirement.h"
-#include "tests/data/screen_fixture.h"
 #include "tests/stable/stable_fixture.h"
+#include "tests/windows/screen_fixture.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #pragma once
 #include <string>
 
-#include "data/horse_register.h"
-#include "data/player_files.h"
-#include "data/race_files.h"
-#include "data/record_layout.h"
 #include "platform/console.h"
+#include "records/horse_register.h"
+#include "records/player_files.h"
+#include "records/race_files.h"
+#include "records/record_layout.h"
 
 namespace stablefix {
 

@@ -6,15 +6,15 @@
 #include <cstring>
 
 #include "core/game_state.h"
-#include "data/condition_bonus.h"
-#include "data/player_files.h"
-#include "data/race_codes.h"
-#include "data/race_files.h"
+#include "records/player_files.h"
+#include "records/race_codes.h"
+#include "records/race_files.h"
+#include "rules/condition_bonus.h"
 #include "stable/jockey_actions.h"
 #include "stable/registration.h"
 #include "stable/stable.h"
 #include "stable/training.h"
-#include "tests/data/game_dir.h"
+#include "tests/records/game_dir.h"
 #include "tests/stable/stable_fixture.h"
 
 namespace {

@@ -5,13 +5,13 @@
 #include <cstring>
 
 #include "core/game_state.h"
-#include "data/ordered_action.h"
-#include "data/pedigree.h"
-#include "data/player_file_edits.h"
-#include "data/player_files.h"
-#include "data/stud_record.h"
-#include "tests/data/game_dir.h"
-#include "tests/data/pedigree_fixture.h"
+#include "records/ordered_action.h"
+#include "records/pedigree.h"
+#include "records/player_file_edits.h"
+#include "records/player_files.h"
+#include "records/stud_record.h"
+#include "tests/records/game_dir.h"
+#include "tests/records/pedigree_fixture.h"
 #include "tests/stable/stable_fixture.h"
 
 namespace {

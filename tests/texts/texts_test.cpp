@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "data/form.h"
-#include "data/list_file.h"
 #include "platform/console.h"
+#include "records/form.h"
+#include "records/list_file.h"
 #include "tools/turfcheck/check_texts.h"
 #include "tools/turfgen/texts.h"
 

@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "core/game_state.h"
-#include "data/horse_register.h"
-#include "data/pedigree.h"
-#include "data/person_register.h"
-#include "data/race_files.h"
+#include "records/horse_register.h"
+#include "records/pedigree.h"
+#include "records/person_register.h"
+#include "records/race_files.h"
 #include "tests/tools/tool_run.h"
 #include "tools/turfcheck/check_world.h"
 

@@ -8,11 +8,11 @@
 #include <map>
 
 #include "core/game_state.h"
-#include "data/horse_register.h"
-#include "data/pedigree.h"
-#include "data/person_register.h"
-#include "data/race_files.h"
-#include "data/selectable_jockeys.h"
+#include "records/horse_register.h"
+#include "records/pedigree.h"
+#include "records/person_register.h"
+#include "records/race_files.h"
+#include "records/selectable_jockeys.h"
 #include "tests/tools/tool_run.h"
 
 namespace fs = std::filesystem;

@@ -9,15 +9,15 @@
 #include <string_view>
 
 #include "core/game_state.h"
-#include "data/data_files.h"
-#include "data/horse_register.h"
-#include "data/pedigree.h"
-#include "data/person_register.h"
-#include "data/race_codes.h"
-#include "data/race_files.h"
-#include "data/selectable_jockeys.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "records/data_files.h"
+#include "records/horse_register.h"
+#include "records/pedigree.h"
+#include "records/person_register.h"
+#include "records/race_codes.h"
+#include "records/race_files.h"
+#include "records/selectable_jockeys.h"
 #include "tools/turfcheck/check_texts.h"
 
 namespace {

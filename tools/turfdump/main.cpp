@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "core/game_state.h"
-#include "data/data_files.h"
-#include "data/offer_families.h"
-#include "data/player_files.h"
-#include "data/race_files.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "records/data_files.h"
+#include "records/offer_families.h"
+#include "records/player_files.h"
+#include "records/race_files.h"
 
 namespace {
 

@@ -8,14 +8,14 @@
 #include <cstring>
 #include <vector>
 
-#include "data/earnings_tables.h"
-#include "data/horse_register.h"
-#include "data/pedigree.h"
-#include "data/person_register.h"
-#include "data/race_codes.h"
-#include "data/race_files.h"
-#include "data/selectable_jockeys.h"
 #include "platform/console.h"
+#include "records/earnings_tables.h"
+#include "records/horse_register.h"
+#include "records/pedigree.h"
+#include "records/person_register.h"
+#include "records/race_codes.h"
+#include "records/race_files.h"
+#include "records/selectable_jockeys.h"
 #include "tools/turfgen/world_programme.h"
 #include "tools/turfgen/world_rng.h"
 #include "tools/turfgen/world_words.h"

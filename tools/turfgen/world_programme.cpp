@@ -2,8 +2,8 @@
 
 #include <set>
 
-#include "data/race_codes.h"
 #include "platform/console.h"
+#include "records/race_codes.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <fstream>
 
-#include "data/pedigree.h"
 #include "platform/console.h"
+#include "records/pedigree.h"
 
 namespace {
 

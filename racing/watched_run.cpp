@@ -1,0 +1,6 @@
+#include "racing/watched_run.h"
+
+RaceRun& raceRun() {
+    static RaceRun run;
+    return run;
+}

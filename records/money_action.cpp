@@ -1,0 +1,18 @@
+#include "records/money_action.h"
+
+#include <cstring>
+
+Accounts accounts() {
+    Accounts a;
+    a.money = game().money;
+    std::memcpy(a.ledger, game().ledger, sizeof a.ledger);
+    return a;
+}
+
+bool settle(const OrderedAction& action, const Accounts& before) {
+    if (runOrderedAction(action)) return true;
+    if (actionHeld()) return true;
+    game().money = before.money;
+    std::memcpy(game().ledger, before.ledger, sizeof before.ledger);
+    return false;
+}

@@ -1,0 +1,256 @@
+// Actions over several files: done whole, finished at the next start when a
+// crash cut them short, and never half done from a journal that is torn.
+#include "records/ordered_action.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+#include <utility>
+
+#include "core/game_state.h"
+#include "platform/files.h"
+#include "tests/records/game_dir.h"
+
+namespace {
+
+class OrderedActionTest : public GameDirTest {
+protected:
+    void SetUp() override {
+        GameDirTest::SetUp();
+        freshFiles();
+    }
+    static void freshFiles() {
+        writeFile("OFFERS.DTA", "AAAABBBBCCCC");
+        writeFile("OWNED.DTA", "xxxx");
+        game() = GameState{};
+        game().month = 3, game().day = 4, game().money = 1000.0;
+    }
+    void TearDown() override {
+        plat::testing::failWholeFileWrites(-1, 0);
+        setActionStop(nullptr);
+        ::testing::resetActions();
+        GameDirTest::TearDown();
+    }
+    static GameState savedState() {
+        GameState g;
+        const std::string save = readFile(kSaveFileName);
+        if (save.size() == kSaveFileSize) decodeBlockA(g, reinterpret_cast<const uint8_t*>(save.data()));
+        return g;
+    }
+    // A purchase: the bought record added to the owned file, taken out of
+    // the offers by blanking it in place, the money and the save.
+    static OrderedAction purchase() {
+        OrderedAction a;
+        stageWholeFile(a, "OWNED.DTA", "xxxxBBBB");
+        stageInPlace(a, "OFFERS.DTA", 4, "    ");
+        game().money = 400.0;
+        stageSaveFile(a);
+        return a;
+    }
+    static void expectBought() {
+        EXPECT_EQ(readFile("OWNED.DTA"), "xxxxBBBB");
+        EXPECT_EQ(readFile("OFFERS.DTA"), "AAAA    CCCC");
+        GameState g;
+        const std::string save = readFile(kSaveFileName);
+        ASSERT_EQ(save.size(), kSaveFileSize);
+        decodeBlockA(g, reinterpret_cast<const uint8_t*>(save.data()));
+        EXPECT_EQ(g.money, 400.0);
+        EXPECT_FALSE(actionHeld());
+    }
+};
+
+TEST_F(OrderedActionTest, DoneWholeInItsOrder) {
+    ASSERT_TRUE(runOrderedAction(purchase()));
+    expectBought();
+    EXPECT_EQ(finishInterruptedAction(), 0);
+}
+
+TEST_F(OrderedActionTest, ACutAfterAnyWriteIsFinishedAtTheNextStart) {
+    // The whole-file writes are the journal, the owned file and the save; a
+    // failure of the second or the third leaves the files as a kill before
+    // that write does (the blanking in place between them landed or not).
+    for (int writesThatLand : {1, 2}) {
+        SCOPED_TRACE(writesThatLand);
+        freshFiles();
+        plat::testing::failWholeFileWrites(writesThatLand, EIO);
+        EXPECT_FALSE(runOrderedAction(purchase()));
+        EXPECT_TRUE(actionHeld());
+        plat::testing::failWholeFileWrites(-1, 0);
+        EXPECT_EQ(finishInterruptedAction(), 1);
+        expectBought();
+    }
+}
+
+TEST_F(OrderedActionTest, ATornOrForeignJournalChangesNothing) {
+    const std::string journal = encodeJournal(purchase());
+    EXPECT_EQ(journalSize(purchase()), journal.size());
+    OrderedAction back;
+    ASSERT_TRUE(decodeJournal(journal, back));
+    ASSERT_EQ(back.writes.size(), 3u);
+    EXPECT_EQ(back.writes[1].offset, 4);
+    std::string flipped = journal;
+    flipped[20] ^= 1;
+    for (const std::string& bad :
+         {journal.substr(0, journal.size() - 1), journal.substr(0, 10), flipped, std::string("TFJ1"), std::string()}) {
+        writeFile(kActionJournal, bad);
+        EXPECT_EQ(finishInterruptedAction(), -1);
+        EXPECT_EQ(readFile("OWNED.DTA"), "xxxx");
+        EXPECT_EQ(readFile("OFFERS.DTA"), "AAAABBBBCCCC");
+        EXPECT_FALSE(exists(kActionJournal));
+        EXPECT_EQ(readFile("ACTION.BAD"), bad);
+    }
+    // A whole journal naming a file outside the game's directory writes
+    // nothing anywhere.
+    for (const char* elsewhere : {"../OWNED.DTA", "/tmp/OWNED.DTA", "..\\OWNED.DTA", ".."}) {
+        OrderedAction outside;
+        stageWholeFile(outside, elsewhere, "zz");
+        stageWholeFile(outside, "OWNED.DTA", "yyyy");
+        writeFile(kActionJournal, encodeJournal(outside));
+        EXPECT_EQ(finishInterruptedAction(), -1) << elsewhere;
+        EXPECT_EQ(readFile("OWNED.DTA"), "xxxx");
+    }
+}
+
+int stops = 0;
+void countStop() { ++stops; }
+
+TEST_F(OrderedActionTest, AFailedActionIsDoneAgainAtOnceElseOwedAndNeverWrittenOver) {
+    // A passing fault (one write of the owned file fails): the action is
+    // done again from its first write at once and counts as done.
+    plat::testing::failWholeFileWrites(1, EIO, 1);
+    EXPECT_TRUE(runOrderedAction(purchase()));
+    expectBought();
+
+    // A lasting fault: the game stops, and while the purchase is owed no
+    // other action, unsynced or not, and no save writes anything, least of
+    // all the journal that finishes the purchase.
+    freshFiles();
+    const std::string saveBefore = readFile(kSaveFileName);
+    stops = 0;
+    setActionStop(countStop);
+    plat::testing::failWholeFileWrites(1, ENOSPC);
+    EXPECT_FALSE(runOrderedAction(purchase()));
+    EXPECT_EQ(stops, 1);
+    EXPECT_TRUE(actionsStopped());
+    const std::string journal = readFile(kActionJournal);
+    ASSERT_FALSE(journal.empty());
+    plat::testing::failWholeFileWrites(-1, 0);  // the disk has room again, too late for this run
+    OrderedAction results;
+    stageInPlace(results, "OFFERS.DTA", 0, "RRRR");
+    EXPECT_FALSE(runUnsyncedAction(results));
+    EXPECT_FALSE(runOrderedAction(results));
+    game().money = 7.0;
+    EXPECT_FALSE(writeSaveFile());
+    EXPECT_EQ(readFile(kActionJournal), journal);
+    EXPECT_EQ(readFile("OFFERS.DTA").substr(0, 4), "AAAA");
+    EXPECT_EQ(readFile(kSaveFileName), saveBefore);  // the save as the purchase found it
+    EXPECT_EQ(stops, 1);
+
+    // The next start finishes the purchase.
+    EXPECT_EQ(finishInterruptedAction(), 1);
+    expectBought();
+}
+
+TEST_F(OrderedActionTest, AJournalIsReplayedOnlyBesideItsOwnSave) {
+    game().money = 1000.0;
+    ASSERT_TRUE(writeSaveFile());
+    const std::string before = readFile(kSaveFileName);
+    plat::testing::failWholeFileWrites(1, ENOSPC);
+    ASSERT_FALSE(runOrderedAction(purchase()));
+    plat::testing::failWholeFileWrites(-1, 0);
+    const std::string journal = readFile(kActionJournal);
+
+    // Beside the save it began from, or the one it ends with (a kill after
+    // its last write): finished.
+    for (bool ended : {false, true}) {
+        freshFiles();
+        writeFile(kActionJournal, journal);
+        if (ended) {
+            game().money = 400.0;
+            ASSERT_TRUE(writeSaveFile());
+        } else {
+            writeFile(kSaveFileName, before);
+        }
+        EXPECT_EQ(finishInterruptedAction(), 1) << ended;
+        expectBought();
+    }
+    // Beside a later save (a day slept to after the purchase failed):
+    // set aside, and the later day stays.
+    freshFiles();
+    game().day = 5, game().money = 900.0;
+    ASSERT_TRUE(writeSaveFile());
+    const std::string later = readFile(kSaveFileName);
+    writeFile(kActionJournal, journal);
+    EXPECT_EQ(finishInterruptedAction(), -3);
+    EXPECT_EQ(readFile(kSaveFileName), later);
+    EXPECT_EQ(readFile("OWNED.DTA"), "xxxx");
+    EXPECT_FALSE(exists(kActionJournal));
+    EXPECT_EQ(readFile("ACTION.BAD"), journal);
+}
+
+TEST_F(OrderedActionTest, AGroupIsUndoneWholeWhenItDoesNotEnd) {
+    writeFile("GONE.DTA", "gone");
+    const std::string offers = readFile("OFFERS.DTA"), owned = readFile("OWNED.DTA");
+    auto group = [] {
+        beginActionGroup();
+        OrderedAction first;
+        stageWholeFile(first, "OWNED.DTA", "xxxxBBBB");
+        stageInPlace(first, "OFFERS.DTA", 8, "DDDDEEEE");  // over the end
+        stageRemoval(first, "GONE.DTA");
+        const bool one = runOrderedAction(first);
+        OrderedAction second;
+        stageInPlace(second, "OFFERS.DTA", 12, "FFFF");  // over the first's append
+        stageWholeFile(second, "NEW.DTA", "new");
+        game().money = 5.0;
+        stageSaveFile(second);
+        EXPECT_TRUE(writeSaveFile());  // left to the group's own save
+        return one && runOrderedAction(second);
+    };
+    auto expectUndone = [&] {
+        EXPECT_EQ(readFile("OFFERS.DTA"), offers);
+        EXPECT_EQ(readFile("OWNED.DTA"), owned);
+        EXPECT_EQ(readFile("GONE.DTA"), "gone");
+        EXPECT_FALSE(exists("NEW.DTA"));
+        EXPECT_FALSE(exists(kSaveFileName));
+        EXPECT_FALSE(actionHeld());
+    };
+    // Ended before its end (a kill): undone at the next start.
+    ASSERT_TRUE(group());
+    EXPECT_EQ(readFile("OFFERS.DTA"), "AAAABBBBDDDDFFFF");
+    ::testing::resetActions();
+    EXPECT_EQ(finishInterruptedAction(), 1);
+    expectUndone();
+
+    // A write of the group that fails (after the first's journal and file
+    // and the second's journal, or the second's journal itself): undone at
+    // once, and the game stops; when the undoing fails too, the next start
+    // undoes it from the journal before.
+    for (auto [landed, faults] : {std::pair{3, 1}, {3, -1}, {2, -1}}) {
+        SCOPED_TRACE(landed * 10 + faults);
+        ::testing::resetActions();
+        stops = 0;
+        setActionStop(countStop);
+        plat::testing::failWholeFileWrites(landed, ENOSPC, faults);
+        EXPECT_FALSE(group());
+        plat::testing::failWholeFileWrites(-1, 0);
+        EXPECT_FALSE(endActionGroup());
+        EXPECT_EQ(stops, 1);
+        if (faults < 0) {
+            EXPECT_EQ(finishInterruptedAction(), 1);
+        }
+        expectUndone();
+    }
+
+    // Ended: kept, journal gone.
+    ::testing::resetActions();
+    ASSERT_TRUE(group());
+    EXPECT_TRUE(endActionGroup());
+    EXPECT_EQ(readFile("OFFERS.DTA"), "AAAABBBBDDDDFFFF");
+    EXPECT_EQ(readFile("NEW.DTA"), "new");
+    EXPECT_FALSE(exists("GONE.DTA"));
+    EXPECT_EQ(savedState().money, 5.0);
+    EXPECT_FALSE(actionHeld());
+}
+
+}  // namespace
