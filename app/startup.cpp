@@ -12,6 +12,7 @@
 #include "core/endings.h"
 #include "core/events.h"
 #include "core/frame.h"
+#include "core/function_keys.h"
 #include "core/game_state.h"
 #include "core/home.h"
 #include "core/idle.h"
@@ -32,6 +33,7 @@
 #include "market/market.h"
 #include "music/music.h"
 #include "newyear/new_year.h"
+#include "notebook/notebook.h"
 #include "offtrack/offtrack_hall.h"
 #include "platform/console.h"
 #include "platform/exit.h"
@@ -62,6 +64,9 @@ void payWatchedRace(int course) {
     payOut(1);
 }
 
+// The owner's notebook: a screen for each function key.
+void registerNotebook() { setFunctionKeyScreen(1, FunctionKeyReach::Anywhere, showHelp, "ヘルプ"_sj); }
+
 void registerPlaces() {
     setEventWork(kEventRaceProgramme, raceProgrammeWork);
     setEventWork(kEventNewYear, newYear);
@@ -86,6 +91,7 @@ void registerPlaces() {
     setProgrammeViewScreen(showProgrammeView);
     setHallOddsWindow(openOddsWindow);
     setHoldingsScreen(showHoldings);
+    registerNotebook();
     installTimeHooks();
     installWriteFailureNotices();
 }

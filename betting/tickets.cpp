@@ -274,13 +274,11 @@ int placeStake(int course, int page, int cell, double v) {
         // A debt the refund does not cover buys nothing.
         stake = 0;
     } else {
-        stake = static_cast<int32_t>(v);
-        g.money -= v * 100.0;
-        if (g.money < 0) {
-            const double c = -g.money / 100.0;
-            stake -= static_cast<int32_t>(c);
-            g.money += c * 100.0;
-        }
+        // No more whole units than the cash pays for: a stake cut back to
+        // the cash leaves the change, never a unit bought for less.
+        const double affordable = std::floor(g.money / 100.0 + 1e-9);
+        stake = static_cast<int32_t>(std::min(v, affordable));
+        g.money -= stake * 100.0;
     }
     addExpense(kLedgerTickets, old - g.money);
     commitGameState();

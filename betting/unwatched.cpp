@@ -5,6 +5,7 @@
 #include <string>
 
 #include "betting/tickets.h"
+#include "core/frame.h"
 #include "core/game_state.h"
 #include "core/menu.h"
 #include "core/random.h"
@@ -239,6 +240,7 @@ void settleUnwatchedRaces(int exceptCourse) {
         if (!settleRace(course, 0, run)) continue;
         payOut(0);
         recordRaceResult(raceOutcome(course, cardIndex, card, run, settledTimes(), payouts));
+        showCash();  // the prize money, and the end conditions it may meet
     }
 
     // 7.-8. The rows back, the window closed, the tickets spent (unless no

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/frame.h"
+#include "core/function_keys.h"
 #include "core/game_state.h"
 #include "core/idle.h"
 #include "core/menu.h"
@@ -85,7 +86,16 @@ void runHome() {
     for (;;) {
         g.currentPlace = kPlaceHome;
         checkBalancedAtHome();
+        setHomeMenuPolling(true);
         int chosen = runMenu(105, 240, 4, items, nullptr);
+        setHomeMenuPolling(false);
+        if (const int key = takeHomeFunctionKey(); key != 0) {
+            // A notebook screen of its own, then the home scene again.
+            runFunctionKeyScreen(key);
+            g.currentPlace = kPlaceHome;
+            openScene("HEYA.XG4", "自  宅"_sj);
+            continue;
+        }
         const MouseState& m = getMouseState();
         if (overFigure(m)) {
             // The owner's other pose, over the figure, until the scene is opened again.

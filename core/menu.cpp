@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/calendar.h"
+#include "core/function_keys.h"
 #include "core/game_state.h"
 #include "core/window_stack.h"
 #include "display/mouse.h"
@@ -107,12 +108,26 @@ int readKey() {
     int byte = pollKey();
     if (byte < 0) return kKeyNone;
     if (byte == 0) {
-        switch (pollKey()) {
+        const int scan = pollKey();
+        switch (scan) {
             case 71: return kKeySystemMenu;
             case 72: return kKeyUp;
             case 75: return kKeyLeft;
             case 77: return kKeyRight;
             case 80: return kKeyDown;
+            case 59:
+            case 60:
+            case 61:
+            case 62:
+            case 63:
+            case 64:
+            case 65:
+            case 66:
+            case 67:
+            case 68:
+                // The function keys: the notebook's screens, never a key
+                // for the screen below.
+                return functionKeyPressed(scan);
             default: return kKeyNone;
         }
     }
@@ -192,7 +207,11 @@ void setMenuHooks(IdleHook idleHook, TypedByteFilter filter) {
 
 int runIdleHook(int key, int mouseX, int mouseY) {
     if (!idle || game().idleHookEnabled != '1') return key;
-    return idle(key, mouseX, mouseY);
+    // What the idle hook's work shows is not the home menu.
+    enterIdleHookWork();
+    key = idle(key, mouseX, mouseY);
+    leaveIdleHookWork();
+    return key;
 }
 
 void setLiveModeHooks(LiveRefresh refresh, LiveClose close) {
@@ -231,6 +250,12 @@ int runSelectionFrom(int count, const char* const* texts, const ItemRect* rects,
             key = readKey();
         }
         firstPass = false;
+        if (key == kKeyLeaveForScreen) {
+            // A function key's screen is to run at the home's level: the
+            // menu ends with its cancel item, drawn as it was.
+            selection = cancel;
+            break;
+        }
         const MouseState& m = getMouseState();
         if (key == kKeyNone) {
             for (int i = 0; i < count; ++i)
@@ -260,6 +285,7 @@ int runSelectionFrom(int count, const char* const* texts, const ItemRect* rects,
         }
     }
     if (liveMode() && beforeRacesEnd() && liveClose) liveClose();
+    if (key == kKeyLeaveForScreen) return selection;
     hideMouse();
     drawItemPressed(rects[selection], texts[selection]);
     showMouse();

@@ -1,5 +1,7 @@
 #include "data/horse_naming.h"
 
+#include <algorithm>
+
 #include <cstring>
 #include <string>
 
@@ -97,6 +99,15 @@ int nameCharacters(const char* name18) {
     int n = kNameCharacters;
     while (n > 0 && blankUnit(name18, n - 1)) --n;
     return n;
+}
+
+std::string nameFromParents(const char* sire18, int sireUnits, const char* dam18, int damUnits) {
+    sireUnits = std::clamp(sireUnits, 0, kNameCharacters);
+    damUnits = std::clamp(damUnits, 0, kNameCharacters - sireUnits);
+    std::string name(sire18, 2 * static_cast<size_t>(sireUnits));
+    name.append(dam18, 2 * static_cast<size_t>(damUnits));
+    name.resize(2 * kNameCharacters, ' ');
+    return name;
 }
 
 NameCellRect nameCellRect(int cell) {

@@ -3,6 +3,7 @@
 // cursor keys). Foals born at the ranch and horses bought into training are
 // named through it.
 #pragma once
+#include <string>
 
 constexpr int kHorseNameLength = 18;  // nine double-byte characters
 constexpr int kNameCharacters = 9;
@@ -32,6 +33,11 @@ bool nameHorse(char* name, NameRefusal refuse = nullptr);
 
 // The number of characters of a name: 9 minus its trailing blank units.
 int nameCharacters(const char* name18);
+// A name made of its parents' names, as offers and foals are named: the first
+// sireUnits two-byte units of the sire's name followed by the first damUnits
+// of the dam's, blank to 18 bytes. A unit is taken as the name has it, so a
+// short name gives its blank units too (at most nine units in all).
+std::string nameFromParents(const char* sire18, int sireUnits, const char* dam18, int damUnits);
 // Cell k's screen rectangle (the close box for kNameCellClose).
 struct NameCellRect {
     int x0, y0, x1, y1;

@@ -298,12 +298,15 @@ void drawOddsAroundWin() {
             Odds[0][bracketPairCell(i, j)] = stored(floorOdds(capPair(odds)));
         }
 
-    // Place odds: low, high and the hidden settling figure.
+    // Place odds: low, high and the hidden settling figure, all in whole
+    // tenths, so the low figure shown is the one paid and the settling figure
+    // lies between the two shown.
     for (int h = 1; h <= kRunners; ++h) {
-        float low = stored(floorOdds(randomRange(1, 6) / kTenths * winOdds(h)));
-        int c = static_cast<int>(low * kTenths);
-        float high = stored(randomRange(c, 2 * c) / kTenths);
-        float settle = stored(randomRange(static_cast<int>(low * kTenths), static_cast<int>(high * kTenths)) / kTenths);
+        const int c = wholeTenths(stored(floorOdds(randomRange(1, 6) / kTenths * winOdds(h))));
+        const float low = stored(c / kTenths);
+        const int highTenths = randomRange(c, 2 * c);
+        const float high = stored(highTenths / kTenths);
+        const float settle = stored(randomRange(c, highTenths) / kTenths);
         Odds[0][kPlaceLowCell + h - 1] = low;
         Odds[0][kPlaceHighCell + h - 1] = high;
         Odds[0][kPlaceSettleCell + h - 1] = settle;
@@ -321,10 +324,12 @@ int computeOdds(int course, int cardIndex) {
     return 0;
 }
 
+int wholeTenths(float odds) { return static_cast<int>(static_cast<double>(odds) * kTenths + 1e-3); }
+
 namespace {
 // Odds x 100 down to ten yen; odds held as whole tenths (3.3) pay exactly
 // (330), not a hair below through the single precision they are held in.
-int32_t payoutOf(float odds) { return static_cast<int32_t>(static_cast<double>(odds) * 10.0 + 1e-3) * 10; }
+int32_t payoutOf(float odds) { return wholeTenths(odds) * 10; }
 }  // namespace
 
 void payoutFigures(const int16_t finishOrder[16], int finishers, int32_t out[kPayouts]) {

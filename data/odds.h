@@ -52,6 +52,10 @@ void drawOdds(const int order[16]);
 // The quinella, bracket quinella and place odds around the win odds held.
 void drawOddsAroundWin();
 
+// Odds held in single precision as whole tenths: 1.3 is 13, not 12 through
+// the hair below 1.3 that the float holds.
+int wholeTenths(float odds);
+
 // The odds of race cardIndex of racecourse 0..9: 0, or -1 when the race card
 // cannot be read.
 int computeOdds(int course, int cardIndex);

@@ -61,3 +61,15 @@ constexpr int kMargins = 22;
 int marginIndex(std::string_view code);
 const char* marginCode(int index);
 std::string marginLabel(std::string_view code);
+
+// The sex rule of a race, by the two characters of its symbol code (offsets 9
+// and 10 of its conditions record): a code of the table of whole codes ("  ",
+// "A " ... "V ", "TG", "UG", "VG") decides as a whole ("A ", "Q " fillies only;
+// "R ", "S " colts only; "T ", "U ", "TG", "UG" no fillies; the others none);
+// any other code by its second character ('W' no fillies; 'Y', 'Z' no
+// geldings). The programme's fields and the stable's registration both judge
+// by it.
+enum class SexRule { None, FilliesOnly, ColtsOnly, NoFillies, NoGeldings };
+SexRule sexRule(char first, char second);
+// sex '1' colt, '2' filly, '3' gelding.
+bool sexAllowed(SexRule rule, char sex);

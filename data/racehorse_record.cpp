@@ -283,10 +283,9 @@ void fillCharts(const char* record) {
         for (int i = 0; i < kHistoryEntries; ++i) {
             const char* entry = fieldAt(record, hr::history, i);
             const int row = p + i;
-            if (entryEmpty(entry)) {
-                blankRow(row, kHorseFormWidth);
-                continue;
-            }
+            // An empty entry keeps the form's own row: the chart's grid runs on
+            // below the last race.
+            if (entryEmpty(entry)) continue;
             placeLine(row, templates[c]);
             placeEntryDate(row, entry);
             placeString(row, 10, entryCourseName(entry));

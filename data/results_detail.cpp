@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/frame.h"
+#include "core/game_state.h"
 #include "core/menu.h"
 #include "core/window_stack.h"
 #include "data/form.h"
@@ -307,6 +308,8 @@ int readResultsForm(int course, int line) {
     if (meetingNo < 1 || meetingDay < 1 || raceNo < 1 || !readResultRecord(course, index, record.data()) ||
         !resultIdentityMatches(record.data(), meetingNo, meetingDay, raceNo) || number(record.data(), rr::runners) == 0)
         return -1;
+    // A record of an earlier season is last season's result of this race, none of this season's.
+    if (number(record.data(), rr::year) != game().year % 100) return -1;
     const char* r = record.data();
     loadForm("seiseki.frm", kHorseFormWidth);
     const Heading h = heading(r, course, raceName);

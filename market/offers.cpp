@@ -8,6 +8,7 @@
 
 #include "core/game_state.h"
 #include "core/random.h"
+#include "data/horse_naming.h"
 #include "data/ordered_action.h"
 #include "data/pedigree.h"
 #include "data/player_file_edits.h"
@@ -198,14 +199,7 @@ std::string offerName(const char* sire18, const char* dam18) {
     const int a = std::min(randomRange(3, std::max(3, sireUnits)), kTakenUnits);
     const int c = std::min(randomRange(3, std::max(3, damUnits)), kTakenUnits);
     const int length = std::min(a + c, kNameUnits);
-    // A name shorter than the characters drawn gives what it has: no blank
-    // stands inside an offer's name.
-    const int fromSire = std::min(a, sireUnits);
-    const int fromDam = std::min(length - fromSire, damUnits);
-    std::string name(sire18, 2 * static_cast<size_t>(fromSire));
-    name.append(dam18, 2 * static_cast<size_t>(fromDam));
-    name.resize(kPedigreeNameBytes, ' ');
-    return name;
+    return nameFromParents(sire18, a, dam18, length - a);
 }
 
 void drawMarketOffers() {

@@ -9,6 +9,7 @@
 #include "core/random.h"
 #include "data/conversation.h"
 #include "data/horse_naming.h"
+#include "data/money_action.h"
 #include "data/ordered_action.h"
 #include "data/player_file_edits.h"
 #include "data/player_files.h"
@@ -47,28 +48,6 @@ void say(Seller seller, Trade outcome, const OfferFamily* family = nullptr) {
     std::vector<std::string> talk;
     for (int i = 0; i < lines; ++i) talk.emplace_back(conversationLine(i));
     sellerSays(seller, talk);
-}
-
-// The money and the day's ledger as they were, to be put back when an action
-// did not start (its journal could not be written): nothing of it happened.
-struct Accounts {
-    double money;
-    double ledger[kLedgerRows][kLedgerColumns];
-};
-Accounts accounts() {
-    Accounts a;
-    a.money = game().money;
-    std::memcpy(a.ledger, game().ledger, sizeof a.ledger);
-    return a;
-}
-// True when the action happened, or will at the next start (its journal
-// stays); otherwise the accounts go back as they were.
-bool settle(const OrderedAction& action, const Accounts& before) {
-    if (runOrderedAction(action)) return true;
-    if (plat::gameFileSize(kActionJournal) >= 0) return true;
-    game().money = before.money;
-    std::memcpy(game().ledger, before.ledger, sizeof before.ledger);
-    return false;
 }
 
 // The line of a horse going into training: name, sex and age of the offer,

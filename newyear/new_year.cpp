@@ -15,6 +15,7 @@
 #include "core/speaker.h"
 #include "data/earnings_tables.h"
 #include "data/horse_register.h"
+#include "data/money_action.h"
 #include "data/ordered_action.h"
 #include "data/pedigree.h"
 #include "data/person_register.h"
@@ -138,6 +139,7 @@ void retire(char* record, int number, const RetirementNotice& notice, std::set<s
     news.outcome = retirementOf(record);
     news.players = fieldBytes(record, horse_record::owner) == "0000";
 
+    const Accounts before = accounts();
     OrderedAction action;
     const bool paid = news.outcome == Retirement::RidingHorse && news.players;
     if (paid) {
@@ -154,7 +156,9 @@ void retire(char* record, int number, const RetirementNotice& notice, std::set<s
                      std::string(record, kHorseRecordSize));
     }
     if (paid) stageSaveFile(action);
-    runOrderedAction(action);
+    // The price only with the horse gone: an action that cannot start leaves
+    // the horse and the money as they were.
+    if (!settle(action, before)) return;
     if (paid) showCash();
     if (notice) notice(news);
 }

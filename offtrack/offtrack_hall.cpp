@@ -315,17 +315,18 @@ void sellPrediction() {
             setSpeakerKeepOpen(false);
         }
         const bool held = course == oddsCourse && cardIndex == oddsCardIndex && g.nextRaceSlot == g.ticketSlot;
-        if (held) {
-            if (talks) {
-                g.timeoutSeconds = 5;
-                waitClickOrKey();
-                g.timeoutSeconds = 0;
-            }
-        } else if (computeOdds(course, cardIndex) != 0) {
+        if (!held && computeOdds(course, cardIndex) != 0) {
             if (talks) closeKeptSpeakerDialog();
             continue;
         }
-        if (talks) closeKeptSpeakerDialog();
+        // The talk stays until the player reads on: a key, a click or 5 seconds, whether the odds
+        // were at hand or just computed.
+        if (talks) {
+            g.timeoutSeconds = 5;
+            waitClickOrKey();
+            g.timeoutSeconds = 0;
+            closeKeptSpeakerDialog();
+        }
         if (g.nextRaceSlot != g.ticketSlot) {
             emptyTickets();
             g.ticketSlot = g.nextRaceSlot;

@@ -1,6 +1,10 @@
 #include "platform/script.h"
 
-#include <algorithm>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -38,7 +42,19 @@ struct Script {
     bool waitingUntil = false;
     bool untilSeen = false;
     long untilPolls = 0;
-    const Step* until = nullptr;
+    Step until{};
+    int lastLine = 0;  // of the last command parsed
+
+    // A live script: its lines come from a pipe, read one at a time when the
+    // next command is needed. Until the writer closes it, the command after
+    // the one just done is not known yet; an "until" that turns out to come
+    // next must still see the texts drawn since then, so they are kept.
+    int fd = -1;
+    bool live = false;
+    std::string pending;  // bytes read after the last line taken
+    int linesRead = 0;
+    bool armed = false;
+    std::vector<std::string> seenWhileArmed;
 };
 
 Script script;
@@ -48,10 +64,35 @@ ScriptEndHook endHook = nullptr;
 bool parseInt(const std::string& s, long& out) {
     if (s.empty()) return false;
     char* end = nullptr;
+    errno = 0;
     long value = std::strtol(s.c_str(), &end, 10);
-    if (*end != '\0') return false;
+    if (*end != '\0' || errno == ERANGE) return false;
     out = value;
     return true;
+}
+
+// Digits, with a sign or not.
+bool isNumber(const std::string& s) {
+    size_t i = !s.empty() && (s[0] == '-' || s[0] == '+') ? 1 : 0;
+    if (i == s.size()) return false;
+    for (; i < s.size(); ++i)
+        if (s[i] < '0' || s[i] > '9') return false;
+    return true;
+}
+
+// A count of keys or polls: 0 to 2^31 - 1.
+bool parseCount(const std::string& s, long& out) {
+    long value = 0;
+    if (!parseInt(s, value) || value < 0 || value > INT_MAX) return false;
+    out = value;
+    return true;
+}
+
+// A point of the 640 x 480 display in logical coordinates (row 0 is display
+// row 40): x 0..639, y -40..439.
+bool parsePoint(const std::string& xs, const std::string& ys, long& x, long& y) {
+    return parseInt(xs, x) && parseInt(ys, y) && x >= 0 && x < kDisplayWidth && y >= -kLogicalTop &&
+           y < kDisplayHeight - kLogicalTop;
 }
 
 std::vector<std::string> words(const std::string& line) {
@@ -76,6 +117,8 @@ std::vector<uint8_t> keyBytes(const std::string& name) {
     static const Named table[] = {
         {"Enter", {13}}, {"Space", {32}},   {"Esc", {27}},     {"Backspace", {8}}, {"Tab", {9}},
         {"Up", {0, 72}}, {"Down", {0, 80}}, {"Left", {0, 75}}, {"Right", {0, 77}}, {"Home", {0, 71}},
+        {"F1", {0, 59}}, {"F2", {0, 60}},   {"F3", {0, 61}},   {"F4", {0, 62}},    {"F5", {0, 63}},
+        {"F6", {0, 64}}, {"F7", {0, 65}},   {"F8", {0, 66}},   {"F9", {0, 67}},    {"F10", {0, 68}},
     };
     for (const auto& k : table)
         if (name == k.name) return k.bytes;
@@ -94,10 +137,10 @@ bool parseLine(const std::string& line, int number, std::vector<Step>& steps) {
     if (cmd == "key" && (w.size() == 2 || w.size() == 3)) {
         auto bytes = keyBytes(w[1]);
         long count = 1;
-        if (bytes.empty() || (w.size() == 3 && (!parseInt(w[2], count) || count < 0))) return false;
+        if (bytes.empty() || (w.size() == 3 && !parseCount(w[2], count))) return false;
         step.op = Op::Keys;
         step.bytes = bytes;
-        step.a = static_cast<int>(std::min<long>(count, INT_MAX));
+        step.a = static_cast<int>(count);
         if (count > 0) steps.push_back(step);
     } else if (cmd == "type" && line.find("type ") != std::string::npos) {
         std::string text = line.substr(line.find("type ") + 5);
@@ -107,7 +150,7 @@ bool parseLine(const std::string& line, int number, std::vector<Step>& steps) {
             step.a = 1;
             steps.push_back(step);
         }
-    } else if (cmd == "move" && w.size() == 3 && parseInt(w[1], n) && parseInt(w[2], m)) {
+    } else if (cmd == "move" && w.size() == 3 && parsePoint(w[1], w[2], n, m)) {
         step.op = Op::Move;
         step.a = static_cast<int>(n);
         step.b = static_cast<int>(m);
@@ -116,7 +159,7 @@ bool parseLine(const std::string& line, int number, std::vector<Step>& steps) {
         step.op = cmd == "press" ? Op::Press : Op::Release;
         step.a = w[1] == "left" ? 0 : 1;
         steps.push_back(step);
-    } else if (cmd == "click" && (w.size() == 3 || w.size() == 4) && parseInt(w[1], n) && parseInt(w[2], m) &&
+    } else if (cmd == "click" && (w.size() == 3 || w.size() == 4) && parsePoint(w[1], w[2], n, m) &&
                (w.size() == 3 || w[3] == "left" || w[3] == "right")) {
         int button = w.size() == 4 && w[3] == "right" ? 1 : 0;
         Step s = step;
@@ -140,15 +183,19 @@ bool parseLine(const std::string& line, int number, std::vector<Step>& steps) {
         s.op = Op::Idle;
         s.a = 2;
         steps.push_back(s);
-    } else if (cmd == "idle" && w.size() == 2 && parseInt(w[1], n) && n >= 0) {
+    } else if (cmd == "idle" && w.size() == 2 && parseCount(w[1], n)) {
         step.op = Op::Idle;
         step.a = static_cast<int>(n);
         steps.push_back(step);
     } else if (cmd == "until" && w.size() >= 2) {
-        // until TEXT [N]: a last word of digits is the limit.
+        // until TEXT [N]: a last word that is a number is the limit, and a
+        // limit must be a count.
         long limit = 200000;
         size_t end = w.size();
-        if (w.size() >= 3 && parseInt(w.back(), limit)) --end;
+        if (w.size() >= 3 && isNumber(w.back())) {
+            if (!parseCount(w.back(), limit)) return false;
+            --end;
+        }
         std::string text = line.substr(line.find(w[1]));
         if (end < w.size()) text = text.substr(0, text.rfind(w.back()));
         while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.pop_back();
@@ -169,17 +216,128 @@ bool parseLine(const std::string& line, int number, std::vector<Step>& steps) {
     return true;
 }
 
-// An "until" begins as soon as the command before it is done (its key read,
-// its polls passed), so a text drawn right after is seen.
-void beginUntilIfNext() {
-    if (script.waitingUntil || script.next >= script.steps.size()) return;
-    const Step& s = script.steps[script.next];
-    if (s.op != Op::Until) return;
-    ++script.next;
-    script.until = &s;
+[[noreturn]] void badLine(const ScriptError& error) {
+    std::fprintf(stderr, "turfhold: script line %d: cannot parse: %s\n", error.line, error.text.c_str());
+    std::exit(2);
+}
+
+// The script has ended without quit: the hook, else the orderly end. line is
+// that of the last command run (0 for none).
+void scriptEnded(int status, int line) {
+    ScriptEnd end;
+    end.status = status;
+    if (endHook) {
+        end.line = line;
+        if (line > 0 && static_cast<size_t>(line) <= script.lines.size())
+            end.text = script.lines[static_cast<size_t>(line) - 1];
+        detail::dropScript();
+        endHook(end);
+    }
+    requestShutdown(status);
+}
+
+// A live line that cannot be parsed ends the program there: a fatal line in
+// the trace, the message on the console, the orderly end with status 2.
+void liveBadLine(int number, const std::string& text) {
+    std::string message = "script line " + std::to_string(number) + ": cannot parse: " + text;
+    traceEvent("fatal", message);
+    std::fprintf(stderr, "turfhold: %s\n", message.c_str());
+    if (static_cast<size_t>(number) > script.lines.size()) script.lines.resize(static_cast<size_t>(number));
+    script.lines[static_cast<size_t>(number) - 1] = text;
+    ::close(script.fd);
+    script.fd = -1;
+    script.live = false;
+    scriptEnded(2, number);
+}
+
+// One line of the pipe into pending's front, waiting for it; false at the
+// end (the writer closed the pipe), a last line without its line end taken
+// as a line. A signal that asks the program to end ends it here.
+bool readLiveLine(std::string& line) {
+    for (;;) {
+        size_t nl = script.pending.find('\n');
+        if (nl != std::string::npos) {
+            line = script.pending.substr(0, nl);
+            script.pending.erase(0, nl + 1);
+            return true;
+        }
+        char buf[4096];
+        ssize_t got = ::read(script.fd, buf, sizeof buf);
+        if (got > 0) {
+            script.pending.append(buf, static_cast<size_t>(got));
+            continue;
+        }
+        if (got < 0 && errno == EINTR) {
+            detail::checkPendingShutdown();
+            continue;
+        }
+        ::close(script.fd);
+        script.fd = -1;
+        script.live = false;
+        if (script.pending.empty()) return false;
+        line.swap(script.pending);
+        script.pending.clear();
+        return true;
+    }
+}
+
+// Whether a command is there to run next; a live script reads lines for it
+// (waiting while none is there) until one gives a command or the pipe ends.
+bool haveNextStep() {
+    if (script.next < script.steps.size()) return true;
+    if (!script.live) return false;
+    // Every command read is done: the list starts again, so that a long
+    // session keeps only what it is running.
+    script.steps.clear();
+    script.next = 0;
+    std::string line;
+    while (script.steps.empty() && script.live && readLiveLine(line)) {
+        int number = ++script.linesRead;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!parseLine(line, number, script.steps)) liveBadLine(number, line);
+        if (endHook) script.lines.push_back(line);
+        if (!script.steps.empty()) script.lastLine = number;
+    }
+    return !script.steps.empty();
+}
+
+void beginUntil(const Step& s) {
+    script.until = s;
     script.waitingUntil = true;
     script.untilSeen = false;
     script.untilPolls = 0;
+}
+
+// An "until" begins as soon as the command before it is done (its key read,
+// its polls passed), so a text drawn right after is seen. A live script
+// whose next line has not come yet keeps the texts drawn from then on, for
+// an "until" that comes next.
+void beginUntilIfNext() {
+    if (script.waitingUntil) return;
+    if (script.next >= script.steps.size()) {
+        if (script.live) {
+            script.armed = true;
+            script.seenWhileArmed.clear();
+        }
+        return;
+    }
+    const Step& s = script.steps[script.next];
+    if (s.op != Op::Until) return;
+    ++script.next;
+    beginUntil(s);
+}
+
+// The next live command has been needed: an "until" begins as it would have
+// when the command before it was done, with the texts drawn since.
+void resolveArmed() {
+    script.armed = false;
+    if (haveNextStep() && script.steps[script.next].op == Op::Until) {
+        const Step& s = script.steps[script.next++];
+        beginUntil(s);
+        for (const auto& text : script.seenWhileArmed)
+            if (text.find(s.text) != std::string::npos) script.untilSeen = true;
+    }
+    script.seenWhileArmed.clear();
 }
 
 bool parseScript(std::istream& in, ScriptError& error) {
@@ -196,30 +354,17 @@ bool parseScript(std::istream& in, ScriptError& error) {
         if (endHook) parsed.lines.push_back(line);
     }
     parsed.active = true;
+    if (!parsed.steps.empty()) parsed.lastLine = parsed.steps.back().line;
     script = std::move(parsed);
     beginUntilIfNext();
     return true;
 }
 
-[[noreturn]] void badLine(const ScriptError& error) {
-    std::fprintf(stderr, "turfhold: script line %d: cannot parse: %s\n", error.line, error.text.c_str());
-    std::exit(2);
-}
-
-// The script has ended without quit: the hook, else the orderly end.
-void scriptEnded(int status, const Step* last) {
-    ScriptEnd end;
-    end.status = status;
-    if (endHook) {
-        if (last) {
-            end.line = last->line;
-            if (static_cast<size_t>(last->line) <= script.lines.size())
-                end.text = script.lines[static_cast<size_t>(last->line) - 1];
-        }
-        detail::dropScript();
-        endHook(end);
-    }
-    requestShutdown(status);
+// A new script starts with an empty keyboard and both buttons up.
+void startFresh() {
+    detail::dropScript();
+    detail::input().keys.clear();
+    detail::input().left = detail::input().right = false;
 }
 
 // Runs steps that take no poll; returns a key byte, -1 for a poll that passes
@@ -237,26 +382,28 @@ int scriptStep(bool keyRead) {
         if (--script.idleLeft == 0) beginUntilIfNext();
         return -1;
     }
+    if (script.armed) resolveArmed();
     if (script.waitingUntil) {
         if (script.untilSeen) {
             script.waitingUntil = false;
             return -2;
         }
-        if (++script.untilPolls > script.until->b) {
+        if (++script.untilPolls > script.until.b) {
             script.waitingUntil = false;
-            traceEvent("fail", "until " + script.until->text);
-            scriptEnded(4, script.until);
+            traceEvent("fail", "until " + script.until.text);
+            scriptEnded(4, script.until.line);
         }
         return -1;
     }
     // A loop that only watches the buttons lets idle polls pass and takes a
     // waiting release, but starts nothing new: a press or a key is kept for
     // the loop that reads the keyboard.
-    if (!keyRead && (script.next >= script.steps.size() || script.steps[script.next].op != Op::Release)) return -1;
-    if (script.next >= script.steps.size()) {
+    const bool more = haveNextStep();
+    if (!keyRead && (!more || script.steps[script.next].op != Op::Release)) return -1;
+    if (!more) {
         // The script has run out: the program ends at the next key poll (a
         // loop that only watches the buttons does not end it).
-        if (keyRead) scriptEnded(3, script.steps.empty() ? nullptr : &script.steps.back());
+        if (keyRead) scriptEnded(3, script.lastLine);
         return -1;
     }
     const Step& s = script.steps[script.next++];
@@ -276,12 +423,7 @@ int scriptStep(bool keyRead) {
         case Op::Press:
         case Op::Release: (s.a == 0 ? in.left : in.right) = s.op == Op::Press; return -2;
         case Op::Idle: script.idleLeft = s.a; return -2;
-        case Op::Until:
-            script.until = &s;
-            script.waitingUntil = true;
-            script.untilSeen = false;
-            script.untilPolls = 0;
-            return -2;
+        case Op::Until: beginUntil(s); return -2;
         case Op::Shot:
             if (writeScreenshot(s.text)) traceEvent("shot", s.text);
             return -2;
@@ -293,10 +435,7 @@ int scriptStep(bool keyRead) {
 }  // namespace
 
 bool tryLoadScript(const std::string& text, ScriptError& error) {
-    detail::dropScript();
-    // A new script starts with an empty keyboard and both buttons up.
-    detail::input().keys.clear();
-    detail::input().left = detail::input().right = false;
+    startFresh();
     std::istringstream in(text);
     return parseScript(in, error);
 }
@@ -306,7 +445,30 @@ void loadScript(const std::string& text) {
     if (!tryLoadScript(text, error)) badLine(error);
 }
 
+void loadLiveScript(int fd) {
+    startFresh();
+    script.active = true;
+    script.live = true;
+    script.fd = fd;
+    beginUntilIfNext();
+}
+
 void loadScriptFile(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode)) {
+        // A named pipe: the script is live, read as the game goes. Opening
+        // it waits for a writer.
+        int fd;
+        do {
+            fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        } while (fd < 0 && errno == EINTR);
+        if (fd < 0) {
+            std::fprintf(stderr, "turfhold: cannot read the script %s\n", path.c_str());
+            std::exit(2);
+        }
+        loadLiveScript(fd);
+        return;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         std::fprintf(stderr, "turfhold: cannot read the script %s\n", path.c_str());
@@ -336,15 +498,17 @@ void scriptPollPointer() {
     }
 }
 
-bool scriptWaitsForText() { return script.active && script.waitingUntil; }
+bool scriptWaitsForText() { return script.active && (script.waitingUntil || script.armed); }
 
 void scriptSawText(const std::string& utf8) {
-    if (script.waitingUntil && utf8.find(script.until->text) != std::string::npos) script.untilSeen = true;
+    if (script.armed) script.seenWhileArmed.push_back(utf8);
+    if (script.waitingUntil && utf8.find(script.until.text) != std::string::npos) script.untilSeen = true;
 }
 
 bool scriptTakeKeyAtExit() {
     if (!script.active) return false;
-    // The script's next key, if it has one left; a finished script does not wait.
+    // The script's next key, if it has one already read; a finished script,
+    // or a live one whose next line has not come, does not wait.
     while (script.next < script.steps.size()) {
         const Step& s = script.steps[script.next];
         if (s.op != Op::Keys) {
@@ -360,7 +524,10 @@ bool scriptTakeKeyAtExit() {
     return true;
 }
 
-void dropScript() { script = Script{}; }
+void dropScript() {
+    if (script.fd >= 0) ::close(script.fd);
+    script = Script{};
+}
 
 }  // namespace detail
 }  // namespace plat

@@ -23,11 +23,20 @@ bool tryLoadScript(const std::string& text, ScriptError& error);
 void loadScript(const std::string& text);
 
 // Reads the script file of a run; a file that cannot be read or a line that
-// cannot be parsed ends the program with status 2 and a message.
+// cannot be parsed ends the program with status 2 and a message. A named
+// pipe is a live script (below), opened once a writer has it open.
 void loadScriptFile(const std::string& path);
 
-// A script that ends without quit: it ran out (status 3) or an "until"
-// failed (status 4). line and text are those of its last command run (0 and
+// A live script: its commands come from a pipe (taken over, closed at the
+// end), one line read each time the game needs the next command, waiting
+// (no poll passes) while none is there. The writer closing the pipe is the
+// script running out; a line that cannot be parsed ends the program there
+// with status 2, a "fatal" line in the trace naming it. The same lines give
+// the same run as from a file.
+void loadLiveScript(int fd);
+
+// A script that ends without quit: it ran out (status 3), an "until"
+// failed (status 4) or a live line could not be parsed (status 2). line and text are those of its last command run (0 and
 // empty for a script without commands).
 struct ScriptEnd {
     int status = 0;

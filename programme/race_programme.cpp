@@ -164,35 +164,6 @@ bool ageAllowed(AgeRule rule, int age) {
     return true;
 }
 
-SexRule sexRule(char first, char second) {
-    static constexpr const char* kWholeCodes[] = {"  ", "A ", "B ", "C ", "D ", "E ", "F ", "G ", "H ",
-                                                  "I ", "K ", "L ", "M ", "N ", "O ", "P ", "Q ", "R ",
-                                                  "S ", "T ", "U ", "V ", "TG", "UG", "VG"};
-    const char code[3] = {first, second, '\0'};
-    bool whole = false;
-    for (const char* c : kWholeCodes) whole = whole || std::strcmp(c, code) == 0;
-    if (whole) {
-        if (first == 'A' || first == 'Q') return second == ' ' ? SexRule::FilliesOnly : SexRule::None;
-        if ((first == 'R' || first == 'S') && second == ' ') return SexRule::ColtsOnly;
-        if (first == 'T' || first == 'U') return second == ' ' || second == 'G' ? SexRule::NoFillies : SexRule::None;
-        return SexRule::None;
-    }
-    if (second == 'W') return SexRule::NoFillies;
-    if (second == 'Y' || second == 'Z') return SexRule::NoGeldings;
-    return SexRule::None;
-}
-
-bool sexAllowed(SexRule rule, char sex) {
-    switch (rule) {
-        case SexRule::FilliesOnly: return sex == '2';
-        case SexRule::ColtsOnly: return sex == '1';
-        case SexRule::NoFillies: return sex != '2';
-        case SexRule::NoGeldings: return sex != '3';
-        case SexRule::None: break;
-    }
-    return true;
-}
-
 // ---- weights ----
 
 int weightFromLastRace(const char* conditions, int sex, int age) {

@@ -56,13 +56,8 @@ void markPoolEntryUsed(char* entry);
 // ---- the rules of a race ----
 
 enum class AgeRule { None, Exactly3, Exactly4, AtLeast4, AtLeast5 };
-enum class SexRule { None, FilliesOnly, ColtsOnly, NoFillies, NoGeldings };
 AgeRule ageRule(int raceType);
 bool ageAllowed(AgeRule rule, int age);
-// By the two race-symbol characters of the card.
-SexRule sexRule(char first, char second);
-// sex '1' colt, '2' filly, '3' gelding.
-bool sexAllowed(SexRule rule, char sex);
 
 // Carried weights in tenths of a kg. weightFromLastRace reads the finisher
 // blocks of the race's conditions record (the previous running); sex 1..3.

@@ -355,10 +355,11 @@ void drawNumber(const Planes& to, int horse) {
     int row = game().debugMode == 'K' ? r.lane - kLaneRows : kNumberRow;
     uint8_t glyph[32] = {};
     readGlyph(static_cast<uint16_t>(kGlyphHorseNumber + horse), glyph);
-    // The light edge first, one row up and one pixel left; the dark number over it.
+    // The number's pixels cleared first; then its light edge, one row up and
+    // one pixel left, set over them.
+    for (int y = 0; y < 16; ++y) writeBits(to, column, row + y, static_cast<uint32_t>(glyphRow(glyph, y)) << 8, false);
     for (int y = 0; y < 16; ++y)
         writeBits(to, column - 1, row + y - 1, static_cast<uint32_t>(glyphRow(glyph, y)) << 1, true);
-    for (int y = 0; y < 16; ++y) writeBits(to, column, row + y, static_cast<uint32_t>(glyphRow(glyph, y)) << 8, false);
 }
 
 // ---- the frame buffers ----

@@ -111,10 +111,7 @@ std::string proposeFoalName(const char* sire18, const char* dam18) {
     const int b = randomRange(3, std::max(s, 3));
     int c = randomRange(3, std::max(t, 3));
     if (b + c > 9) c = 9 - b;
-    std::string name(sire18, 2 * b);
-    name.append(dam18, 2 * c);
-    name.resize(kNameBytes, ' ');
-    return name;
+    return nameFromParents(sire18, b, dam18, c);
 }
 
 void resolveCoverings() {
@@ -161,6 +158,10 @@ void resolveCoverings() {
         stageAppend(action, kFoals, line);
         stageAppend(action, kFoalsIndex, indexLine);
         unsaved = !runOrderedAction(action);
+        // An action that could not start (no journal stays to finish it)
+        // wrote nothing: the mare stays in foal, and her foal is drawn again
+        // at the next visit.
+        if (unsaved && plat::gameFileSize(kActionJournal) < 0) setText(r, cr::status, inFoal());
     }
     if (unsaved) {
         const std::string pending = pendingRecords(records);

@@ -98,8 +98,10 @@ void fillRegisterCard(const char* r) {
     placeNumber(16, 26, e + 33, 2);
     placeText(16, 30, e + 10, 1);
     placeNumber(16, 32, e + 8, 2);
-    // The cell holds three bytes: the place's first character.
-    put(16, 35, firstCharacter(historyPlaceText(std::string_view(e + 11, 2), false)));
+    // The cell holds three bytes: a place as the record screen shows it ("13", "３", "落"); of a
+    // four-byte word ("除外", "中止" ...) its first character.
+    const std::string place = historyPlaceText(std::string_view(e + 11, 2), false);
+    put(16, 35, place.size() <= 3 ? place : firstCharacter(place));
     placeText(16, 38, e + 13, 1);
     placeText(16, 40, e + 14, 2);
     placeText(16, 43, e + 16, 1);

@@ -12,13 +12,22 @@ at home for the afternoon's races; then he sleeps to the next race morning.
 The game saves at every save point, so the next session starts where the
 last one ended.
 
+With --session the whole game is one run of turfhold, its script a named
+pipe: the bot writes a visit's lines, waits until the game waits for more,
+reads the trace they gave and the files, and decides the next move. Besides
+the checks below: the clock moved during every race-day visit (or in a
+while at home after it), every odds window asked for opened, every sleep
+came back to another day, and the run ends with quit and status 0.
+
 After every session: the exit status, the trace's "fatal" and "error" lines,
 and the money of the save file against the day's ledger. After every sleep:
 each horse booked for a race now past has run it; the month's fees. After
 every month (or year): turfcheck, every horse of the player's files once in
 the register and the indexes, and the files' sizes.
 
-    scripts/soak.py --months 1            # one game month (the test command's soak)
+    scripts/soak.py --session --months 1  # one game month in one run (the test command's soak)
+    scripts/soak.py --session --period    # the whole game in one run
+    scripts/soak.py --months 1            # one game month, a run of the game per visit
     scripts/soak.py --years 1             # one game year
     scripts/soak.py --period              # to the end of the game period or an ending
     scripts/soak.py --years 2 --kills 200 --kill-chance 0.6
@@ -27,6 +36,7 @@ Exit status 0 when no check failed, 1 otherwise; each failure is one line
 "FAIL year Y month M day D FILE: what".
 """
 import argparse
+import fcntl
 import os
 import random
 import re
@@ -36,6 +46,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import termios
 import time
 
 # scripts/soak.py of the source tree, or its copy build/bin/turfsoak.
@@ -166,8 +177,11 @@ def runs_and_wins(owned, year):
 
 
 def file_sizes(game_dir):
+    """The files' sizes; the spare copies (.new) and the work file a running
+    game keeps are its own and left out."""
     return {n: os.path.getsize(os.path.join(game_dir, n)) for n in sorted(os.listdir(game_dir))
-            if os.path.isfile(os.path.join(game_dir, n)) and not n.startswith("soak-")}
+            if os.path.isfile(os.path.join(game_dir, n)) and not n.startswith("soak-") and not n.endswith(".new")
+            and n != "TMPFILE"}
 
 
 # ---- the scripts a person would type ---------------------------------------
@@ -186,6 +200,30 @@ SLEEP_MONTH = ("idle 5\nkey Down\nkey Down\nkey Enter\nuntil 眠ります\nkey E
 # At home on a race day until the last race's post time has passed.
 WAIT_AT_HOME = "idle 5\nuntil )17:30 600000\nidle 3000\nquit\n"
 TRAINING_FEE, KEEPING_COST = 400000.0, 100000.0  # yen a month, per horse in training and per animal at the ranch
+
+# In one session the home menu's cursor is wherever the last visit left it:
+# an item is pointed at (the highlight follows the pointer), the pointer goes
+# back to where a new run of the game has it, and Enter chooses the item.
+def home_item(k):
+    return "move 140 %d\nidle 5\nmove 320 200\nidle 5\nkey Enter\n" % (258 + 20 * k)
+
+
+LIVE_OUT = "idle 5\n" + home_item(0) + OUT[len("idle 5\nkey Enter\n"):]
+# The city map keeps its highlight on the place last visited: the
+# racecourse, chosen by the keys from a new run's first button, is pointed at.
+MAP_RACECOURSE_KEYS = "key Down 5\nkey Enter\n"
+LIVE_MAP_RACECOURSE = "move 305 335\nidle 5\nmove 320 200\nidle 5\nkey Enter\n"
+# Asleep to the next race morning; into a new month, the month's bill is
+# waited for and closed (checked again afterwards: a sheet left open is closed).
+LIVE_SLEEP = "idle 5\n" + home_item(2) + "until 眠ります 3000\nkey Enter\nidle 400\n"
+LIVE_SLEEP_MONTH = "idle 5\n" + home_item(2) + "until 眠ります 3000\nkey Enter\nuntil 預託料 600000\nidle 20\nkey Enter\nidle 50\n"
+CLOSE_SHEET = "idle 20\nkey Enter\nidle 50\n"
+MONTH_SHEET = "今月の預託料・飼育費"
+# The odds window's pair table, and the home's question whether to end the game.
+ODDS_WINDOW = "枠  連"
+QUIT_TITLE, QUIT_QUESTION = "ｹﾞｰﾑ終了", "終了します。"
+# The date bar: year, month, day, weekday, hour, minute.
+DATE_BAR = re.compile(r"^text 457 8 0 7 '(\d\d)年\s*(\d+)月\s*(\d+)日\((.)\)(\d\d):(\d\d)$")
 
 
 def stake(x, y, units):
@@ -598,6 +636,134 @@ def compare_with_save_point(before, after, kind):
     return faults
 
 
+# ---- one session: the game driven through a named pipe ---------------------
+
+
+class LiveGame:
+    """One run of turfhold whose script is a named pipe: the bot writes a few
+    lines, the game runs them and waits for more; the bot knows it waits
+    when the game sleeps reading the pipe with nothing left in it. The trace
+    is read as the game writes it."""
+
+    def __init__(self, bin_dir, game_dir, fifo, trace, log, seed, hang_seconds):
+        self.trace_path, self.log, self.hang = trace, log, hang_seconds
+        for path in (fifo, trace):
+            if os.path.lexists(path):
+                os.remove(path)
+        os.mkfifo(fifo, 0o600)
+        env = dict(os.environ, TURFHOLD_VIDEO="headless", TURFHOLD_SCRIPT=fifo, TURFHOLD_TRACE=trace,
+                   TURFHOLD_SEED=str(seed), TURFHOLD_GLYPHS=os.path.join(game_dir, "soak-glyphs.bin"))
+        with open(os.devnull, "wb") as null:
+            self.p = subprocess.Popen([os.path.join(bin_dir, "turfhold")], cwd=game_dir, env=env, stdout=null,
+                                      stderr=null)
+        self.status, self.usage, self.fd, self.tf, self.pending = None, None, None, None, b""
+        started = time.monotonic()
+        while self.fd is None:  # the game opens the pipe at its start
+            try:
+                self.fd = os.open(fifo, os.O_WRONLY | os.O_NONBLOCK | os.O_CLOEXEC)
+            except OSError:
+                if self.exited() or time.monotonic() - started > hang_seconds:
+                    self.kill()
+                    return
+                time.sleep(0.001)
+        fcntl.fcntl(self.fd, fcntl.F_SETFL, fcntl.fcntl(self.fd, fcntl.F_GETFL) & ~os.O_NONBLOCK)
+        os.remove(fifo)  # both ends are open: the name is no longer needed
+
+    def exited(self):
+        if self.status is None:
+            pid, raw, usage = os.wait4(self.p.pid, os.WNOHANG)
+            if pid:
+                self.status, self.usage = os.waitstatus_to_exitcode(raw), usage
+                self.p.returncode = self.status
+        return self.status is not None
+
+    def kill(self):
+        if not self.exited():
+            os.kill(self.p.pid, signal.SIGKILL)
+            _, raw, self.usage = os.wait4(self.p.pid, 0)
+            self.status = "hang"
+        self.close()
+
+    def close(self):
+        if self.fd is not None:
+            os.close(self.fd)
+            self.fd = None
+
+    def cpu(self):
+        if self.usage is not None:
+            return self.usage.ru_utime + self.usage.ru_stime
+        return Soak.cpu_of(self.p.pid)
+
+    def waiting(self):
+        """The game sleeps reading the pipe, and has read all of it."""
+        if struct.unpack("i", fcntl.ioctl(self.fd, termios.FIONREAD, b"\0\0\0\0"))[0]:
+            return False
+        try:
+            with open("/proc/%d/stat" % self.p.pid) as f:
+                if f.read().rsplit(")", 1)[1].split()[0] != "S":
+                    return False
+            with open("/proc/%d/wchan" % self.p.pid) as f:
+                wchan = f.read()
+        except OSError:
+            return False
+        return "pipe" in wchan or wchan in ("", "0")  # where the kernel does not name it, asleep is enough
+
+    def lines(self):
+        if self.tf is None and os.path.exists(self.trace_path):
+            self.tf = open(self.trace_path, "rb")
+        if self.tf is None:
+            return []
+        self.pending += self.tf.read()
+        *done, self.pending = self.pending.split(b"\n")
+        return [line.decode("utf-8", "replace") for line in done]
+
+    def run(self, text, on_line):
+        """Gives the game the lines and lets it run them: returns when it
+        waits for more or has ended (status set). A game that neither waits
+        nor ends within the hang limit is killed."""
+        if self.fd is None or self.exited():
+            return
+        self.log.write(text)
+        self.log.flush()
+        try:
+            os.write(self.fd, text.encode("utf-8"))
+        except BrokenPipeError:
+            pass
+        started, nap = time.monotonic(), 0.00005
+        while True:
+            for line in self.lines():
+                on_line(line)
+            if self.exited():
+                for line in self.lines():
+                    on_line(line)
+                self.close()
+                return
+            if self.waiting():
+                for line in self.lines():
+                    on_line(line)
+                self.trim()
+                return
+            if time.monotonic() - started > self.hang:
+                self.kill()
+                return
+            time.sleep(nap)
+            nap = min(nap * 2, 0.001)
+
+    def trim(self):
+        """While the game waits (and writes nothing), a long trace read to its
+        end is emptied, so that a whole game does not fill the disk."""
+        if self.tf is not None and self.tf.tell() > (8 << 20) and not self.pending:
+            os.truncate(self.trace_path, 0)
+            self.tf.seek(0)
+
+    def end(self, on_line):
+        """quit, and the game's end."""
+        self.run("quit\n", on_line)
+        if not self.exited():
+            self.kill()
+        return self.status
+
+
 # ---- the run ----------------------------------------------------------------
 
 
@@ -620,6 +786,15 @@ class Soak:
         self.kill_window = 0.2  # seconds: the longest recent session, where a kill may fall
         self.bookings = []  # (name, year, month, day, course, race) booked and not yet run
         self.desk_before = None
+        # One session (--session): the game running, its runs, the clock of
+        # the date bar as last drawn, and a race-day visit whose clock is to
+        # be seen moving.
+        self.game = None
+        self.runs = 0
+        self.clock = None
+        self.clock_due = None
+        self.tail = []
+        self.live_phase = None
 
     def fail(self, where, name, what):
         line = "FAIL year %d month %d day %d %s: %s (seed %d)" % (where + (name, what, self.args.seed))
@@ -634,7 +809,10 @@ class Soak:
     def session(self, script, where, kind="visit", may_kill=True, seed=None):
         """One run of the game on the directory; returns the trace. The
         trace is read while the game writes it, so that the wait windows'
-        work is timed (wall and CPU) and a kill knows what it interrupted."""
+        work is timed (wall and CPU) and a kill knows what it interrupted.
+        In one session (--session), the visit is played in the running game."""
+        if self.args.session:
+            return self.live_visit(script, where, kind)
         self.sessions += 1
         if self.args.verbose:
             print("  session %d on %d-%02d-%02d: %s, %d lines" % ((self.sessions,) + where + (kind, script.count("\n"))),
@@ -708,6 +886,8 @@ class Soak:
             self.after_kill(where, kind, snapshot, "\n".join(recent))
             return ""
         text = "\n".join(trace)
+        if status in (0, 3):
+            self.check_odds(script, text, where, kind)
         if status == 4:
             self.misses += 1  # a text the bot waited for did not come: the bot's miss, not the game's
         elif status not in (0, 3):
@@ -718,6 +898,171 @@ class Soak:
                 self.keep(where)
                 self.fail(where, line.split(" ")[1] if line.startswith("error ") else "turfhold", line)
         return text
+
+    # ---- one session ----
+
+    def live_line(self, text):
+        """A trace line as the running game writes it: the date bar's clock,
+        the wait windows' work timed, the last lines kept for a report."""
+        self.trace_delta.append(text)
+        m = DATE_BAR.match(text)
+        if m:
+            self.clock = (int(m.group(1)), int(m.group(2)), int(m.group(3)), int(m.group(5)), int(m.group(6)))
+        phase = self.live_phase
+        if phase and WAIT_SECOND_LINE not in text and phase[3] not in text:
+            self.spend(phase[0], time.monotonic() - phase[1], max(0.0, self.game.cpu() - phase[2]))
+            self.live_phase = phase = None
+        if not phase and text.startswith("text "):
+            for name, marker in PHASES:
+                if marker in text:
+                    self.live_phase = (name, time.monotonic(), self.game.cpu(), marker)
+                    break
+
+    def live_send(self, text, where, kind):
+        """Lines for the running game (a new run when none runs); returns the
+        trace they gave. The game's end here is checked: a failed "until" is
+        the bot's miss, an ending ends the game; anything else fails."""
+        if self.game is None:
+            self.runs += 1
+            seed = self.rng.randrange(1, 1 << 31)
+            self.script_log.write("# run %d of the game, TURFHOLD_SEED=%d\n" % (self.runs, seed))
+            self.game = LiveGame(self.bin, self.dir, os.path.join(self.out, "soak-script.fifo"),
+                                 os.path.join(self.dir, "soak-trace.txt"), self.script_log, seed,
+                                 self.args.hang_seconds)
+        self.trace_delta = []
+        self.game.run(text, self.live_line)
+        delta = self.trace_delta
+        self.tail = (self.tail + delta)[-400:]
+        for line in delta:
+            if line.startswith("fatal ") or line.startswith("error "):
+                self.keep_live(where)
+                self.fail(where, line.split(" ")[1] if line.startswith("error ") else "turfhold", line)
+        if self.game.status is not None:
+            status = self.game.status
+            self.game_cpu += self.game.cpu()
+            self.game = None
+            ended = any(t in line for line in delta for t in ENDINGS)
+            if status == 4:
+                self.misses += 1
+                if kind == "sleep":
+                    self.keep_live(where)
+                    self.fail(where, "turfhold", "a sleep did not come back (%s)" % " / ".join(delta[-2:]))
+            elif status == "hang":
+                self.keep_live(where)
+                self.fail(where, "turfhold", "a hang in a %s visit: the game neither waited for a line nor ended "
+                          "in %.0f s" % (kind, self.args.hang_seconds))
+            elif not (status == 0 and ended):
+                self.keep_live(where)
+                self.fail(where, "turfhold", "exit status %s in a %s visit" % (status, kind))
+        return "\n".join(delta)
+
+    def check_odds(self, script, trace, where, kind):
+        """Every odds window the bot asked for (to stake in it) opened."""
+        if "\nclick 460 " in script and ODDS_WINDOW not in trace:
+            self.keep(where) if not self.args.session else self.keep_live(where)
+            self.fail(where, "turfhold", "the odds window of a %s visit did not open" % kind)
+
+    def live_home(self, where, kind):
+        """Back home from wherever the visit ended: Esc until the home's
+        question whether to end the game shows, which Esc answers No."""
+        trace = ""
+        for _ in range(8):
+            if self.game is None:
+                return trace
+            got = self.live_send("key Esc\nidle 20\n", where, kind)
+            trace += "\n" + got
+            if QUIT_TITLE in got and QUIT_QUESTION in got:
+                return trace + "\n" + self.live_send("key Esc\nidle 20\n", where, kind)
+        self.keep_live(where)
+        self.fail(where, "turfhold", "no way home from a %s visit: eight times Esc" % kind)
+        return trace
+
+    def settle_clock(self):
+        """The clock moved during the last race-day visit: over the visit and
+        back home, else over a while at home after it."""
+        if not self.clock_due or self.game is None:
+            self.clock_due = None
+            return
+        where, kind, before = self.clock_due
+        self.clock_due = None
+        if self.clock == before:
+            self.live_send("idle 1500\n", where, kind)
+        if self.game is not None and self.clock == before:
+            self.keep_live(where)
+            self.fail(where, "turfhold", "the clock stands at %02d:%02d after a %s visit and two minutes at home"
+                      % (before[3], before[4], kind))
+
+    def live_visit(self, script, where, kind, stay=False, resume=False):
+        """A visit of the per-run scripts played in the running game: from
+        the home menu wherever its cursor is, and back home after (no quit).
+        stay: the visit goes on (the caller sends more); resume: it goes on
+        from where the last one stayed."""
+        if not resume:
+            self.sessions += 1
+            self.settle_clock()
+            if self.args.verbose:
+                print("  visit %d on %d-%02d-%02d: %s, %d lines" % ((self.sessions,) + where + (kind, script.count("\n"))),
+                      flush=True)
+            self.visit_clock = self.clock
+        wall0, cpu0 = time.monotonic(), (self.game.cpu() if self.game else 0.0)
+        cpu_before = self.game_cpu
+        body = script[:-len("quit\n")] if script.endswith("quit\n") else script
+        home = body.endswith(HOME[:-len("quit\n")])
+        if home:
+            body = body[:-len(HOME) + len("quit\n")]
+        if body.startswith(OUT) and not resume:
+            body = body[len(OUT):]
+            if body.startswith(MAP_RACECOURSE_KEYS):
+                body = LIVE_MAP_RACECOURSE + body[len(MAP_RACECOURSE_KEYS):]
+            body = LIVE_OUT + body
+        if kind == "sleep":
+            body = LIVE_SLEEP_MONTH if script == SLEEP_MONTH else LIVE_SLEEP
+        date = self.clock[:3] if self.clock else None
+        trace = self.live_send(body, where, kind)
+        if self.game is not None:
+            self.check_odds(body, trace, where, kind)
+        if kind == "sleep" and self.game is not None:
+            if script != SLEEP_MONTH and MONTH_SHEET in trace:
+                trace += "\n" + self.live_send(CLOSE_SHEET, where, kind)  # a bill the bot did not expect
+            if self.clock and self.clock[:3] == date and self.clock[:3] != END_OF_PERIOD:
+                self.keep_live(where)
+                self.fail(where, "turfhold", "a sleep did not come back to another day: the date bar says %d/%d "
+                          "%02d:%02d" % self.clock[1:])
+        elif kind != "home" and not stay and self.game is not None:
+            trace += self.live_home(where, kind)
+        if kind != "sleep" and not stay and self.game is not None:
+            self.clock_due = (where, kind, self.visit_clock)
+        wall = time.monotonic() - wall0
+        cpu = (self.game.cpu() if self.game else 0.0) - cpu0 + (self.game_cpu - cpu_before)
+        self.game_seconds += wall
+        self.spend("sessions", wall, cpu)
+        self.last_cpu = cpu
+        self.last_killed = False
+        return trace
+
+    def keep_live(self, where):
+        """Keeps the session's script so far (a replay: the same lines and
+        seeds give the same run) and the trace's last lines."""
+        name = "%d-%02d-%02d-" % where
+        if self.script_log:
+            self.script_log.flush()
+            shutil.copy(self.script_log.name, os.path.join(self.out, name + "script.txt"))
+        with open(os.path.join(self.out, name + "trace-tail.txt"), "w", encoding="utf-8") as f:
+            f.write("\n".join(self.tail) + "\n")
+
+    def live_end(self, where):
+        """The session ends: quit, status 0, the trace's last line exit 0."""
+        self.settle_clock()
+        if self.game is None:
+            return
+        self.trace_delta = []
+        status = self.game.end(self.live_line)
+        self.game_cpu += self.game.cpu()
+        self.game = None
+        if status != 0 or not self.trace_delta or self.trace_delta[-1] != "exit 0":
+            self.keep_live(where)
+            self.fail(where, "turfhold", "quit at the end of the session: status %s, trace ends %r" % (
+                status, self.trace_delta[-1] if self.trace_delta else ""))
 
     @staticmethod
     def cpu_of(pid):
@@ -791,11 +1136,14 @@ class Soak:
 
     def run(self):
         a = self.args
-        self.out = a.dir or tempfile.mkdtemp(prefix="turfsoak-")
+        self.out = os.path.abspath(a.dir) if a.dir else tempfile.mkdtemp(prefix="turfsoak-")
         self.dir = os.path.join(self.out, "game")
         if os.path.exists(self.dir):
             shutil.rmtree(self.dir)
         shutil.copytree(os.path.join(a.build, "dataset"), self.dir)
+        self.script_log = open(os.path.join(self.dir, "soak-script.txt"), "w", encoding="utf-8") if a.session else None
+        self.game_cpu = 0.0
+        run_start = time.monotonic()
         s = read_save(self.dir)
         first_year, first_month = s["year"], s["month"]
         months_total = a.months if a.months else (a.years * 12 if a.years else 10 ** 6)
@@ -872,6 +1220,12 @@ class Soak:
             s = s2
             if done or ended:
                 break
+        if a.session:
+            self.live_end((s["year"], s["month"], s["day"]))
+            self.script_log.close()
+            print("one session: %d runs of the game (%s), %d visits; the game %.1f s CPU; %.1f s wall in all" % (
+                self.runs, "one run, as it should be" if self.runs == 1 else "a new run after each end",
+                self.sessions, self.game_cpu, time.monotonic() - run_start))
         print("whole run: " + self.time_split(self.all_time))
         if self.args.kills:
             print("%d kills (SIGKILL), each followed by a start to the home menu, turfcheck, the file checks and a "
@@ -881,8 +1235,9 @@ class Soak:
             print("  where the kills fell:")
             for place, n in sorted(self.kill_places.items(), key=lambda kv: -kv[1]):
                 print("  %4d %s" % (n, place))
-        print("%d sessions (%d with a text that did not come), %.1f s in the game, %d failures"
-              % (self.sessions, self.misses, self.game_seconds, len(self.failures)))
+        print("%d %s (%d with a text that did not come), %.1f s in the game, %d failures"
+              % (self.sessions, "visits" if a.session else "sessions", self.misses, self.game_seconds,
+                 len(self.failures)))
         if not self.failures and not a.dir and not a.keep:
             shutil.rmtree(self.out)
         elif self.failures:
@@ -1008,6 +1363,8 @@ class Soak:
     def buy_local_horse(self, where, stats, reserve):
         """A look at the local horses' prices, then, with the same seed (so
         the same offers), the purchase of one the cash allows."""
+        if self.args.session:
+            return self.buy_local_horse_live(where, stats, reserve)
         seed = self.rng.randrange(1, 1 << 31)
         trace = self.timed("race days: market", lambda: self.session(LOCAL_OFFERS + "idle 10\nquit\n", where, "market",
                                                                     seed=seed))
@@ -1023,6 +1380,27 @@ class Soak:
         self.note_ending(self.timed("race days: market", lambda: self.session(script, where, "market", seed=seed)))
         after = read_save(self.dir)
         if after and not self.last_killed and after["money"] < 0:
+            self.fail(where, SAVE, "a local horse of %d0,000 yen took the cash below zero" % prices[k])
+
+    def buy_local_horse_live(self, where, stats, reserve):
+        """In one session: the local horses' prices read from their list, and
+        one the cash allows bought from the same list."""
+        trace = self.timed("race days: market", lambda: self.live_visit(LOCAL_OFFERS + "idle 10\n", where, "market",
+                                                                      stay=True))
+        if self.game is None:
+            return
+        s = read_save(self.dir)
+        prices = offer_prices(trace)
+        fit = [k for k, price in prices.items() if s and price * 10000.0 <= s["money"] - reserve]
+        if not fit:
+            self.timed("race days: market", lambda: self.live_visit("", where, "market", resume=True))
+            return
+        k = self.rng.choice(fit)
+        script = market(self.rng, stats, s["month"], what="local", row=k)
+        self.note_ending(self.timed("race days: market", lambda: self.live_visit(script[len(LOCAL_OFFERS):], where,
+                                                                                  "market", resume=True)))
+        after = read_save(self.dir)
+        if after and after["money"] < 0:
             self.fail(where, SAVE, "a local horse of %d0,000 yen took the cash below zero" % prices[k])
 
     def visit_stable(self, where, stats):
@@ -1056,6 +1434,8 @@ class Soak:
 
     def visit_desk(self, where, stats):
         """The reference desk changes no data file."""
+        if self.args.session:
+            self.settle_clock()  # its while at home, if any, before the files are noted
         before = data_files(self.dir)
         script, shown = desk(self.rng, stats)
         trace = self.timed("race days: " + VISIT_NAMES["desk"], lambda: self.session(script, where, "desk"))
@@ -1308,10 +1688,14 @@ def main():
     ap.add_argument("--hostile", type=int, default=0,
                     help="instead: this many runs of the first race day, each on a data set with one file damaged")
     ap.add_argument("--hang-seconds", type=float, default=120, help="a run longer than this is a hang")
+    ap.add_argument("--session", action="store_true",
+                    help="play the whole game in one run of turfhold, its script a named pipe")
     ap.add_argument("--verbose", action="store_true", help="one line per session")
     ap.add_argument("--keep", action="store_true", help="keep the temporary directory")
     a = ap.parse_args()
     a.build = os.path.abspath(a.build)  # the game runs in its own directory
+    if a.session and (a.kills or a.hostile):
+        ap.error("--session plays one run of the game: no --kills, no --hostile (those need a run per visit)")
     if a.hostile:
         return hostile(a)
     if not (a.months or a.years or a.period):

@@ -25,7 +25,6 @@ constexpr int kBookingBytes = 27;
 constexpr int kBookingRaceBytes = 12;  // month, day and race number
 constexpr int kBookingCourse = 12;     // the course's name in the booking
 constexpr int kBookingJockey = 17;     // the jockey's short name in the booking
-constexpr long kPlayerSlotsOffset = long(kFirstPlayerSlot) * kHorseRecordSize;
 
 // A race list row as a whole line (blank-padded), so that its fields can be
 // read by the line's layout.
@@ -35,31 +34,6 @@ std::string asLine(std::string_view row) {
     return line;
 }
 
-bool digitsOrBlanks(std::string_view s) {
-    bool digit = false;
-    for (char c : s) {
-        if (c >= '0' && c <= '9') digit = true;
-        else if (c != ' ') return false;
-    }
-    return digit;
-}
-
-struct RaceOfLine {
-    int meetingNo, meetingDay, raceNo, month, day;
-};
-
-// The race a line names; false for a blank or broken row.
-bool raceOfLine(const std::string& line, RaceOfLine& r) {
-    using namespace race_list_line;
-    for (const Field* f : {&meetingNo, &meetingDay, &raceNo, &month, &day})
-        if (!digitsOrBlanks(fieldBytes(line.data(), *f))) return false;
-    r = {int(fieldNumber(line.data(), meetingNo)), int(fieldNumber(line.data(), meetingDay)),
-         int(fieldNumber(line.data(), raceNo)), int(fieldNumber(line.data(), month)),
-         int(fieldNumber(line.data(), day))};
-    return r.meetingNo >= 1 && r.meetingNo <= 9 && r.meetingDay >= 1 && r.meetingDay <= 8 && r.raceNo >= 1 &&
-           r.raceNo <= kRacesPerDay && r.month >= 1 && r.month <= 12 && r.day >= 1 && r.day <= 31;
-}
-
 // Two characters of the line with a leading '0' shown as a blank.
 std::string twoCharacters(std::string_view field) {
     std::string s(field.substr(0, 2));
@@ -67,10 +41,6 @@ std::string twoCharacters(std::string_view field) {
     if (s[0] == '0') s[0] = ' ';
     return s;
 }
-
-bool isFilly(char sex) { return sex == '2'; }
-bool isColt(char sex) { return sex == '1'; }
-bool isGelding(char sex) { return sex == '3'; }
 
 const std::string& bookingTemplate() {
     static const std::string t = [] {
@@ -82,131 +52,6 @@ const std::string& bookingTemplate() {
 }
 
 }  // namespace
-
-int classValue(int age, int starts, int wins, long e, int month) {
-    if (starts == 0) {
-        if (age <= 3) return kClassNewcomer;
-        if (age == 4) return month <= 3 ? kClassNewcomer : kClassUnraced;
-        return kClassMaiden;
-    }
-    if (wins == 0) return kClassMaiden;
-    if (age <= 3) return e <= 400 ? 4 : kClassOpen;
-    if (age == 4) return e > 1500 ? kClassOpen : static_cast<int>((e + 99) / 100);
-    // From five, classes are twice as wide: ceil(e / 200), as the record
-    // screen bands them.
-    return e > 3000 ? kClassOpen : static_cast<int>((e + 199) / 200);
-}
-
-HorseClass horseClassOf(const char* record) {
-    const GameState& g = game();
-    HorseClass h;
-    h.age = horseAge(static_cast<int>(fieldNumber(record, horse_record::birthYear)), g.year);
-    h.sex = *fieldAt(record, horse_record::sex);
-    const CareerRecord c = careerRecord(record);
-    const long e = fieldNumber(record, horse_record::countedPrize) / 10;
-    h.value = classValue(h.age, c.starts, c.firsts, e, g.month);
-    return h;
-}
-
-bool meetsConditions(const HorseClass& horse, int age, const char* conditions) {
-    if (age >= 10) return false;
-    const long limit = fieldNumber(conditions, race_result::classCode);
-    if (limit == kClassOpen || limit == kClassNewcomer || limit == kClassUnraced || limit == kClassMaiden) {
-        if (limit != horse.value) return false;
-    } else {
-        const int value = horse.value >= kClassNewcomer && horse.value <= kClassMaiden ? 0 : horse.value;
-        if (limit < value) return false;
-    }
-    switch (fieldNumber(conditions, race_result::raceType)) {
-        case 11:
-        case 21:
-            if (age != 3) return false;
-            break;
-        case 12:
-        case 22:
-            if (age != 4) return false;
-            break;
-        case 13:
-        case 18:
-        case 23:
-            if (age < 4) return false;
-            break;
-        case 14:
-        case 19:
-        case 24:
-            if (age < 5) return false;
-            break;
-        default: break;
-    }
-    // The symbol's first character, then its second.
-    const std::string_view symbol = fieldBytes(conditions, race_result::symbol);
-    switch (symbol[0]) {
-        case 'A':
-        case 'Q':
-            if (!isFilly(horse.sex)) return false;
-            break;
-        case 'R':
-        case 'S':
-            if (!isColt(horse.sex)) return false;
-            break;
-        case 'T':
-        case 'U':
-            if (isFilly(horse.sex)) return false;
-            break;
-        default: break;
-    }
-    switch (symbol[1]) {
-        case 'W':
-            if (isFilly(horse.sex)) return false;
-            break;
-        case 'Y':
-        case 'Z':
-            if (isGelding(horse.sex)) return false;
-            break;
-        default: break;
-    }
-    return true;
-}
-
-int findPlayerHorse(std::string_view name, char* record) {
-    std::string wanted(name.substr(0, kHorseNameBytes));
-    wanted.resize(kHorseNameBytes, ' ');
-    FILE* f = plat::openGameFile(kHorseRegisterFile, "rb");
-    if (!f) return -1;
-    int found = -1;
-    if (std::fseek(f, kPlayerSlotsOffset, SEEK_SET) == 0) {
-        for (int number = kFirstPlayerSlot; std::fread(record, 1, kHorseRecordSize, f) == size_t(kHorseRecordSize);
-             ++number) {
-            if (fieldBytes(record, horse_record::name) == wanted) {
-                found = number;
-                break;
-            }
-        }
-    }
-    std::fclose(f);
-    return found;
-}
-
-RaceChoice checkRace(std::string_view horseName, int course, std::string_view raceLine) {
-    const GameState& g = game();
-    const std::string line = asLine(raceLine);
-    RaceOfLine race{};
-    if (!raceOfLine(line, race)) return RaceChoice::Blank;
-    if (race.month == g.month && race.day == g.day) return RaceChoice::Today;
-
-    std::vector<char> conditions(kResultRecordSize);
-    const int index = raceIndex(race.meetingNo, race.meetingDay, race.raceNo);
-    if (!readResultRecord(course, index, conditions.data()) ||
-        !resultIdentityMatches(conditions.data(), race.meetingNo, race.meetingDay, race.raceNo))
-        return RaceChoice::Ineligible;
-    std::vector<char> record(kHorseRecordSize);
-    if (findPlayerHorse(horseName, record.data()) < 0) return RaceChoice::Ineligible;
-    const HorseClass horse = horseClassOf(record.data());
-    // A race dated before today lies in the next year: the horse is a year older.
-    const bool nextYear = race.month * 100 + race.day < g.month * 100 + g.day;
-    return meetsConditions(horse, horse.age + (nextYear ? 1 : 0), conditions.data()) ? RaceChoice::Eligible
-                                                                                     : RaceChoice::Ineligible;
-}
 
 std::string bookingFor(int course, std::string_view raceLine, std::string_view jockeyShortName) {
     const std::string line = asLine(raceLine);

@@ -7,6 +7,7 @@
 #include "core/frame.h"
 #include "core/game_state.h"
 #include "data/horse_register.h"
+#include "data/money_action.h"
 #include "data/ordered_action.h"
 #include "data/player_file_edits.h"
 #include "data/player_files.h"
@@ -43,6 +44,7 @@ int retireHorse(std::string_view name) {
 
     // The new record first, then the horse out of the stable and its slot
     // freed, then the money and the save file.
+    const Accounts before = accounts();
     OrderedAction action;
     if (outcome == Retirement::RidingHorse) {
         g.money += kRidingHorsePrice;
@@ -53,7 +55,9 @@ int retireHorse(std::string_view name) {
     stageTrainingHorseRemoval(action, findByName(kTrainingHorses, name));
     stageInPlace(action, kHorseRegisterFile, int64_t(number) * kHorseRecordSize, std::string(kHorseRecordSize, ' '));
     stageSaveFile(action);
-    runOrderedAction(action);
+    // The price only with the horse gone: when the action cannot start, the
+    // horse stays in the stable and no money has moved.
+    if (!settle(action, before)) return 0;
     if (outcome == Retirement::RidingHorse) showCash();
 
     // The announcement closes by itself.

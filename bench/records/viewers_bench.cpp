@@ -124,7 +124,9 @@ BENCHMARK(BM_ReadResultsFiles)->Unit(benchmark::kMillisecond);
 
 void BM_ResultsDetail(benchmark::State& state) {
     benchDir();
+    game().year = 94;  // the season of the data set's results, so the whole form is filled
     for (auto _ : state) benchmark::DoNotOptimize(readResultsForm(4, 0));
+    game().year = 95;
 }
 BENCHMARK(BM_ResultsDetail)->Unit(benchmark::kMillisecond);
 

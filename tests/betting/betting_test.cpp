@@ -69,7 +69,9 @@ TEST_F(BettingTest, AStakeNeverTakesMoreCashThanThereIs) {
         int32_t stake;
         double cash, expense;
     } cases[] = {
-        {1050, 0, 15, 11, 0, 1050},       // short by 4.5 units: four fewer, cash exactly 0
+        {1050, 0, 15, 10, 50, 1000},      // short: the ten units the cash pays for, the change kept
+        {1000, 0, 15, 10, 0, 1000},       // exactly ten units
+        {1099.5, 3, 15, 13, 99.5, 1000},  // the old stake refunded first, then whole units only
         {10000, 20, 5, 5, 11500, -1500},  // the old stake refunded
         {10000, 20, 0, 20, 10000, 0},     // nothing entered: nothing changes
         {-500, 0, 5, 0, -500, 0},         // a debt (a tipster's fee) buys nothing
@@ -210,6 +212,27 @@ TEST_F(BettingTest, TheRaceOfTheSlotIsPaidAtEveryRacecourseInItsOwnBlock) {
     EXPECT_EQ(g.lastSeenSlot, 2);
     EXPECT_EQ(oddsCardIndex, 0) << "race 1";
     EXPECT_STREQ(listState.rows[0], "a screen under the settling");
+}
+
+TEST_F(BettingTest, PrizeMoneyOfAnUnwatchedRaceIsShownAndMeetsTheMoneyEnding) {
+    // Every runner is the player's, so the winner's prize is his.
+    std::string card = race_fixture::raceCard();
+    for (int h = 0; h < kRunners; ++h)
+        setText(fieldAt(card.data(), race_card::runner, h), runner_entry::trainerNo, "0000");
+    for (int k = 0; k < 5; ++k) setNumber(card.data(), race_card::prize, 5000 - 1000 * k, k);
+    std::string cards;
+    for (int i = 0; i < 12; ++i) cards += card;
+    writeFile(courseFileName(kTokyo, "dnm"), cards);
+    GameState& g = game();
+    g.nextRaceSlot = 2;
+    g.currentPlace = kPlaceHome;
+    g.money = 9999999999.0 - 1;  // a yen short of the clear by money
+    g.pendingEvents = 0;
+    active({kTokyo});
+    settleUnwatchedRaces(-1);
+    ASSERT_GT(g.ledger[kLedgerPrizes][kIncome], 0);
+    EXPECT_DOUBLE_EQ(g.money, 9999999999.0 - 1 + g.ledger[kLedgerPrizes][kIncome]);
+    EXPECT_TRUE(g.pendingEvents & (1 << kEventClearByMoney)) << "the new cash shown and its ending tested at once";
 }
 
 TEST_F(BettingTest, ARacecourseWithFewerRacesIsSkippedInPlace) {

@@ -172,11 +172,32 @@ TEST(PlaceOdds, AFavouriteAtOnePointTwoPaysOneOneToOnePointThree) {
                 EXPECT_GE(tenths(low), 11);  // 1.0 is floored too
                 EXPECT_LE(tenths(low), 60);
             }
-            int c = static_cast<int>(low * 10.0);
+            const int c = wholeTenths(low);
             EXPECT_GE(tenths(high), c);
             EXPECT_LE(tenths(high), 2 * c);
             EXPECT_GE(tenths(settle), c);
             EXPECT_LE(tenths(settle), tenths(high));
+        }
+    }
+}
+
+TEST(PlaceOdds, EveryTenthIsHeldWholeAndTheSettlingFigureLiesBetweenTheTwoShown) {
+    seedRandom(34);
+    for (int t = 11; t <= 999; ++t) {
+        const float odds = static_cast<float>(t / 10.0);
+        ASSERT_EQ(wholeTenths(odds), t) << odds;
+        // Win odds of that tenth for every horse: the place odds drawn around it.
+        for (int h = 0; h < 16; ++h) Odds[0][kWinCell + h] = odds;
+        drawOddsAroundWin();
+        for (int h = 1; h <= 16; ++h) {
+            const float low = Odds[0][kPlaceLowCell + h - 1], high = Odds[0][kPlaceHighCell + h - 1],
+                        settle = Odds[0][kPlaceSettleCell + h - 1];
+            SCOPED_TRACE(testing::Message()
+                         << "win " << odds << " horse " << h << ": " << low << "-" << high << " " << settle);
+            EXPECT_EQ(tenths(low), wholeTenths(low)) << "the low figure shown is the one paid";
+            EXPECT_LE(wholeTenths(low), wholeTenths(settle));
+            EXPECT_LE(wholeTenths(settle), wholeTenths(high));
+            EXPECT_LE(wholeTenths(high), 2 * wholeTenths(low));
         }
     }
 }

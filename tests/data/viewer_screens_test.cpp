@@ -233,8 +233,18 @@ TEST_F(RaceCardScreenTest, ABlankGradeShowsNoBrackets) {
     for (size_t i = 3; i < blank.size(); ++i) ASSERT_EQ(blank[i], blank[i % 3]) << "only the face colour";
 }
 
+TEST_F(ViewerScreenTest, LastSeasonsResultIsNoResultOfThisSeason) {
+    copyFromDataset({"TOKYO.dta", "TOKYO.ssk", "TOKYO.gnr", "TOKYO.brn", "KYOSOBA.TBL", "KISHU.TBL", "CHOKYOSI.TBL"});
+    game().year = 94;
+    ASSERT_EQ(readResultsForm(4, 0), 0);
+    // A season later the same record is last season's: the race is not yet run this season.
+    game().year = 95;
+    EXPECT_EQ(readResultsForm(4, 0), -1);
+}
+
 TEST_F(ViewerScreenTest, GoldenResultsDetail) {
     copyFromDataset({"TOKYO.dta", "TOKYO.ssk", "TOKYO.gnr", "TOKYO.brn", "KYOSOBA.TBL", "KISHU.TBL", "CHOKYOSI.TBL"});
+    game().year = 94;  // the season of the data set's results
     // Tokyo in the menu, the first race of the list, its results and runners.
     script("key Down 4\nkey Enter\nkey Down 5\nkey Enter\n" + shot(shotPath("results")) + "key Down 4\nkey Enter\n" +
            shot(shotPath("runners")) + "key Esc\nkey Esc\nkey Esc\n");

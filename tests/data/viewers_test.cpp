@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -126,11 +127,17 @@ TEST_F(ViewerTest, ChartsPlaceEachRaceInItsColumn) {
     EXPECT_EQ(cell(85, 69, 2), " 4");
 }
 
-TEST_F(ViewerTest, AHorseWithoutRacesHasBlankRowsAndNoAverage) {
+TEST_F(ViewerTest, AHorseWithoutRacesHasBlankHistoryRowsTheFormsChartsAndNoAverage) {
+    loadForm("kyosoba.frm", kHorseFormWidth);
+    std::map<int, std::string> form;
+    const int charts[] = {89, 96, 104, 110, 118, 125, 131, 140, 146};
+    for (int line : charts) form[line] = row(line);
     std::string r = horse(1001, sj("サクラノオー"));
     fillRacehorseForm(r.data(), 95);
-    for (int line : {23, 40, 44, 65, 80, 89, 104, 110, 131, 146})
-        EXPECT_EQ(row(line).substr(0, 74), blanks(74)) << line;
+    for (int line : {23, 40, 44, 65, 80}) EXPECT_EQ(row(line).substr(0, 74), blanks(74)) << line;
+    // The charts' rows of empty entries stay as the form has them, its grid.
+    for (int line : charts) EXPECT_EQ(row(line), form[line]) << line;
+    EXPECT_NE(form[96].find(sj("│")), std::string::npos) << "the form's grid";
     EXPECT_EQ(cell(129, 43, 3), "   ");
     EXPECT_EQ(cell(8, 48, 3), "  0");
     // Identity: the age of this year, the stable, the pedigree as the card has it.

@@ -63,6 +63,34 @@ TEST(OffTrackE2E, APredictionAndATicketBoughtInTownArePaidWhileThePlayerIsHome) 
     for (int h = 0; h < 16; ++h) EXPECT_EQ(after.tickets[0][0][36 + h], 0) << h;
 }
 
+TEST(OffTrackE2E, ATalkingTipsterIsReadBeforeThePrediction) {
+    GameDir dir;
+    e2e::raceMorning(dir);
+    const GameState before = e2e::savedWhole(dir);
+
+    // 予想を買う, the first racecourse, " 気学占い ": on this first purchase the
+    // odds are computed while the tipster talks; a while later (a screenshot
+    // marks the moment in the trace) the talk is still there, a key reads on,
+    // the prediction is read and closed; back out to the map and home, where
+    // the clock runs on.
+    const std::string script =
+        kToTheHall + "key Enter\nidle 30\nkey Enter\nidle 30\nkey Down 2\nkey Enter\n" +
+        "idle 1000\nshot talk.png\nkey Enter\nuntil で決りだぁ！\nidle 30\nkey Enter\n" +
+        "idle 30\nkey Esc\nidle 30\nkey Esc\nidle 30\nkey Esc\nuntil 外出する\nidle 3000\nquit\n";
+    auto r = dir.run(script);
+    ASSERT_EQ(r.status, 0) << r.trace;
+    const size_t shot = r.trace.find("shot talk.png");
+    ASSERT_NE(shot, std::string::npos) << r.trace;
+    EXPECT_EQ(r.trace.rfind("で決りだぁ！", shot), std::string::npos) << "the prediction came before the talk was read";
+    EXPECT_NE(r.trace.find("で決りだぁ！", shot), std::string::npos) << r.trace;
+    EXPECT_NE(r.trace.find("外出する", r.trace.find("で決りだぁ！", shot)), std::string::npos) << "home again";
+
+    const size_t feeLine = r.trace.find("00円頂くよ");
+    ASSERT_NE(feeLine, std::string::npos);
+    const int fee = std::stoi(r.trace.substr(feeLine - 2, 2)) * 100;
+    EXPECT_DOUBLE_EQ(e2e::savedWhole(dir).money, before.money - fee);
+}
+
 // Every file of the game directory but the save, whose date may move, and
 // the work file of saved screens.
 std::map<std::string, std::string> dataFiles(const GameDir& dir) {
@@ -112,7 +140,7 @@ TEST(OffTrackE2E, TheDeskShowsItsViewersAndChangesNoDataFile) {
     const size_t first = r.trace.find("一着になる馬を一頭だけ当てる馬券です。");
     ASSERT_NE(first, std::string::npos) << r.trace;
     EXPECT_NE(r.trace.find("枠番の組み合わせ", first), std::string::npos) << r.trace;
-    for (const char* shown : {"前日現金残", "種付権 一覧", "血統", "ＧⅠ勝利馬"})
+    for (const char* shown : {"前日現金残", "種付権 一覧", "血統", "Ｇ\\uF0B1勝利馬"})
         EXPECT_NE(r.trace.find(shown), std::string::npos) << shown;
     // The desk's menu: every item centred in its button, the wins item with
     // its user-defined glyph as well.

@@ -161,16 +161,20 @@ TEST_F(MarketTest, SixOffersOfEachListInThePlayersLayouts) {
     EXPECT_EQ(readFile(kOfferLocalIndex.name).substr(2 * 32, 18), local.substr(0, 18));
 }
 
-TEST_F(MarketTest, TheNameTakesWhatTheParentsNamesHave) {
+TEST_F(MarketTest, TheNameTakesAsManyCharactersOfEachParentAsDrawn) {
+    const std::string dam = name18(sj("ユキノハナノミチシル"));
     for (uint32_t seed = 1; seed <= 30; ++seed) {
         seedRandom(seed);
-        const std::string name = offerName(name18(sj("リボ")).c_str(), name18(sj("ユキノハナノミチシル")).c_str());
+        const std::string name = offerName(name18(sj("リボ")).c_str(), dam.c_str());
         SCOPED_TRACE(plat::sjisToUtf8(name));
-        EXPECT_EQ(name.substr(0, 4), sj("リボ"));  // two characters, no blank after them
-        const size_t used = name.find_last_not_of(' ') + 1;
-        EXPECT_EQ(name.substr(0, used).find(' '), std::string::npos);
-        EXPECT_GE(used, 4u + 6u);
-        EXPECT_LE(used, 18u);
+        ASSERT_EQ(name.size(), 18u);
+        // A sire of two characters gives three, the third a blank one, as a
+        // foal's proposed name has it; then three to five of the dam's.
+        EXPECT_EQ(name.substr(0, 6), sj("リボ") + "  ");
+        const size_t dams = name.substr(6).find_last_not_of(' ') + 1;
+        EXPECT_GE(dams, 6u);
+        EXPECT_LE(dams, 10u);
+        EXPECT_EQ(name.compare(6, dams, dam, 0, dams), 0);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <set>
 #include <string>
@@ -17,6 +18,7 @@
 #include "data/person_register.h"
 #include "data/player_files.h"
 #include "data/record_file.h"
+#include "platform/files.h"
 #include "tests/data/game_dir.h"
 #include "tests/stable/stable_fixture.h"
 
@@ -271,6 +273,29 @@ TEST_F(Retirements, ThePlayersRidingHorseLeavesHisFilesAndPaysBeforeTheMessage) 
     EXPECT_EQ(readFile(kTrainingIndex.name).size(), 2u * kIndexLineSize);
     EXPECT_EQ(fieldNumber(readFile(kTrainingIndex.name).data() + kIndexLineSize, index_line::sire), 2);
     EXPECT_EQ(readFile(kTrainingDates.name).size(), size_t(kTrainingDates.headerLength) + 2 * 57);
+}
+
+// A retirement that cannot start (its journal does not fit on a full disk)
+// pays nothing: the horse stays, and the next try pays its price once.
+TEST_F(Retirements, ARidingHorseThatCannotLeaveIsNotPaidFor) {
+    const std::string mine = horse("ロートル", "0000", '1', 86, 0);
+    writeFile(kHorseRegisterFile, stablefix::registerWith(mine));
+    writeFile(kTrainingHorses.name, trainingFile({sj("ロートル")}));
+    writeFile(kTrainingIndex.name, indexFile(1));
+    int heard = 0;
+    plat::testing::failWholeFileWrites(0, ENOSPC);
+    retireHorses([&](const RetirementNews&) { ++heard; });
+    plat::testing::failWholeFileWrites(-1, 0);
+    EXPECT_EQ(heard, 0) << "no news of a retirement that did not happen";
+    EXPECT_EQ(game().money, 1000000.0);
+    EXPECT_EQ(game().ledger[kLedgerHorseTrade][kIncome], 0.0);
+    EXPECT_EQ(readFile(kHorseRegisterFile).substr(size_t(kFirstPlayerSlot) * kHorseRecordSize), mine);
+    EXPECT_EQ(recordCount(kTrainingHorses), 1);
+
+    EXPECT_EQ(retireHorses([&](const RetirementNews&) { ++heard; }), 1);
+    EXPECT_EQ(heard, 1);
+    EXPECT_EQ(game().money, 1800000.0);
+    EXPECT_EQ(game().ledger[kLedgerHorseTrade][kIncome], 800000.0);
 }
 
 TEST_F(Retirements, ThePlayersColtWithMorePrizeMoneyGoesToStud) {

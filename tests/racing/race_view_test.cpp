@@ -10,6 +10,8 @@
 
 #include "core/random.h"
 #include "data/list_file.h"
+#include "data/result_rows.h"
+#include "display/text.h"
 #include "racing/race_run.h"
 #include "racing/race_view.h"
 #include "racing/result_table.h"
@@ -130,6 +132,37 @@ TEST_F(RaceRunTest, NumbersRideRow360AndStopAtColumn78) {
     for (int r = run.horse[2].lane - 16; r < run.horse[2].lane; ++r) above += g.at(0, r, 12) != 0xFF;
     EXPECT_GT(above, 0);
     game().debugMode = 'S';
+}
+
+// The number's pixels are cleared (colour 0), then its light edge (colour 15),
+// one row up and one pixel left, is set over them: where the two meet, the
+// edge shows.
+TEST_F(RaceRunTest, TheNumbersLightEdgeLiesOverItsDarkPixels) {
+    copySheets();
+    prepare(raceCard());
+    GuardedPlanes g;
+    for (int p = 0; p < 4; ++p)
+        std::fill(g.bytes[p].begin(), g.bytes[p].begin() + kPlaneBufferBytes, p == 0 ? 0xFF : 0);
+    RaceRun& run = raceRun();
+    run.horse[4].col = 20;
+    drawNumber(g.planes(), 4);
+    uint8_t glyph[32] = {};
+    readGlyph(static_cast<uint16_t>(kGlyphHorseNumber + 4), glyph);
+    auto set = [&](int x, int y) {  // pixel x, y of the glyph, 0 outside it
+        return x >= 0 && x < 16 && y >= 0 && y < 16 && (glyph[2 * y + x / 8] >> (7 - x % 8) & 1);
+    };
+    int overlaps = 0;
+    const int left = 8 * (run.horse[4].col + 2);
+    for (int y = -1; y < 16; ++y)
+        for (int x = -1; x < 16; ++x) {
+            const int row = kNumberRow + y, pixel = left + x;
+            int colour = 0;
+            for (int p = 0; p < 4; ++p) colour |= (g.at(p, row, pixel / 8) >> (7 - pixel % 8) & 1) << p;
+            const bool dark = set(x, y), light = set(x + 1, y + 1);
+            overlaps += dark && light;
+            EXPECT_EQ(colour, light ? 15 : dark ? 0 : 1) << x << ", " << y;
+        }
+    EXPECT_GT(overlaps, 0) << "the glyph has pixels where edge and number meet";
 }
 
 TEST_F(RaceRunTest, PreparationReadsTheCardOfTheRaceJustStarted) {

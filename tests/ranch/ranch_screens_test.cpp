@@ -186,6 +186,33 @@ TEST_F(RanchTest, AFoalAndTheEndOfItsCoveringAreWrittenTogether) {
     }
 }
 
+// A foaling whose action cannot start (its journal cannot be written) keeps
+// the covering: the mare foals at the next visit, the foal is not lost.
+TEST_F(RanchTest, AFoalingThatCannotStartKeepsItsCovering) {
+    int births = 0;
+    for (uint32_t seed = 1; seed <= 6; ++seed) {
+        SCOPED_TRACE(seed);
+        std::remove(kFoals.name);
+        std::remove(kFoalsIndex.name);
+        writeFile(kCoverings.name, covering("ハルノウララ", 7, "リボ", 12, "050410", "受胎"));
+        seedRandom(seed);
+        const bool born = randomRange(1, 100) <= 90;  // not stillborn
+        seedRandom(seed);
+        today(6, 5, 20);
+        script("key Enter 30\n");
+        std::filesystem::create_directory(std::string(kActionJournal) + ".new");  // no journal can be made
+        resolveCoverings();
+        std::filesystem::remove(std::string(kActionJournal) + ".new");
+        EXPECT_FALSE(exists(kFoals.name));
+        if (!born) continue;
+        ++births;
+        const std::vector<std::string> left = coverings();
+        ASSERT_EQ(left.size(), 1u) << "the covering was dropped without its foal";
+        EXPECT_EQ(status(left[0]), sj("受胎"));
+    }
+    EXPECT_GT(births, 0) << "no seed gave a birth";
+}
+
 // ---- covering ----
 
 class CoveringTest : public RanchTest {

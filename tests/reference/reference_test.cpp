@@ -103,6 +103,33 @@ TEST(Newspaper, ARegisterHorsesCard) {
     EXPECT_EQ(std::string(listState.rows[16] + 35, 3), std::string("３"_sj) + " ");
 }
 
+TEST(Newspaper, ThePlaceCellShowsThePlaceAsTheRecordScreenDoes) {
+    const struct {
+        const char* stored;
+        std::string shown;
+    } cases[] = {
+        {"03", std::string("３"_sj) + " "},  // a one-digit place in full-width
+        {"13", "13 "},                       // two-digit places in full
+        {"16", "16 "},
+        {"43", "13 "},  // a lowered place of the data set
+        {"KO", std::string("落"_sj) + " "},
+        {"Ｂ"_sj, std::string("除"_sj) + " "},  // of a four-byte word, the first character
+        {"Ｘ"_sj, std::string("取"_sj) + " "},
+    };
+    for (const auto& c : cases) {
+        for (auto& row : listState.rows) {
+            std::memset(row, ' ', 47);
+            row[47] = '\0';
+        }
+        std::string record(kHorseRecordSize, '0');
+        char* e = &record[447];
+        std::memcpy(e + 11, c.stored, 2);
+        std::memcpy(e + 37, "0312", 4);
+        fillRegisterCard(record.data());
+        EXPECT_EQ(std::string(listState.rows[16] + 35, 3), c.shown) << c.stored;
+    }
+}
+
 TEST(BigRaceWins, TheWinnerShowsInAFourthColumn) {
     std::string file = std::string("TOP") + "\r\n" + std::string(24, 'n') + "," + std::string(6, 'c') + "," +
                        std::string(6, 'd') + "," + "\r\n";

@@ -8,6 +8,7 @@
 #include "core/game_state.h"
 #include "data/condition_bonus.h"
 #include "data/player_files.h"
+#include "data/race_codes.h"
 #include "data/race_files.h"
 #include "stable/jockey_actions.h"
 #include "stable/registration.h"
@@ -70,22 +71,41 @@ TEST(RaceConditions, ClassAgeAndSex) {
         {kClassOpen, 3, '1', 23, "  ", kClassOpen, false},
         {kClassOpen, 4, '1', 14, "  ", kClassOpen, false},
         {kClassOpen, 5, '1', 19, "  ", kClassOpen, true},
-        // Sex: the first character, then the second.
-        {kClassOpen, 4, '2', 13, "R ", kClassOpen, false},
-        {kClassOpen, 4, '2', 13, "TG", kClassOpen, false},
-        {kClassOpen, 4, '1', 13, "TG", kClassOpen, true},
-        {kClassOpen, 4, '3', 13, " Y", kClassOpen, false},
-        {kClassOpen, 4, '1', 13, "AX", kClassOpen, false},
-        {kClassOpen, 4, '2', 13, "AX", kClassOpen, true},
-        {kClassOpen, 4, '1', 13, "RX", kClassOpen, true},
-        {kClassOpen, 4, '2', 13, "BW", kClassOpen, false},
-        {kClassOpen, 4, '3', 13, "HZ", kClassOpen, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.value << " age " << c.age << " sex " << c.sex << " type " << c.type << " '"
                                         << c.symbol << "' limit " << c.limit);
         const std::string conditions = stablefix::conditions(1, 1, 1, c.type, c.symbol, c.limit);
         EXPECT_EQ(meetsConditions(HorseClass{c.age, c.sex, c.value}, c.age, conditions.data()), c.eligible);
+    }
+}
+
+// Every sex code of the conditions against a colt, a filly and a gelding: a
+// code of the whole-code table decides as a whole, any other by its second
+// character alone.
+TEST(RaceConditions, TheSexRuleOfEveryCode) {
+    const struct {
+        const char* symbol;
+        const char* allowed;  // colt, filly, gelding
+    } cases[] = {
+        {"  ", "yyy"}, {"B ", "yyy"}, {"VG", "yyy"},                 // no rule
+        {"A ", "nyn"}, {"Q ", "nyn"},                                // fillies only
+        {"R ", "ynn"}, {"S ", "ynn"},                                // colts only
+        {"T ", "yny"}, {"U ", "yny"}, {"TG", "yny"}, {"UG", "yny"},  // no fillies
+        {"AW", "yny"}, {"RW", "yny"}, {"BW", "yny"},                 // 'W': no fillies
+        {"TY", "yyn"}, {"AY", "yyn"}, {" Y", "yyn"}, {"HZ", "yyn"},  // 'Y', 'Z': no geldings
+        {"AX", "yyy"}, {"RX", "yyy"}, {"AG", "yyy"},                 // an unknown second character
+    };
+    for (const auto& c : cases) {
+        const std::string conditions = stablefix::conditions(1, 1, 1, 13, c.symbol, kClassOpen);
+        for (int k = 0; k < 3; ++k) {
+            const char sex = static_cast<char>('1' + k);
+            SCOPED_TRACE(testing::Message() << "'" << c.symbol << "' sex " << sex);
+            const bool allowed = c.allowed[k] == 'y';
+            EXPECT_EQ(meetsConditions(HorseClass{4, sex, kClassOpen}, 4, conditions.data()), allowed);
+            // The programme's fields follow the same rule.
+            EXPECT_EQ(sexAllowed(sexRule(c.symbol[0], c.symbol[1]), sex), allowed);
+        }
     }
 }
 

@@ -10,8 +10,10 @@
 namespace {
 
 [[noreturn]] void failTheTest(const plat::ScriptEnd& end) {
-    std::string what = end.status == 4 ? "the script's \"until\" failed" : "the script ran out";
-    throw std::runtime_error(what + " after line " + std::to_string(end.line) + ": " + end.text);
+    std::string what = end.status == 4   ? "the script's \"until\" failed after line "
+                       : end.status == 2 ? "the script cannot be parsed at line "
+                                         : "the script ran out after line ";
+    throw std::runtime_error(what + std::to_string(end.line) + ": " + end.text);
 }
 
 const bool installed = (plat::onScriptEnd(failTheTest), true);

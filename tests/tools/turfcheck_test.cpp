@@ -103,6 +103,8 @@ const Fault kFaults[] = {
     {"a digest file cut short", "KOKURA.gnr", -kDigestBlockSize, "", "KOKURA.gnr: holds"},
     {"a top race that is not in the programme", "G1.LST", kGradedRaceHeaderLength + 66 * 7 + 2, "\x82\x60",
      "is no top-grade race"},
+    {"a distance through a column boundary", "G1.LST", kGradedRaceHeaderLength + 66 * 2 + 31, "1",
+     "G1.LST: line 5: no blank at the column boundary 31"},
     {"a bookable jockey out of order", "KIJO.DTA", -1, "", "KIJO.DTA: record"},
     {"a serial counter below the register", "save001.usr", 28, "\x00", "is not above every serial"},
     {"a fifth racecourse on one day", "KYOTO.dta", kRaceListHeaderLength + 66 * (96 * 3) + race_list_line::month.offset,
@@ -194,6 +196,24 @@ TEST_F(Turfcheck, EveryFaultIsNamed) {
         std::string all = joined(problems);
         EXPECT_NE(all.find(f.named), std::string::npos) << "looked for \"" << f.named << "\" in:\n" << all;
     }
+}
+
+// The graded races' list: every row on the column line's boundaries and as
+// wide as it; a row one byte off is named.
+TEST_F(Turfcheck, AGradedRaceListRowOffItsColumnsIsNamed) {
+    ASSERT_EQ(status, 0);
+    TempDir copy;
+    fs::path dir = copy.path() / "w";
+    fs::copy(world(), dir);
+    std::string bytes = readFile(dir / "JUSHO.DTA");
+    const size_t columns = bytes.find("\r\n") + 2, row = bytes.find("\r\n", columns) + 2;
+    bytes.insert(row, " ");  // the third line's fields one byte to the right
+    writeFile(dir / "JUSHO.DTA", bytes);
+    CheckProblems problems;
+    checkWorld(dir.string(), problems);
+    const std::string all = joined(problems);
+    EXPECT_NE(all.find("JUSHO.DTA: line 3: 72 bytes, the first record has 71"), std::string::npos) << all;
+    EXPECT_EQ(all.find("JUSHO.DTA: line 4"), std::string::npos) << all;
 }
 
 // A digest block as the programme writes it: sixteen entrants with names of

@@ -166,6 +166,31 @@ void checkForm(const std::string& dir, const texts::FormSpec& form, std::vector<
 
 }  // namespace
 
+void checkListRows(const std::string& name, const std::vector<std::string>& lines, size_t width,
+                   std::vector<std::string>& problems) {
+    if (lines.size() < 2) return;
+    const std::string& first = lines[1];
+    const bool ownWidth = width == 0;
+    if (ownWidth) width = first.size();
+    for (size_t r = 2; r < lines.size(); ++r) {
+        const std::string& row = lines[r];
+        if (row.empty() && r + 1 == lines.size()) continue;  // the end of the file
+        std::string where = name + ": line " + std::to_string(r + 1) + ": ";
+        if (row.size() != width) {
+            problems.push_back(where + std::to_string(row.size()) + " bytes, " +
+                               (ownWidth ? "the first record has " + std::to_string(width)
+                                         : "the rows are " + std::to_string(width) + " wide"));
+            continue;
+        }
+        for (size_t c = 0; c < first.size() && c < width; ++c) {
+            if (first[c] == ',' && row[c] != ' ' && row[c] != ',') {
+                problems.push_back(where + "no blank at the column boundary " + std::to_string(c));
+                break;
+            }
+        }
+    }
+}
+
 int checkListFile(const std::string& dir, const std::string& name, std::vector<std::string>& problems) {
     std::string bytes;
     if (!readWhole(dir + "/" + name, bytes)) {
@@ -184,24 +209,9 @@ int checkListFile(const std::string& dir, const std::string& name, std::vector<s
         size_t bad = badSjis(lines[i]);
         if (bad != std::string::npos) problems.push_back(where + "not Shift-JIS at byte " + std::to_string(bad));
     }
-    const std::string& first = lines[1];
     int records = static_cast<int>(lines.size()) - 1;
     if (records > 572) problems.push_back(name + ": " + std::to_string(records) + " records, more than 572");
-    for (size_t r = 2; r < lines.size(); ++r) {
-        const std::string& row = lines[r];
-        std::string where = name + ": line " + std::to_string(r + 1) + ": ";
-        if (row.size() != first.size()) {
-            problems.push_back(where + std::to_string(row.size()) + " bytes, the first record has " +
-                               std::to_string(first.size()));
-            continue;
-        }
-        for (size_t c = 0; c < first.size(); ++c) {
-            if (first[c] == ',' && row[c] != ' ' && row[c] != ',') {
-                problems.push_back(where + "no blank at the column boundary " + std::to_string(c));
-                break;
-            }
-        }
-    }
+    checkListRows(name, lines, 0, problems);
     return records;
 }
 

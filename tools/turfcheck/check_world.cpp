@@ -18,6 +18,7 @@
 #include "data/selectable_jockeys.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "tools/turfcheck/check_texts.h"
 
 namespace {
 
@@ -351,6 +352,9 @@ void checkDigestBlock(FileReport& rep, int i, const char* block, const Tables& t
     }
 }
 
+void checkListFile(const std::string& dir, const std::string& name, int minRecords, CheckProblems& problems,
+                   std::vector<std::string>* rows = nullptr);
+
 void checkRaceFiles(const std::string& dir, Tables& t, CheckProblems& problems) {
     std::map<int, std::set<int>> coursesByDay;
     for (int c = 0; c < kRacecourses; ++c) {
@@ -358,6 +362,7 @@ void checkRaceFiles(const std::string& dir, Tables& t, CheckProblems& problems) 
         std::string list;
         int lines = 0;
         if (!readRecords(dir, listName, kRaceListHeaderLength, 66, true, problems, list, lines)) continue;
+        checkListFile(dir, listName, 1, problems);
         FileReport rep(problems, listName);
         int lastDate = 0, lastMeeting = 0, maxIndex = -1;
         std::map<std::pair<int, int>, std::set<int>> racesOfDay;  // (meeting, day) -> race numbers
@@ -523,6 +528,14 @@ void checkRaceFiles(const std::string& dir, Tables& t, CheckProblems& problems) 
         problems.add(std::string(kGradedRaceFile) + ": size " + std::to_string(g1.size()) + " is not " +
                      std::to_string(kGradedRaceHeaderLength + kGradedRaces * 66));
     } else {
+        // Shown as a list whose rows are the 64-byte entries, the winner's column added to the column line.
+        std::vector<std::string> lines;
+        for (size_t at = 0; at < g1.size();) {
+            const size_t end = std::min(g1.find("\r\n", at), g1.size());
+            lines.push_back(g1.substr(at, end - at));
+            at = end + 2;
+        }
+        checkListRows(kGradedRaceFile, lines, graded_race::layout.length - 2, problems.lines);
         FileReport rep(problems, kGradedRaceFile);
         std::set<std::string> topNames;
         for (const auto& [key, race] : t.races)
@@ -542,7 +555,7 @@ void checkRaceFiles(const std::string& dir, Tables& t, CheckProblems& problems) 
 
 // A list file: a title line, records of at most 79 characters, text that decodes.
 void checkListFile(const std::string& dir, const std::string& name, int minRecords, CheckProblems& problems,
-                   std::vector<std::string>* rows = nullptr) {
+                   std::vector<std::string>* rows) {
     std::string bytes;
     if (!readWhole(dir + "/" + name, bytes)) {
         problems.add(name + ": missing");
@@ -567,6 +580,7 @@ void checkListFile(const std::string& dir, const std::string& name, int minRecor
         if (!sjisDecodes(lines[i])) rep.add("line " + std::to_string(i + 1) + " is not Shift-JIS");
     }
     if (lines.size() > 1 && lines[1].find(',') == std::string::npos) rep.add("the first record marks no columns");
+    checkListRows(name, lines, 0, problems.lines);
     if (rows) rows->assign(lines.begin() + std::min<size_t>(1, lines.size()), lines.end());
 }
 

@@ -47,6 +47,22 @@ std::string padTo(const std::string& s, size_t width) {
     return t;
 }
 
+// A row of a list file on the boundaries of its column line: every field
+// padded (or cut at a whole character) to its column, a blank where the
+// column line has its comma, the last column to the column line's end.
+std::string listRow(const std::string& columnLine, const std::vector<std::string>& fields) {
+    std::string row;
+    size_t start = 0;
+    for (size_t i = 0; i < fields.size() && start <= columnLine.size(); ++i) {
+        size_t end = columnLine.find(',', start);
+        if (end == std::string::npos) end = columnLine.size();
+        if (i > 0) row += ' ';
+        row += padTo(fields[i], end - start);
+        start = end + 1;
+    }
+    return row;
+}
+
 void putText(char* rec, const Field& f, const std::string& text, int i = 0) {
     setText(rec, f, cutSjis(text, f.width), i);
 }
@@ -1087,7 +1103,8 @@ bool World::write(const std::string& dir, std::string& error) {
     }
     // The top races, whose winners the player collects.
     {
-        std::string g1 = sj("ＧⅠ勝利馬") + "\r\n";
+        // The grade numeral as the game writes it everywhere, in the game's own character.
+        std::string g1 = sj("Ｇ") + glyph(kGlyphGrade1) + sj("勝利馬") + "\r\n";
         std::string header =
             padTo(sj(" レース名"), 24) + "," + padTo(sj("競馬場"), 6) + "," + padTo(sj(" 距離"), 6) + ",";
         header = padTo(header, kGradedRaceHeaderLength - static_cast<int>(g1.size()) - 2) + "\r\n";
@@ -1097,9 +1114,11 @@ bool World::write(const std::string& dir, std::string& error) {
             char line[66];
             std::memset(line, ' ', sizeof line);
             putText(line, graded_race::raceName, r.name);
+            // Racecourse and distance inside their columns of the column line
+            // (bytes 25..30 and 32..37), the boundaries at 24, 31 and 38 blank.
             char dist[16];
-            std::snprintf(dist, sizeof dist, "%4dm", r.distance);
-            std::string middle = " " + std::string(courseName(r.course)) + "  " + dist;
+            std::snprintf(dist, sizeof dist, "%5dm", r.distance);
+            const std::string middle = " " + padTo(courseName(r.course), 6) + " " + dist;
             putText(line, graded_race::middle, middle);
             line[64] = '\r';
             line[65] = '\n';
@@ -1111,8 +1130,10 @@ bool World::write(const std::string& dir, std::string& error) {
     {
         // The list's title line, then the column line whose commas mark the
         // columns, then a line for every race.
-        std::string jusho = sj("重  賞  レ  ー  ス  一  覧") + "\r\n" +
-                            sj(" 月 日 ,競馬場,  レ  ー  ス  名          ,格  ,距離 ,前年の勝ち馬") + "\r\n";
+        // The last column as wide as a horse's name.
+        const std::string columns =
+            sj(" 月 日 ,競馬場,  レ  ー  ス  名          ,格  ,距離 ,") + padTo(sj("前年の勝ち馬"), 18);
+        std::string jusho = sj("重  賞  レ  ー  ス  一  覧") + "\r\n" + columns + "\r\n";
         std::vector<int> graded;
         for (size_t i = 0; i < prog.races.size(); ++i)
             if (gradedRace(prog.races[i].grade)) graded.push_back(static_cast<int>(i));
@@ -1124,13 +1145,11 @@ bool World::write(const std::string& dir, std::string& error) {
         for (int i : graded) {
             const WorldRace& r = prog.races[i];
             char date[8], dist[8];
-            std::snprintf(date, sizeof date, "%2d/%2d", r.month, r.day);
+            std::snprintf(date, sizeof date, " %2d/%2d", r.month, r.day);
             std::snprintf(dist, sizeof dist, "%4dm", r.distance);
-            std::string sep = " ";
-            std::string line = std::string(date) + " " + sep + std::string(courseName(r.course)) + "  " + sep +
-                               padTo(r.name, 24) + sep + padTo(gradeLabel(r.grade), 4) + sep + dist + sep +
-                               padTo(lastWinner[i], 18) + "\r\n";
-            jusho += line;
+            jusho += listRow(columns, {date, " " + std::string(courseName(r.course)), " " + r.name, gradeLabel(r.grade),
+                                       dist, lastWinner[i]}) +
+                     "\r\n";
         }
         if (!writeBytes(path("JUSHO.DTA"), jusho, error)) return false;
     }

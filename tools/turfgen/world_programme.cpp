@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "data/race_codes.h"
 #include "platform/console.h"
 
 namespace {
@@ -178,19 +179,13 @@ void raceAges(int raceType, int& exactAge, int& minAge) {
 }
 
 char raceSexRule(const char symbol[2]) {
-    static const char* const whole[] = {"  ", "A ", "B ", "C ", "D ", "E ", "F ", "G ", "H ", "I ", "K ", "L ", "M ",
-                                        "N ", "O ", "P ", "Q ", "R ", "S ", "T ", "U ", "V ", "TG", "UG", "VG"};
-    bool listed = false;
-    for (const char* w : whole)
-        if (symbol[0] == w[0] && symbol[1] == w[1]) listed = true;
-    if (listed) {
-        if (symbol[0] == 'A' || symbol[0] == 'Q') return symbol[1] == ' ' ? 'F' : 'N';
-        if ((symbol[0] == 'R' || symbol[0] == 'S') && symbol[1] == ' ') return 'C';
-        if (symbol[0] == 'T' || symbol[0] == 'U') return 'N';
-        return ' ';
+    switch (sexRule(symbol[0], symbol[1])) {
+        case SexRule::FilliesOnly: return 'F';
+        case SexRule::ColtsOnly: return 'C';
+        case SexRule::NoFillies: return 'N';
+        case SexRule::NoGeldings: return 'G';
+        case SexRule::None: break;
     }
-    if (symbol[1] == 'W') return 'N';
-    if (symbol[1] == 'Y' || symbol[1] == 'Z') return 'G';
     return ' ';
 }
 

@@ -49,6 +49,6 @@ bool raceIsJump(const WorldRace& r);
 bool raceIsDirt(const WorldRace& r);
 // The age rule of a race type: exact or minimum age (0: none).
 void raceAges(int raceType, int& exactAge, int& minAge);
-// The sex rule of the race symbol: 'F' fillies only, 'C' colts only,
+// The race's sex rule (the game's own, data/race_codes.h) as a letter: 'F' fillies only, 'C' colts only,
 // 'N' no fillies, 'G' no geldings, ' ' none.
 char raceSexRule(const char symbol[2]);
