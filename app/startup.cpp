@@ -42,6 +42,7 @@
 #include "platform/session.h"
 #include "platform/sj_literal.h"
 #include "programme/race_programme.h"
+#include "racing/race_record.h"
 #include "racing/race_run.h"
 #include "racing/racecourse.h"
 #include "ranch/monthly_fees.h"
@@ -65,7 +66,10 @@ void payWatchedRace(int course) {
 }
 
 // The owner's notebook: a screen for each function key.
-void registerNotebook() { setFunctionKeyScreen(1, FunctionKeyReach::Anywhere, showHelp, "ヘルプ"_sj); }
+void registerNotebook() {
+    setFunctionKeyScreen(1, FunctionKeyReach::Anywhere, showHelp, "ヘルプ"_sj);
+    setFunctionKeyScreen(5, FunctionKeyReach::AtHome, showReplay, "レースの再生"_sj);
+}
 
 void registerPlaces() {
     setEventWork(kEventRaceProgramme, raceProgrammeWork);

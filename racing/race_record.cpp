@@ -10,17 +10,20 @@
 #include "core/frame.h"
 #include "core/game_state.h"
 #include "core/menu.h"
+#include "core/overlay.h"
 #include "core/random.h"
 #include "data/record_file.h"
 #include "display/mouse.h"
 #include "display/screen.h"
 #include "platform/files.h"
+#include "platform/sj_literal.h"
 #include "racing/race_run.h"
 #include "racing/race_view.h"
 
 namespace {
 
 constexpr char kHeader[] = "TURFHOLD LAST RACE 1";
+constexpr int kPlacesShown = 5;
 
 // The record being made of the race now running.
 RaceRecord running;
@@ -81,6 +84,30 @@ int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     return -1;
+}
+
+// The first five places of the run, over its last frame, until any key or
+// click.
+void showReplayFinish(const RaceRun& run, const char* card, bool asRecorded) {
+    std::string rows[kPlacesShown + 1];
+    const char* lines[kPlacesShown + 1];
+    int count = 0;
+    for (int p = 0; p < kPlacesShown; ++p) {
+        const int h = run.finishOrder[p];
+        if (h < 0 || h >= kHorses) continue;
+        char line[64];
+        std::snprintf(line, sizeof line, "%2d着  %2d番  %s"_sj, p + 1, h + 1,
+                      fieldText(fieldAt(card, race_card::runner, h), runner_entry::horseName).c_str());
+        rows[count] = line;
+        lines[count] = rows[count].c_str();
+        ++count;
+    }
+    if (!asRecorded) {
+        rows[count] = "（記録とちがう結果になりました）"_sj;
+        lines[count] = rows[count].c_str();
+        ++count;
+    }
+    if (showOverlayText("レースの再生"_sj, count, lines) < 0) waitClickOrKey();
 }
 
 }  // namespace
@@ -210,6 +237,9 @@ int replayLastRace() {
     // race's course and the run of the racecourse.
     hideMouse();
     pushScreen();
+    // Outside the game's time: no minute passes and no race starts.
+    const uint8_t idleHook = g.idleHookEnabled;
+    g.idleHookEnabled = '0';
     const PictureTriplets palette = picturePalette();
     const uint64_t generator = randomState();
     const int16_t turf = g.turfGoing[record.course], dirt = g.dirtGoing[record.course];
@@ -228,9 +258,10 @@ int replayLastRace() {
     runRace(run, record.winOdds, record.darkHorse);
     bool same = run.frames == record.frames;
     for (int p = 0; p < kHorses; ++p) same = same && run.finishOrder[p] == record.finishOrder[p];
-    waitClickOrKey();
+    showReplayFinish(run, record.card, same);
 
     setRandomState(generator);
+    g.idleHookEnabled = idleHook;
     g.turfGoing[record.course] = turf;
     g.dirtGoing[record.course] = dirt;
     raceRun() = watched;
@@ -239,4 +270,10 @@ int replayLastRace() {
     applyPicturePalette(g.paletteMode, g.greyPalette == 1);
     popScreen();
     return same ? 0 : 1;
+}
+
+void showReplay() {
+    if (replayLastRace() >= 0) return;
+    const char* lines[1] = {"まだ観戦したレースの記録がありません。"_sj};
+    showOverlayText("レースの再生"_sj, 1, lines);
 }

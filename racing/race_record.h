@@ -51,3 +51,6 @@ void endRaceRecord();
 // Returns 0 when shown, -1 when there is no record, 1 when the run no longer
 // ends as the record says (it is shown all the same).
 int replayLastRace();
+
+// The function key's screen: the replay, or a word that there is none yet.
+void showReplay();
