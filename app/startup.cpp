@@ -34,6 +34,8 @@
 #include "music/music.h"
 #include "newyear/new_year.h"
 #include "notebook/notebook.h"
+#include "notebook/season.h"
+#include "notebook/season_history.h"
 #include "offtrack/offtrack_hall.h"
 #include "platform/console.h"
 #include "platform/exit.h"
@@ -68,12 +70,20 @@ void payWatchedRace(int course) {
 // The owner's notebook: a screen for each function key.
 void registerNotebook() {
     setFunctionKeyScreen(1, FunctionKeyReach::Anywhere, showHelp, "ヘルプ"_sj);
+    setFunctionKeyScreen(4, FunctionKeyReach::Anywhere, showThisSeason, "今年のシーズン"_sj);
     setFunctionKeyScreen(5, FunctionKeyReach::AtHome, showReplay, "レースの再生"_sj);
+    setDayCloseHook(closeDayInSeasonHistory);
+}
+
+// The turn of the year, then the page of the player's year that ended.
+void newYearAndSeason() {
+    newYear();
+    showSeasonAtNewYear();
 }
 
 void registerPlaces() {
     setEventWork(kEventRaceProgramme, raceProgrammeWork);
-    setEventWork(kEventNewYear, newYear);
+    setEventWork(kEventNewYear, newYearAndSeason);
     setEventWork(kEventUnwatchedResults, unwatchedResults);
     setEventWork(kEventGameOver, gameOver);
     setEventWork(kEventClearByMoney, clearByMoney);
