@@ -159,8 +159,8 @@ void drawMoneyChart(int x0, int y0, int x1, int y1, const std::vector<SeasonMont
             for (int x = plotLeft; x <= plotRight; x += 4) drawLine(x, rowOf(man), x, rowOf(man), kDarkFrame);
 
     // A bar a month from zero to the cash at its end: the page's year in
-    // black, the others in the frame's grey; January marked below the axis
-    // with its year where there is room for the label.
+    // black, the others in the frame's grey; the first month of each year
+    // marked below the axis with its year where there is room for the label.
     int lastLabelRight = -1000;
     for (size_t i = first; i < months.size(); ++i) {
         const SeasonMonth& m = months[i];
@@ -169,7 +169,7 @@ void drawMoneyChart(int x0, int y0, int x1, int y1, const std::vector<SeasonMont
         const int row = rowOf(m.closing / 10000.0);
         const int colour = m.year == year ? kBlack : kDarkFrame;
         if (row != zero) fillBox(x, std::min(row, zero), bx1, std::max(row, zero), colour);
-        if (m.month == 1 || i == first) {
+        if (i == first || m.year != months[i - 1].year) {
             drawLine(x, plotBottom + 2, x, plotBottom + 5, kBlack);
             if (x >= lastLabelRight + 4 && x + 24 <= x1) {
                 char text[8];
