@@ -72,6 +72,10 @@ TEST(NotebookReplayE2E, F5ShowsTheWatchedRaceAgainAndChangesNothing) {
         EXPECT_TRUE(it->second == bytes) << name << " differs after the replay";
     }
     EXPECT_EQ(e2e::savedGame(replayed).day, e2e::savedGame(plain).day);
+    // The record, and the season history beside it, as the checker reads them.
+    auto check = e2e::runProgram(std::string(TURF_BIN_DIR) + "/turfcheck", {replayed.path().string()},
+                                 replayed.path(), {});
+    EXPECT_EQ(check.status, 0) << check.out;
 }
 
 TEST(NotebookReplayE2E, F5BeforeAnyRaceSaysSoAndTheHomeGoesOn) {

@@ -125,6 +125,17 @@ TEST(NotebookSeasonE2E, TheNewYearShowsThePlayersYearAsHisFilesHaveIt) {
     EXPECT_EQ(months[4].lastDay, 31);
     EXPECT_EQ(months[5].year, 96);
     EXPECT_EQ(months.back().closing, e2e::savedGame(dir).money);
+
+    // The checker reads the history whole (the horse made up for the test
+    // is no horse of the programme's, which it names); a line cut short it
+    // names too.
+    auto check = e2e::runProgram(std::string(TURF_BIN_DIR) + "/turfcheck", {dir.path().string()}, dir.path(), {});
+    EXPECT_EQ(check.out.find("SEASON.HST"), std::string::npos) << check.out;
+    const std::string text = bytesOf(dir.read(kSeasonHistoryFile));
+    writeFile(dir.file(kSeasonHistoryFile), text.substr(0, text.size() - 5));
+    check = e2e::runProgram(std::string(TURF_BIN_DIR) + "/turfcheck", {dir.path().string()}, dir.path(), {});
+    EXPECT_EQ(check.status, 1);
+    EXPECT_NE(check.out.find("SEASON.HST: not a whole season history"), std::string::npos) << check.out;
 }
 
 TEST(NotebookSeasonE2E, TheHistoryReadsBackWholeAfterAKill) {
