@@ -310,6 +310,8 @@ TEST_F(SessionE2E, AnEveningThroughTheTownInOneRun) {
     std::set<std::string> allowed = {kSaveFileName, "KYOSOBA.DTA", "KISHU.DTA", "CHOKYOSI.DTA", "TMPFILE"};
     for (int course = 0; course < kRacecourses; ++course)
         for (const char* ext : {"ssk", "brn", "dnm", "gnr"}) allowed.insert(courseFileName(course, ext));
+    // The watched race kept for its replay, and the days in the season history.
+    allowed.insert({"LASTRACE.DAT", "SEASON.HST"});
     for (const auto& name : changed) EXPECT_TRUE(allowed.count(name)) << name << " changed";
     EXPECT_TRUE(changed.count(kSaveFileName));
     const auto races = recordedRaces(pristine, dir);
