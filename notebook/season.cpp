@@ -105,9 +105,9 @@ std::vector<LeadingSire> leadingSires(const std::string& bytes, int count) {
     return all;
 }
 
-SeasonSummary summariseSeason(int year) {
+SeasonSummary summariseSeason(int year, const std::vector<SeasonMonth>& months) {
     SeasonSummary s;
-    addSeasonMonths(s, year, readSeasonHistory());
+    addSeasonMonths(s, year, months);
     findBestHorse(s, year);
     s.sires = leadingSires(readWholeFile(kSireEarningsFile));
     return s;
@@ -222,8 +222,10 @@ void drawSeasonPage(int x0, int y0, const SeasonSummary& s, const std::vector<Se
 }
 
 void showSeasonPage(int year, bool running) {
-    const SeasonSummary s = summariseSeason(year);
-    const std::vector<SeasonMonth> months = readSeasonHistory();
+    std::vector<SeasonMonth> months = readSeasonHistory();
+    // The year so far has today in it too, not yet closed into the file.
+    if (running) addDay(months, todaysFigures());
+    const SeasonSummary s = summariseSeason(year, months);
     char title[80];
     std::snprintf(title, sizeof title, running ? "'%02d年のシーズン（途中）"_sj : "'%02d年のシーズン"_sj, year % 100);
     const int x0 = (640 - kPageWidth) / 2 & ~7, y0 = 44;

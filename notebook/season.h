@@ -32,15 +32,15 @@ void addSeasonMonths(SeasonSummary& s, int year, const std::vector<SeasonMonth>&
 void findBestHorse(SeasonSummary& s, int year);
 // The three stallions with the highest earnings in the sires' table.
 std::vector<LeadingSire> leadingSires(const std::string& tableBytes, int count = 3);
-// All of it from the files.
-SeasonSummary summariseSeason(int year);
+// All of it from the files and the months given.
+SeasonSummary summariseSeason(int year, const std::vector<SeasonMonth>& months);
 
 // The page drawn into its window, and the chart alone in a box.
 void drawSeasonPage(int x0, int y0, const SeasonSummary& s, const std::vector<SeasonMonth>& months);
 void drawMoneyChart(int x0, int y0, int x1, int y1, const std::vector<SeasonMonth>& months, int year);
 
 // The page in a window of its own over the screen, until any key or click.
-// "running" titles it as the season so far.
+// "running" titles it as the season so far and counts today as it stands.
 void showSeasonPage(int year, bool running);
 // F4: this year's page so far. The New Year: the year that has just ended.
 void showThisSeason();

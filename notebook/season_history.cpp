@@ -33,7 +33,7 @@ void countPlayersRaces(int year, int month, int day, int& races, int& wins, int&
     }
 }
 
-void closeDayInSeasonHistory() {
+DayFigures todaysFigures() {
     const GameState& g = game();
     DayFigures d{};
     d.year = g.year;
@@ -45,6 +45,11 @@ void closeDayInSeasonHistory() {
     d.staked = g.ledger[kLedgerTickets][1];
     d.paid = g.ledger[kLedgerTickets][0];
     countPlayersRaces(g.year, g.month, g.day, d.races, d.wins, d.places);
+    return d;
+}
+
+void closeDayInSeasonHistory() {
+    const DayFigures d = todaysFigures();
     std::vector<SeasonMonth> months;
     if (plat::gameFileSize(kSeasonHistoryFile) > 0) {
         const std::string text = readWholeFile(kSeasonHistoryFile);

@@ -8,6 +8,9 @@
 // register's player slots: races run, wins, seconds and thirds.
 void countPlayersRaces(int year, int month, int day, int& races, int& wins, int& places);
 
+// Today so far: the ledger and the register as they stand.
+DayFigures todaysFigures();
+
 // The day change's part: the day that ends (the game's date, still the
 // old one) added to the file from the game's ledger and the register.
 void closeDayInSeasonHistory();

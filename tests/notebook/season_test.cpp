@@ -183,7 +183,7 @@ TEST_F(SeasonFilesTest, TheYearsFiguresBestHorseAndLeadingSires) {
     writeSeasonHistory({month(94, 12, 3e6), month(95, 1, 4e6, 2, 1, 0), month(95, 2, 5e6, 3, 0, 2),
                         month(96, 1, 9e6)});
 
-    const SeasonSummary s = summariseSeason(95);
+    const SeasonSummary s = summariseSeason(95, readSeasonHistory());
     EXPECT_EQ(s.monthsPlayed, 2);
     EXPECT_EQ(s.races, 5);
     EXPECT_EQ(s.wins, 1);
