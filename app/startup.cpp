@@ -30,6 +30,7 @@
 #include "data/ordered_action.h"
 #include "data/person_register.h"
 #include "data/race_files.h"
+#include "data/race_result.h"
 #include "data/record_file.h"
 #include "display/mouse.h"
 #include "display/screen.h"
@@ -50,6 +51,7 @@
 #include "programme/race_programme.h"
 #include "racing/race_record.h"
 #include "racing/race_run.h"
+#include "racing/race_view.h"
 #include "racing/racecourse.h"
 #include "ranch/monthly_fees.h"
 #include "ranch/ranch.h"
@@ -64,7 +66,15 @@ FILE* marker = nullptr;
 // ---- the work of the pending events that places do ----
 
 // The results of the races that started while the player was elsewhere.
-void unwatchedResults() { settleUnwatchedRaces(-1); }
+void unwatchedResults() {
+    settleUnwatchedRaces(-1);
+    // At home, the player's runners among them are told at once.
+    if (game().currentPlace == kPlaceHome) tellWaitingResults();
+}
+// After a watched race: the player's runners in it.
+void ownersResultAfterWatch(int course) {
+    showOwnersResult(course, static_cast<int>(fieldNumber(raceView().card, race_card::raceNo)) - 1);
+}
 // After a watched race: the payouts of the player's tickets on it.
 void payWatchedRace(int course) {
     fixPayouts(course, raceRun());
@@ -74,6 +84,14 @@ void payWatchedRace(int course) {
 // The owner's notebook: a screen for each function key.
 void registerNotebook() {
     setFunctionKeyScreen(1, FunctionKeyReach::Anywhere, showHelp, "ヘルプ"_sj);
+    setFunctionKeyScreen(2, FunctionKeyReach::AtHome, showMyStable,
+                         "わたしの厩舎（持ち馬の様子・次走・出られるレース）"_sj);
+    setRegistrationScreen(registerHorseAtStable);
+    setFunctionKeyScreen(3, FunctionKeyReach::AtHome, sleepToMyNextRace, "次の出走まで眠る（Esc で止まる）"_sj);
+    setFoalWaitingCheck(foalDue);
+    setRaceRecordedHook(noteOwnersRunners);
+    setOwnersResultWindow(ownersResultAfterWatch);
+    setHomeArrivalScreen(tellWaitingResults);
     setFunctionKeyScreen(4, FunctionKeyReach::Anywhere, showThisSeason, "今年のシーズン"_sj);
     setFunctionKeyScreen(5, FunctionKeyReach::AtHome, showReplay, "レースの再生"_sj);
     setDayCloseHook(closeDayInSeasonHistory);

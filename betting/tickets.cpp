@@ -188,6 +188,18 @@ int drawPage(const Window& w) {
     drawText(kA + 248, kB + 7, caption.c_str(), kBlack, -1);
     drawText(kA + 247, kB + 6, caption.c_str(), kWhite, -1);
 
+    // The player's runners: their numbers on the win and place rows, dark
+    // on a light bar.
+    for (int h = 0; w.page == 0 && h < kRunners && w.card.size() >= size_t(kRaceCardSize); ++h) {
+        const char* entry = fieldAt(w.card.data(), race_card::runner, h);
+        if (fieldBlank(entry, runner_entry::bracket) || fieldBytes(entry, runner_entry::trainerNo) != "0000") continue;
+        const int y = kB + 72 + 16 * h;
+        char number[8];
+        std::snprintf(number, sizeof number, "%2d", h + 1);
+        fillBox(kA + 398, y, kA + 429, y + 15, kWhite);
+        drawText(kA + 400, y, number, kBlack, -1);
+    }
+
     const int cells = pageCells(w.page);
     for (int cell = 0; cell < cells; ++cell) {
         char text[16];

@@ -22,6 +22,7 @@ namespace {
 
 PlaceScreen cityMap = nullptr;
 PlaceScreen viewData = nullptr;
+PlaceScreen homeArrival = nullptr;
 std::vector<HomeBalance> balances;
 
 bool confirmEnd() {
@@ -39,6 +40,7 @@ bool overFigure(const MouseState& m) { return m.x >= 384 && m.x <= 415 && m.y >=
 
 void setCityMapScreen(PlaceScreen screen) { cityMap = screen; }
 void setViewDataScreen(PlaceScreen screen) { viewData = screen; }
+void setHomeArrivalScreen(PlaceScreen screen) { homeArrival = screen; }
 
 void addHomeBalance(const HomeBalance& balance) { balances.push_back(balance); }
 
@@ -86,6 +88,7 @@ void runHome() {
     for (;;) {
         g.currentPlace = kPlaceHome;
         checkBalancedAtHome();
+        if (homeArrival) homeArrival();
         setHomeMenuPolling(true);
         int chosen = runMenu(105, 240, 4, items, nullptr);
         setHomeMenuPolling(false);

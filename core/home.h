@@ -9,6 +9,9 @@ void runHome();
 using PlaceScreen = void (*)();
 void setCityMapScreen(PlaceScreen screen);
 void setViewDataScreen(PlaceScreen screen);
+// What waits for the player each time the home menu comes back (the
+// secretary's news), registered by the game.
+void setHomeArrivalScreen(PlaceScreen screen);
 
 // Every time the home menu comes back, what a visit opened is closed again:
 // no window saved (the clock would stand still), nothing left on the work

@@ -104,7 +104,14 @@ void drawMessageBox(const MessageBox& b, int count, const char* const* lines, bo
 
 // ---- keys ----
 
+namespace {
+unsigned long keyReads = 0;
+}  // namespace
+
+unsigned long keyReadCount() { return keyReads; }
+
 int readKey() {
+    ++keyReads;
     int byte = pollKey();
     if (byte < 0) return kKeyNone;
     if (byte == 0) {

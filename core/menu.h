@@ -26,6 +26,9 @@ struct ItemRect {
 
 // One poll of keyboard: the key code, 0 when nothing was typed.
 int readKey();
+// How many times readKey has polled since the start: a screen that waits
+// for the player polls it, so work that grew it has asked the player.
+unsigned long keyReadCount();
 
 // A one-pixel bevel: raised (white top and left) or sunken (the reverse).
 void drawFrame(bool sunken, int x0, int y0, int x1, int y1);

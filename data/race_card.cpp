@@ -145,6 +145,12 @@ void drawCardWindow(const char* card, int mode) {
     for (int i = 0; i < kRunners; ++i) {
         const char* entry = fieldAt(card, rc::runner, i);
         if (bracketBlank(entry)) continue;
+        // The player's runners: the row's ends on a light bar.
+        if (fieldBytes(entry, re::trainerNo) == "0000") {
+            const int y = 32 + 16 * (i + 5) - 8;
+            fillBox(14, y, 12 + 8 * 7, y + 15, kWhite);
+            fillBox(12 + 8 * 71, y, 12 + 8 * 77, y + 15, kWhite);
+        }
         gridText(i + 5, 1, fullWidthDigit(*fieldAt(entry, re::bracket) - '0'));
         gridText(i + 5, 4, formatted("%2ld", (i + 1)));
         std::string weight = bytes(entry, re::bodyWeight);

@@ -808,6 +808,12 @@ void updateTrainerRecords(const RaceOutcome& o) {
     recordGradedWins(wins);
 }
 
+namespace {
+RaceRecordedHook raceRecorded = nullptr;
+}  // namespace
+
+void setRaceRecordedHook(RaceRecordedHook hook) { raceRecorded = hook; }
+
 void recordRaceResult(const RaceOutcome& outcome) {
     // The race's records and the sixteen runners' horse, jockey and trainer
     // records are one action: a game ended at any moment of it has the race
@@ -821,6 +827,7 @@ void recordRaceResult(const RaceOutcome& outcome) {
     updateTrainerRecordsInto(outcome, &action, &wins);
     runStaged(action, synced);
     recordGradedWins(wins);
+    if (raceRecorded) raceRecorded(outcome);
 }
 
 RaceOutcome raceOutcome(int course, int cardIndex, const std::string& card, const RaceRun& run, const RaceTimes& times,

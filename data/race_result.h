@@ -55,6 +55,10 @@ void updateTrainerRecords(const RaceOutcome& outcome);
 // records of its runners, so that a game ended in the middle has the race in
 // every one of them at the next start, never in some only.
 void recordRaceResult(const RaceOutcome& outcome);
+// Told of every race recorded (watched or not), after its records are
+// written; the game registers who listens.
+using RaceRecordedHook = void (*)(const RaceOutcome& outcome);
+void setRaceRecordedHook(RaceRecordedHook hook);
 
 // What a run and its times say about the race, for the records: the
 // finishing order, margins, times, calls, the payouts per 100 yen and the

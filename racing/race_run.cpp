@@ -56,6 +56,7 @@ namespace {
 
 void drawRunner(const Planes& to, const RaceRun& run, int h, const Sprite& s, int row) {
     putMasked(to, run.horse[h].col, row, s);
+    drawOwnersMark(to, h, row);
     drawNumber(to, h);
 }
 

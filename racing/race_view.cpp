@@ -246,6 +246,11 @@ void prepareRaceViewFromCard(int course, const char* card, int viewingKey) {
     std::memcpy(v.card, card, kRaceCardSize);
 
     computeRunnerBonuses(run, card);
+    for (int h = 0; h < kHorses; ++h) {
+        const char* entry = fieldAt(card, race_card::runner, h);
+        v.playersRunner[h] =
+            !fieldBlank(entry, runner_entry::bracket) && fieldBytes(entry, runner_entry::trainerNo) == "0000";
+    }
 
     int track = static_cast<int>(fieldNumber(card, race_card::track));
     int raceType = static_cast<int>(fieldNumber(card, race_card::raceType));
@@ -360,6 +365,25 @@ void drawNumber(const Planes& to, int horse) {
     for (int y = 0; y < 16; ++y) writeBits(to, column, row + y, static_cast<uint32_t>(glyphRow(glyph, y)) << 8, false);
     for (int y = 0; y < 16; ++y)
         writeBits(to, column - 1, row + y - 1, static_cast<uint32_t>(glyphRow(glyph, y)) << 1, true);
+}
+
+void drawOwnersMark(const Planes& to, int horse, int row) {
+    if (horse < 0 || horse >= kHorses || !raceView().playersRunner[horse]) return;
+    // A pointer seven pixels wide and four high, its tip three rows above
+    // the cell, between the cell's first and second bytes where the cap is.
+    static constexpr uint32_t kShape[4] = {0x7F0000, 0x3E0000, 0x1C0000, 0x080000};
+    const int column = raceRun().horse[horse].col + 1;
+    const int top = row - 7;
+    for (int y = -1; y <= 4; ++y) {
+        uint32_t outline = 0;
+        for (int dy = -1; dy <= 1; ++dy) {
+            const int k = y + dy;
+            if (k < 0 || k > 3) continue;
+            outline |= kShape[k] | kShape[k] << 1 | kShape[k] >> 1;
+        }
+        writeBits(to, column, top + y, outline, false);
+    }
+    for (int y = 0; y < 4; ++y) writeBits(to, column, top + y, kShape[y], true);
 }
 
 // ---- the frame buffers ----

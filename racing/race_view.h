@@ -72,6 +72,7 @@ struct RaceView {
     int going = 0;
     int jumpRace = 0;
     int jumpHeight[3] = {4, 8, 4};
+    bool playersRunner[kHorses] = {};  // trained by the player: marked above the cap
     RunnerSheet sheet = RunnerSheet::Horses;
     PictureTriplets palette{};
 
@@ -123,6 +124,10 @@ void drawViewBackground(const Planes& to, int skyScroll, int groundScroll);
 // The number of horse h (0..15) at its column + 2 (drawn only for 0..78),
 // on row 360, or above its lane in debug mode: dark with a light edge.
 void drawNumber(const Planes& to, int horse);
+// The owner's mark over a runner of the player's drawn at row: a small
+// pointer dark with a light edge, as the numbers are, above the runner's
+// cap; nothing for another runner.
+void drawOwnersMark(const Planes& to, int horse, int row);
 
 // The four frame buffers of a run.
 struct PagingBuffers {

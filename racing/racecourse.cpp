@@ -29,6 +29,7 @@ namespace {
 CourseScreen oddsWindow = nullptr;
 CourseScreen ticketPayout = nullptr;
 CourseScreen otherRaces = nullptr;
+CourseScreen ownersResult = nullptr;
 
 bool musicOn() { return game().musicFlag == '1'; }
 
@@ -48,6 +49,7 @@ void fastForwardToPostTime() {
 void setOddsWindow(CourseScreen screen) { oddsWindow = screen; }
 void setTicketPayout(CourseScreen payOut) { ticketPayout = payOut; }
 void setOtherRacesSettler(CourseScreen settleExcept) { otherRaces = settleExcept; }
+void setOwnersResultWindow(CourseScreen screen) { ownersResult = screen; }
 
 int raceToWatch() {
     const GameState& g = game();
@@ -94,6 +96,7 @@ void watchRace(int course) {
 
         recordRaceResult(raceOutcome(course, cardIndex, std::string(card, kRaceCardSize), run, times, payouts));
         showCash();  // the prize money, and the end conditions it may meet
+        if (ownersResult) ownersResult(course);
     }
 
     // 8.-9. The same race at the other racecourses; the tickets are spent.

@@ -17,6 +17,9 @@ using CourseScreen = void (*)(int course);
 void setOddsWindow(CourseScreen screen);
 void setTicketPayout(CourseScreen payOut);
 void setOtherRacesSettler(CourseScreen settleExcept);
+// After a watched race has been recorded: the window of the player's own
+// runners in it.
+void setOwnersResultWindow(CourseScreen screen);
 
 // The race card (0..11) that a watch at this moment runs: the race that has
 // started since the player last watched, or else the next one.

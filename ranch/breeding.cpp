@@ -114,6 +114,20 @@ std::string proposeFoalName(const char* sire18, const char* dam18) {
     return nameFromParents(sire18, b, dam18, c);
 }
 
+bool foalDue() {
+    std::string bytes;
+    if (!readPlayerFile(kCoverings, bytes)) return false;
+    const GameState& g = game();
+    const int length = cr::layout.length;
+    for (size_t at = 0; at + length <= bytes.size(); at += length) {
+        const char* r = bytes.data() + at;
+        if (fieldBytes(r, cr::status) == inFoal() &&
+            daysSinceCovering(fieldAt(r, cr::date), g.year, g.month, g.day) >= kDaysToFoaling)
+            return true;
+    }
+    return false;
+}
+
 void resolveCoverings() {
     std::string bytes;
     if (!readPlayerFile(kCoverings, bytes)) return;

@@ -25,6 +25,9 @@ int dayNumber(int year, int month, int day);
 // number than today's is before the calendar's turn from 99 to 0.
 int daysSinceCovering(const char* date6, int year, int month, int day);
 bool inCoveringSeason(int month);
+// A mare in foal whose foaling is due: her foal waits at the ranch, to be
+// named at the next visit.
+bool foalDue();
 
 // The proposed name of a foal: up to b characters of the sire's name and
 // c of the dam's (b and c drawn from 3 up to the names' lengths), nine at

@@ -95,6 +95,20 @@ HorseState horseState(const char* line) {
     return HorseState::Available;
 }
 
+int registerHorseAtStable(int k) {
+    GameState& g = game();
+    g.currentPlace = kPlaceStable;
+    openScene("kyusha1.XG4", "厩  舎"_sj);
+    char line[69];
+    if (!readPlayerRecord(kTrainingHorses, k, line)) return 0;
+    switch (horseState(line)) {
+        case HorseState::Resting: say(stableLad(), {"休養中です"_sj}); return 0;
+        case HorseState::RunsToday: say(stableLad(), {"本日出走です"_sj}); return 0;
+        case HorseState::Available: break;
+    }
+    return registerHorse(k);
+}
+
 void runStable() {
     openScene("kyusha1.XG4", "厩  舎"_sj);
     endFinishedRests();

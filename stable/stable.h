@@ -14,3 +14,8 @@ void setProgrammeViewScreen(ProgrammeViewScreen screen);
 // booked for a race today.
 enum class HorseState { Available, Resting, RunsToday };
 HorseState horseState(const char* racehorseLine);
+
+// The registration of horse k of USERHORS.DTA reached from outside the
+// stable's menu: the stable's scene, the stable lad's word for a horse that
+// rests or runs today, else the registration itself. 1 when booked.
+int registerHorseAtStable(int k);

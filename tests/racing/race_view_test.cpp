@@ -362,3 +362,42 @@ TEST_P(RaceGolden, FramesAndResultTable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Races, RaceGolden, ::testing::Values("flat", "jump"));
+
+// The player's runners (trainer "0000") carry the owner's mark over their
+// caps; the others none: the mark's pixels for one of his and nothing
+// written for another, then a golden frame of a field with two of his.
+TEST_F(RaceRunTest, ThePlayersRunnersAreMarkedAboveTheirCaps) {
+    copySheets();
+    std::string card = raceCard();
+    for (int h : {2, 9}) setText(fieldAt(card.data(), race_card::runner, h), runner_entry::trainerNo, "0000");
+    prepare(card);
+    EXPECT_TRUE(raceView().playersRunner[2]);
+    EXPECT_TRUE(raceView().playersRunner[9]);
+    EXPECT_FALSE(raceView().playersRunner[3]);
+    GuardedPlanes g;
+    for (auto& b : g.bytes) std::fill(b.begin(), b.begin() + kPlaneBufferBytes, 0x55);
+    RaceRun& run = raceRun();
+    run.horse[3].col = 20;
+    drawOwnersMark(g.planes(), 3, 200);
+    for (int r = 0; r < kViewRows; ++r)
+        for (int c = 0; c < kViewColumns; ++c) ASSERT_EQ(g.at(0, r, c), 0x55) << r << ", " << c;
+    run.horse[2].col = 20;
+    drawOwnersMark(g.planes(), 2, 200);
+    EXPECT_EQ(g.at(0, 193, 21), 0x7F | 0x55 & 0x80);  // the pointer's widest row, light
+    EXPECT_EQ(g.at(0, 192, 21), 0x00);                // its dark edge above it
+    EXPECT_EQ(g.at(0, 200, 21), 0x55);                // the cap's own row untouched
+    run.horse[2].col = 79;                            // at the right edge: clipped, nothing past it
+    drawOwnersMark(g.planes(), 2, 100);
+    EXPECT_TRUE(g.guardIntact());
+
+    float odds[kHorses];
+    fieldOdds(odds);
+    seedRandom(20);
+    prepare(card);
+    RunGeometry geometry = runGeometry(raceView().distance100);
+    shots = Shots{dir_, geometry.callFrame[1], geometry.runFrames + 7, {}};
+    setFrameObserver(takeShots);
+    runRace(raceRun(), odds, 7);
+    ASSERT_GE(shots.taken.size(), 2u);
+    golden::expectPngMatches(dir_ + "/call.png", "tests/racing/golden/owners_marks_call.png");
+}
