@@ -74,8 +74,7 @@ std::string newGameDataSet() {
     return ::realpath(built.c_str(), resolved) ? std::string(resolved) : built;
 }
 
-bool keepAsideAndMakeNew(const std::string& dir, const std::string& dataSet, std::string& keptAs,
-                         std::string& error) {
+bool keepAsideAndMakeNew(const std::string& dir, const std::string& dataSet, std::string& keptAs, std::string& error) {
     struct stat info;
     std::time_t saved = std::time(nullptr);
     if (::stat((dir + "/" + kSaveFileName).c_str(), &info) == 0) saved = info.st_mtime;

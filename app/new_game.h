@@ -27,8 +27,7 @@ std::string newGameDataSet();
 // a new one from dataSet under its name. A kill in between leaves the kept
 // game whole and no game under dir, which the next start makes anew. False
 // with the reason in error; dir is then as it was.
-bool keepAsideAndMakeNew(const std::string& dir, const std::string& dataSet, std::string& keptAs,
-                         std::string& error);
+bool keepAsideAndMakeNew(const std::string& dir, const std::string& dataSet, std::string& keptAs, std::string& error);
 
 // The offer at start-up: true for a new game, false to see the ending
 // again (Esc too).

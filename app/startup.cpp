@@ -220,7 +220,6 @@ void saveAtExit() {
     reportFailedWritesAtExit();
 }
 
-
 // 9.-11. An action a crash cut short is finished first; then the saved
 // game, refused when it cannot be played on (nothing is written then); the
 // date bar and today's post time.
@@ -277,7 +276,8 @@ void offerNewGameInstead(Ending ending) {
     // The kept game's lock and work file stay with it.
     plat::releaseGameDirectory();
     if (plat::lockGameDirectory() == plat::GameLock::InUse)
-        plat::fatalError(plat::utf8ToSjis("ゲームのディレクトリ " + dir + " は、ほかに起動している turfhold が使っています。"));
+        plat::fatalError(
+            plat::utf8ToSjis("ゲームのディレクトリ " + dir + " は、ほかに起動している turfhold が使っています。"));
     const std::string work = workFilePath(std::getenv("TMP"));
     closeWorkFile();
     if (!openWorkFile(work)) openWorkFile("TMPFILE");

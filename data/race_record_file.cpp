@@ -76,8 +76,8 @@ int hexDigit(char c) {
 std::string encodeRaceRecord(const RaceRecord& r) {
     std::string out = std::string(kHeader) + "\n";
     char line[256];
-    std::snprintf(line, sizeof line, "course %d\ngoing %d\nkey %d\ndark %d\nrandom %016" PRIx64 "\n", r.course,
-                  r.going, r.viewingKey, r.darkHorse, r.randomState);
+    std::snprintf(line, sizeof line, "course %d\ngoing %d\nkey %d\ndark %d\nrandom %016" PRIx64 "\n", r.course, r.going,
+                  r.viewingKey, r.darkHorse, r.randomState);
     out += line;
     auto list = [&](const char* name, auto value) {
         out += name;

@@ -45,4 +45,3 @@ struct DayFigures {
 // (a day change done again after a crash cut the save short) changes only
 // the month's closing cash, so nothing counts twice.
 void addDay(std::vector<SeasonMonth>& months, const DayFigures& day);
-

@@ -78,7 +78,7 @@ void findBestHorse(SeasonSummary& s, int year) {
             else if (place == "02" || place == "03") ++places;
         }
         if (races == 0) continue;
-        const bool better = wins != s.bestWins ? wins > s.bestWins
+        const bool better = wins != s.bestWins       ? wins > s.bestWins
                             : places != s.bestPlaces ? places > s.bestPlaces
                                                      : races > s.bestRaces;
         if (s.bestHorse.empty() || better) {
@@ -216,7 +216,8 @@ void drawSeasonPage(int x0, int y0, const SeasonSummary& s, const std::vector<Se
             rows.push_back("種牡馬      獲得賞金の表がありません"_sj);
         }
     }
-    for (size_t r = 0; r < rows.size() && r < kChartRow; ++r) drawOverlayRow(page, static_cast<int>(r), 1, rows[r].c_str(), false);
+    for (size_t r = 0; r < rows.size() && r < kChartRow; ++r)
+        drawOverlayRow(page, static_cast<int>(r), 1, rows[r].c_str(), false);
     drawOverlayRow(page, kChartRow, 1, "所持金の推移（各月末）"_sj, false);
     drawMoneyChart(x0 + 12, y0 + kChartTop, page.x1 - 12, page.y1 - 12, months, s.year);
 }

@@ -35,4 +35,3 @@ void BM_CloseDayInSeasonHistory(benchmark::State& state) {
 BENCHMARK(BM_CloseDayInSeasonHistory)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-

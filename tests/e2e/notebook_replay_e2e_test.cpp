@@ -73,15 +73,15 @@ TEST(NotebookReplayE2E, F5ShowsTheWatchedRaceAgainAndChangesNothing) {
     }
     EXPECT_EQ(e2e::savedGame(replayed).day, e2e::savedGame(plain).day);
     // The record, and the season history beside it, as the checker reads them.
-    auto check = e2e::runProgram(std::string(TURF_BIN_DIR) + "/turfcheck", {replayed.path().string()},
-                                 replayed.path(), {});
+    auto check =
+        e2e::runProgram(std::string(TURF_BIN_DIR) + "/turfcheck", {replayed.path().string()}, replayed.path(), {});
     EXPECT_EQ(check.status, 0) << check.out;
 }
 
 TEST(NotebookReplayE2E, F5BeforeAnyRaceSaysSoAndTheHomeGoesOn) {
     GameDir dir;
-    auto r = dir.run("idle 5\nkey F5\nuntil まだ観戦したレース\nkey x\nidle 20\n" + std::string(e2e::kSleepToRaceMorning) +
-                     "quit\n");
+    auto r = dir.run("idle 5\nkey F5\nuntil まだ観戦したレース\nkey x\nidle 20\n" +
+                     std::string(e2e::kSleepToRaceMorning) + "quit\n");
     ASSERT_EQ(r.status, 0) << r.trace.substr(r.trace.size() > 4000 ? r.trace.size() - 4000 : 0);
     EXPECT_EQ(r.trace.find("fatal"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(dir.file("LASTRACE.DAT")));

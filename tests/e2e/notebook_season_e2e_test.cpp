@@ -158,8 +158,8 @@ TEST(NotebookSeasonE2E, TheHistoryReadsBackWholeAfterAKill) {
 
     // The next evening goes on from it: a weekend more, the page at F4 on
     // the way, and the history still whole and in step with the save.
-    auto r = dir.run("idle 5\nkey F4\nuntil のシーズン（途中）\nkey x\nidle 20\n" + std::string(e2e::kSleepToRaceMorning) +
-                     "quit\n");
+    auto r = dir.run("idle 5\nkey F4\nuntil のシーズン（途中）\nkey x\nidle 20\n" +
+                     std::string(e2e::kSleepToRaceMorning) + "quit\n");
     ASSERT_EQ(r.status, 0) << tail(r.trace);
     std::vector<SeasonMonth> after;
     ASSERT_TRUE(decodeSeasonHistory(bytesOf(dir.read(kSeasonHistoryFile)), after));

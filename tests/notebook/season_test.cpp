@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "core/game_state.h"
+#include "core/menu.h"
 #include "data/horse_register.h"
 #include "data/pedigree.h"
 #include "data/record_layout.h"
-#include "core/menu.h"
 #include "notebook/season.h"
 #include "notebook/season_history.h"
 #include "platform/console.h"
@@ -180,8 +180,7 @@ TEST_F(SeasonFilesTest, TheYearsFiguresBestHorseAndLeadingSires) {
     sire("ホヘ", 1e9);
     table += std::string(kEarningsRecordSize, ' ');
     writeFile(kSireEarningsFile, table);
-    writeSeasonHistory({month(94, 12, 3e6), month(95, 1, 4e6, 2, 1, 0), month(95, 2, 5e6, 3, 0, 2),
-                        month(96, 1, 9e6)});
+    writeSeasonHistory({month(94, 12, 3e6), month(95, 1, 4e6, 2, 1, 0), month(95, 2, 5e6, 3, 0, 2), month(96, 1, 9e6)});
 
     const SeasonSummary s = summariseSeason(95, readSeasonHistory());
     EXPECT_EQ(s.monthsPlayed, 2);
@@ -207,9 +206,9 @@ class SeasonPageTest : public ScreenTest {};
 TEST_F(SeasonPageTest, ThePageAndItsChartInTheGamesColours) {
     // Three seasons: a rise, a fall below nothing and a recovery.
     std::vector<SeasonMonth> months;
-    const double cash[] = {1e8, 1.2e8, 0.9e8, 1.5e8, 2e8, 1.8e8, 1.1e8, 0.6e8, 0.2e8, -0.3e8, -0.5e8, 0.1e8,
-                           0.4e8, 0.8e8, 1.3e8, 2.1e8, 2.6e8, 3.2e8, 2.9e8, 3.5e8, 3.9e8, 4.4e8, 4.1e8, 4.8e8,
-                           5.2e8, 5.9e8, 6.3e8, 6.0e8, 6.8e8, 7.4e8, 7.0e8};
+    const double cash[] = {1e8,   1.2e8, 0.9e8, 1.5e8, 2e8,   1.8e8, 1.1e8, 0.6e8, 0.2e8, -0.3e8, -0.5e8,
+                           0.1e8, 0.4e8, 0.8e8, 1.3e8, 2.1e8, 2.6e8, 3.2e8, 2.9e8, 3.5e8, 3.9e8,  4.4e8,
+                           4.1e8, 4.8e8, 5.2e8, 5.9e8, 6.3e8, 6.0e8, 6.8e8, 7.4e8, 7.0e8};
     int year = 94, m = 4;
     for (double c : cash) {
         months.push_back(month(year, m, c, 2, 1, 1));
@@ -219,7 +218,8 @@ TEST_F(SeasonPageTest, ThePageAndItsChartInTheGamesColours) {
     addSeasonMonths(s, 95, months);
     s.bestHorse = plat::utf8ToSjis("ホクトノカゼ");
     s.bestRaces = 8, s.bestWins = 3;
-    s.sires = {{plat::utf8ToSjis("サンダーボルト"), 1.23456e9}, {plat::utf8ToSjis("ミスターケイ"), 9.8e8},
+    s.sires = {{plat::utf8ToSjis("サンダーボルト"), 1.23456e9},
+               {plat::utf8ToSjis("ミスターケイ"), 9.8e8},
                {plat::utf8ToSjis("ハヤテ"), 5e7}};
     fillBox(0, 0, 639, 399, kFace);
     drawBackground(2, 40, 44, 599, 379);
