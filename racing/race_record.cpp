@@ -15,6 +15,7 @@
 #include "data/record_file.h"
 #include "display/mouse.h"
 #include "display/screen.h"
+#include "music/music.h"
 #include "platform/files.h"
 #include "platform/sj_literal.h"
 #include "racing/race_run.h"
@@ -110,6 +111,11 @@ int replayLastRace() {
         run.horse[h].conditionBonus = record.conditionBonus[h];
         run.horse[h].jockeyBonus = record.jockeyBonus[h];
     }
+    // The race's own music, as the viewing key chose it, and the place's
+    // music again afterwards.
+    const std::string placeMusic = music::currentMusicName();
+    const bool musicOn = g.musicFlag == '1';
+    music::switchMusic(raceMusicFor(record.viewingKey, raceView().jumpRace != 0), musicOn);
     setRandomState(record.randomState);
     runRace(run, record.winOdds, record.darkHorse);
     bool same = run.frames == record.frames;
@@ -117,6 +123,7 @@ int replayLastRace() {
     showReplayFinish(run, record.card, same);
 
     setRandomState(generator);
+    if (!placeMusic.empty()) music::switchMusic(placeMusic, musicOn);
     g.idleHookEnabled = idleHook;
     g.turfGoing[record.course] = turf;
     g.dirtGoing[record.course] = dirt;
