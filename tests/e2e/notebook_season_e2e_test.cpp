@@ -140,16 +140,16 @@ TEST(NotebookSeasonE2E, TheNewYearShowsThePlayersYearAsHisFilesHaveIt) {
 
 TEST(NotebookSeasonE2E, TheHistoryReadsBackWholeAfterAKill) {
     GameDir dir;
-    // Four weekends slept through, killed once the history has grown past a
-    // few days, at whatever write it was doing.
+    // Ten weekends slept through, killed once the history has been seen a
+    // few times, at whatever write it was doing.
     std::string sleeps;
-    for (int i = 0; i < 4; ++i) sleeps += std::string(e2e::kSleepToRaceMorning) + "idle 20\n";
+    for (int i = 0; i < 10; ++i) sleeps += std::string(e2e::kSleepToRaceMorning) + "idle 20\n";
     const auto path = dir.file(kSeasonHistoryFile);
     int seen = 0;
     auto killed = dir.runKilledWhen(sleeps + "quit\n", [&] {
         std::error_code ec;
         if (!std::filesystem::exists(path, ec)) return false;
-        return ++seen > 40;
+        return ++seen > 10;
     });
     EXPECT_NE(killed.status, 0) << "the run was to be killed";
     std::vector<SeasonMonth> months;
