@@ -3,6 +3,11 @@
 // set (the new game then played on in the same run), or its ending again.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -88,6 +93,56 @@ TEST(NotebookNewGameE2E, TheEndingAgainLeavesTheGameWhereItIs) {
     ASSERT_EQ(r.status, 0) << tail(r.trace);
     EXPECT_TRUE(keptBeside(dir).empty());
     EXPECT_EQ(e2e::savedGame(dir).money, -1.0);
+}
+
+// play.sh --new's part: the game directory kept aside by the date of its
+// save, a second one of the same day numbered, a game running there left.
+TEST(NotebookNewGameE2E, PlayShKeepsTheGameAsideUnlessItIsRunning) {
+    GameDir dir;
+    RemoveKept cleanup{dir};
+    const fs::path game = dir.path();
+    auto keep = [&] {
+        return e2e::runProgram(
+            "/bin/bash",
+            {"-c", "source \"$1/scripts/common.sh\" && keep_game_aside \"$2\"", "keep", TURF_SOURCE_DIR, game.string()},
+            game.parent_path(), {});
+    };
+    // The save last written on 3 May 2026 (local time).
+    std::tm may{};
+    may.tm_year = 126, may.tm_mon = 4, may.tm_mday = 3, may.tm_hour = 12;
+    const auto when = std::chrono::system_clock::from_time_t(std::mktime(&may));
+    fs::last_write_time(game / kSaveFileName,
+                        fs::file_time_type::clock::now() + (when - std::chrono::system_clock::now()));
+
+    // A game holding its lock: refused, nothing moved.
+    {
+        const int fd = ::open((game / "TURFHOLD.LCK").c_str(), O_RDWR | O_CREAT, 0644);
+        ASSERT_GE(fd, 0);
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        ASSERT_EQ(::fcntl(fd, F_SETLK, &lock), 0);
+        auto refused = keep();
+        ::close(fd);
+        EXPECT_EQ(refused.status, 1) << refused.out << refused.err;
+        EXPECT_NE(refused.err.find("is running"), std::string::npos) << refused.err;
+        EXPECT_TRUE(fs::exists(game / kSaveFileName));
+        EXPECT_TRUE(keptBeside(dir).empty());
+    }
+
+    auto first = keep();
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_TRUE(fs::exists(game.string() + ".2026-05-03/" + kSaveFileName)) << first.out;
+    EXPECT_FALSE(fs::exists(game));
+    // Another game of the same day under the same name: numbered.
+    fs::create_directory(game);
+    fs::copy_file(game.string() + ".2026-05-03/" + kSaveFileName, game / kSaveFileName);
+    fs::last_write_time(game / kSaveFileName,
+                        fs::file_time_type::clock::now() + (when - std::chrono::system_clock::now()));
+    auto second = keep();
+    ASSERT_EQ(second.status, 0) << second.err;
+    EXPECT_TRUE(fs::exists(game.string() + ".2026-05-03.2/" + kSaveFileName)) << second.out;
+    fs::create_directory(game);  // for the directory's own removal
 }
 
 TEST(NotebookNewGameE2E, AGameGoingOnIsOfferedNothing) {
