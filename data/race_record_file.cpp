@@ -129,9 +129,9 @@ bool decodeRaceRecord(std::string_view text, RaceRecord& record) {
         r.randomState = r.randomState << 4 | static_cast<uint64_t>(d);
     }
     if (!lines.next(line) || !expectName(line, "odds") || !readOdds(line, r.winOdds)) return false;
-    if (!lines.next(line) || !expectName(line, "condition") || !readNumbers(line, v, kHorses, -9, 9)) return false;
+    if (!lines.next(line) || !expectName(line, "condition") || !readNumbers(line, v, kHorses, -99, 99)) return false;
     for (int h = 0; h < kHorses; ++h) r.conditionBonus[h] = static_cast<int16_t>(v[h]);
-    if (!lines.next(line) || !expectName(line, "jockey") || !readNumbers(line, v, kHorses, -9, 9)) return false;
+    if (!lines.next(line) || !expectName(line, "jockey") || !readNumbers(line, v, kHorses, -99, 99)) return false;
     for (int h = 0; h < kHorses; ++h) r.jockeyBonus[h] = static_cast<int16_t>(v[h]);
     if (!lines.next(line) || !expectName(line, "frames") || !readNumbers(line, v, 1, 1, 100000)) return false;
     r.frames = static_cast<int>(v[0]);
