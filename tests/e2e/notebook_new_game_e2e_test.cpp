@@ -147,9 +147,10 @@ TEST(NotebookNewGameE2E, PlayShKeepsTheGameAsideUnlessItIsRunning) {
 
 TEST(NotebookNewGameE2E, AGameGoingOnIsOfferedNothing) {
     GameDir dir;
-    auto r = dir.run("idle 20\nquit\n");
-    ASSERT_EQ(r.status, 0);
+    auto r = dir.run("idle 20\n" + std::string(e2e::kSleepToRaceMorning) + "quit\n");
+    ASSERT_EQ(r.status, 0) << tail(r.trace);
     EXPECT_EQ(r.trace.find("新しいゲームを始める"), std::string::npos);
+    EXPECT_TRUE(keptBeside(dir).empty());
 }
 
 }  // namespace
