@@ -66,11 +66,7 @@ FILE* marker = nullptr;
 // ---- the work of the pending events that places do ----
 
 // The results of the races that started while the player was elsewhere.
-void unwatchedResults() {
-    settleUnwatchedRaces(-1);
-    // At home, the player's runners among them are told at once.
-    if (game().currentPlace == kPlaceHome) tellWaitingResults();
-}
+void unwatchedResults() { settleUnwatchedRaces(-1); }
 // After a watched race: the player's runners in it.
 void ownersResultAfterWatch(int course) {
     showOwnersResult(course, static_cast<int>(fieldNumber(raceView().card, race_card::raceNo)) - 1);

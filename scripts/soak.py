@@ -219,6 +219,9 @@ LIVE_SLEEP = "idle 5\n" + home_item(2) + "until 眠ります 3000\nkey Enter\nid
 LIVE_SLEEP_MONTH = "idle 5\n" + home_item(2) + "until 眠ります 3000\nkey Enter\nuntil 預託料 600000\nidle 20\nkey Enter\nidle 50\n"
 CLOSE_SHEET = "idle 20\nkey Enter\nidle 50\n"
 MONTH_SHEET = "今月の預託料・飼育費"
+# The secretary's news of the player's runners in races nobody watched: when
+# the home menu comes back (after a sleep), closed by a key.
+NEWS = "見ていないレースの結果です"
 # The odds window's pair table, and the home's question whether to end the game.
 ODDS_WINDOW = "枠  連"
 QUIT_TITLE, QUIT_QUESTION = "ｹﾞｰﾑ終了", "終了します。"
@@ -1019,6 +1022,8 @@ class Soak:
             body = LIVE_SLEEP_MONTH if script == SLEEP_MONTH else LIVE_SLEEP
         date = self.clock[:3] if self.clock else None
         trace = self.live_send(body, where, kind)
+        if self.game is not None and NEWS in trace and trace.rfind(" 外出する ") < trace.rfind(NEWS):
+            trace += "\n" + self.live_send(CLOSE_SHEET, where, kind)  # the secretary's news, read and closed
         if self.game is not None:
             self.check_odds(body, trace, where, kind)
         if kind == "sleep" and self.game is not None:

@@ -136,9 +136,12 @@ TEST(NotebookE2E, ToMyNextRaceStopsOnTheBookedMorningThenAtTheMonthsBill) {
     auto r = dir.run(kBookSaturdayByF2 +
                      // F3 on Friday: Saturday's morning, her race day.
                      "key F3\nuntil 次の出走へ 2000000\nidle 5\nkey x\nidle 20\n"
-                     // The ordinary sleep past her race, then F3 again: on
-                     // through the unwatched race days to February's bill.
-                     + std::string(e2e::kSleepToRaceMorning) +
+                     // The ordinary sleep past her race, the secretary's
+                     // news of it at home, then F3 again: on through the
+                     // unwatched race days to February's bill.
+                     +
+                     "idle 5\nkey Down\nkey Down\nkey Enter\nuntil よろしいですか\nkey Enter\n"
+                     "until 見ていないレースの結果です 5000000\nidle 5\nkey Enter\nidle 20\n" +
                      // (the pointer, left on the sleep's item, parked before
                      // the home menu opens again)
                      "idle 5\nkey F3\nuntil 次の出走へ 5000000\nidle 5\nmove 600 390\nkey x\nidle 20\n" +
