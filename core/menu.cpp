@@ -215,10 +215,11 @@ void setMenuHooks(IdleHook idleHook, TypedByteFilter filter) {
 int runIdleHook(int key, int mouseX, int mouseY) {
     if (!idle || game().idleHookEnabled != '1') return key;
     // What the idle hook's work shows is not the home menu.
-    enterIdleHookWork();
-    key = idle(key, mouseX, mouseY);
-    leaveIdleHookWork();
-    return key;
+    struct Work {
+        Work() { enterIdleHookWork(); }
+        ~Work() { leaveIdleHookWork(); }
+    } work;
+    return idle(key, mouseX, mouseY);
 }
 
 void setLiveModeHooks(LiveRefresh refresh, LiveClose close) {

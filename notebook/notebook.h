@@ -38,3 +38,5 @@ void showOwnersResult(int course, int cardIndex);
 // At home: the secretary tells the lines still waiting, once.
 void tellWaitingResults();
 void forgetWaitingResults();
+// The lines of news waiting in the game directory.
+int waitingNewsLines();

@@ -12,6 +12,7 @@
 #include "data/race_result.h"
 #include "display/mouse.h"
 #include "notebook/notebook.h"
+#include "platform/files.h"
 #include "platform/sj_literal.h"
 
 namespace {
@@ -21,7 +22,51 @@ struct RaceNews {
     int course = -1, cardIndex = -1;
     std::vector<std::string> lines;
 };
-std::vector<RaceNews> waiting;
+
+// The news not yet told, kept in a small file of the game directory so
+// that a game ended before the player comes home still has it: a line per
+// runner, "course card text" (text in Shift-JIS), CR LF.
+constexpr const char* kNewsFile = "OWNNEWS.TXT";
+constexpr size_t kNewsLineLimit = 160;
+
+std::vector<RaceNews> loadNews() {
+    std::vector<RaceNews> news;
+    FILE* f = plat::openGameFile(kNewsFile, "rb");
+    if (!f) return news;
+    std::string bytes;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0 && bytes.size() < 65536;) bytes.append(buffer, n);
+    std::fclose(f);
+    size_t at = 0;
+    while (at < bytes.size()) {
+        size_t end = bytes.find('\n', at);
+        if (end == std::string::npos) end = bytes.size();
+        std::string line = bytes.substr(at, end - at);
+        at = end + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        int course = -1, card = -1, used = 0;
+        if (line.size() > kNewsLineLimit || std::sscanf(line.c_str(), "%d %d %n", &course, &card, &used) != 2 ||
+            used <= 0 || static_cast<size_t>(used) >= line.size() || course < 0 || course >= kRacecourses || card < 0 ||
+            card >= kRacesPerDay)
+            continue;  // not a line of ours
+        if (news.empty() || news.back().course != course || news.back().cardIndex != card)
+            news.push_back(RaceNews{course, card, {}});
+        news.back().lines.push_back(line.substr(static_cast<size_t>(used)));
+    }
+    return news;
+}
+
+void saveNews(const std::vector<RaceNews>& news) {
+    std::string bytes;
+    for (const RaceNews& n : news)
+        for (const std::string& l : n.lines)
+            bytes += std::to_string(n.course) + " " + std::to_string(n.cardIndex) + " " + l + "\r\n";
+    if (bytes.empty()) {
+        if (plat::gameFileSize(kNewsFile) >= 0) plat::removeGameFile(kNewsFile);
+        return;
+    }
+    plat::replaceGameFile(kNewsFile, bytes.data(), bytes.size());
+}
 
 constexpr int kSecretaryLines = 9;
 
@@ -72,14 +117,19 @@ std::vector<std::string> ownersRunnerLines(const RaceOutcome& o) {
 
 void noteOwnersRunners(const RaceOutcome& outcome) {
     RaceNews news{outcome.course, outcome.cardIndex, ownersRunnerLines(outcome)};
-    if (!news.lines.empty()) waiting.push_back(std::move(news));
+    if (news.lines.empty()) return;
+    std::vector<RaceNews> waiting = loadNews();
+    waiting.push_back(std::move(news));
+    saveNews(waiting);
 }
 
 void showOwnersResult(int course, int cardIndex) {
+    std::vector<RaceNews> waiting = loadNews();
     for (size_t i = waiting.size(); i-- > 0;) {
         if (waiting[i].course != course || waiting[i].cardIndex != cardIndex) continue;
         const RaceNews news = waiting[i];
         waiting.erase(waiting.begin() + static_cast<long>(i));
+        saveNews(waiting);
         std::vector<const char*> rows;
         for (const std::string& l : news.lines) rows.push_back(l.c_str());
         showOverlayText(" あなたの馬の成績 "_sj, static_cast<int>(rows.size()), rows.data());
@@ -88,11 +138,15 @@ void showOwnersResult(int course, int cardIndex) {
 }
 
 void tellWaitingResults() {
-    if (waiting.empty() || anyWindowSaved()) return;
+    if (plat::gameFileSize(kNewsFile) < 0 || anyWindowSaved()) return;
+    const std::vector<RaceNews> waiting = loadNews();
+    if (waiting.empty()) {  // nothing of ours in it
+        saveNews({});
+        return;
+    }
     std::vector<std::string> lines = {"見ていないレースの結果です。"_sj};
     for (const RaceNews& n : waiting)
         for (const std::string& l : n.lines) lines.push_back(l);
-    waiting.clear();
     size_t width = 0;
     for (const std::string& l : lines) width = std::max(width, l.size());
     for (std::string& l : lines) l.resize(width, ' ');
@@ -113,7 +167,16 @@ void tellWaitingResults() {
         showSpeakerDialog(dialog);
         g.timeoutSeconds = 0;
     }
+    // Told: forgotten only now, so a game ended while the secretary speaks
+    // tells it again.
+    saveNews({});
     waitButtonsUp();
 }
 
-void forgetWaitingResults() { waiting.clear(); }
+void forgetWaitingResults() { saveNews({}); }
+
+int waitingNewsLines() {
+    int n = 0;
+    for (const RaceNews& news : loadNews()) n += static_cast<int>(news.lines.size());
+    return n;
+}

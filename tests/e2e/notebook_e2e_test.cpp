@@ -249,3 +249,29 @@ TEST(NotebookE2E, MyRunnerInAWatchedRaceIsMarkedAndItsPlaceTold) {
 }
 
 }  // namespace
+
+namespace {
+
+// The news of an unwatched race waits in the game directory: a game ended
+// while the secretary tells it tells it at the next start, once.
+TEST(NotebookE2E, TheNewsOfAnUnwatchedRaceWaitsForTheNextStart) {
+    GameDir dir;
+    stableWithAFilly(dir);
+    const std::string sleep = "idle 5\nkey Down\nkey Down\nkey Enter\nuntil よろしいですか\nkey Enter\n";
+    // (the second sleep by a click: the pointer stands on the item)
+    auto r = dir.run(kBookSaturdayByF2 + sleep + "until 発走10:30\nidle 50\nclick 150 298\nidle 20\nkey Enter\n" +
+                     "until 見ていないレースの結果です 5000000\nidle 5\nquit\n");
+    ASSERT_EQ(r.status, 0) << r.trace.substr(r.trace.size() > 6000 ? r.trace.size() - 6000 : 0);
+    EXPECT_GE(dir.read("OWNNEWS.TXT").size(), 10u);
+    r = dir.run("until 見ていないレースの結果です\nidle 5\nkey Enter\nidle 20\n" + sleep +
+                "until 発走10:30 5000000\nidle 50\nquit\n");
+    ASSERT_EQ(r.status, 0) << r.trace.substr(r.trace.size() > 6000 ? r.trace.size() - 6000 : 0);
+    const size_t told = r.trace.find("ノートテスト 中山 3R");
+    ASSERT_NE(told, std::string::npos);
+    EXPECT_LT(r.trace.rfind("見ていないレースの結果です"), told);  // once
+    EXPECT_EQ(r.trace.rfind("ノートテスト 中山 3R"), r.trace.rfind("ノートテスト 中山 3R", told + 200));
+    EXPECT_TRUE(dir.read("OWNNEWS.TXT").empty());
+    EXPECT_EQ(r.trace.find("fatal"), std::string::npos);
+}
+
+}  // namespace
