@@ -1,11 +1,15 @@
 #include "app/startup.h"
 
+#include <sys/stat.h>
+#include <ctime>
+
 #include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "app/new_game.h"
 #include "betting/tickets.h"
 #include "betting/unwatched.h"
 #include "core/calendar.h"
@@ -28,6 +32,8 @@
 #include "music/music.h"
 #include "newyear/new_year.h"
 #include "notebook/notebook.h"
+#include "notebook/season.h"
+#include "notebook/season_history.h"
 #include "offtrack/offtrack_hall.h"
 #include "platform/console.h"
 #include "platform/exit.h"
@@ -36,6 +42,7 @@
 #include "platform/session.h"
 #include "platform/sj_literal.h"
 #include "programme/race_programme.h"
+#include "racing/race_record.h"
 #include "racing/race_run.h"
 #include "racing/race_view.h"
 #include "racing/racecourse.h"
@@ -81,11 +88,20 @@ void registerNotebook() {
     setRaceRecordedHook(noteOwnersRunners);
     setOwnersResultWindow(ownersResultAfterWatch);
     setHomeArrivalScreen(tellWaitingResults);
+    setFunctionKeyScreen(4, FunctionKeyReach::Anywhere, showThisSeason, "今年のシーズン"_sj);
+    setFunctionKeyScreen(5, FunctionKeyReach::AtHome, showReplay, "レースの再生"_sj);
+    setDayCloseHook(closeDayInSeasonHistory);
+}
+
+// The turn of the year, then the page of the player's year that ended.
+void newYearAndSeason() {
+    newYear();
+    showSeasonAtNewYear();
 }
 
 void registerPlaces() {
     setEventWork(kEventRaceProgramme, raceProgrammeWork);
-    setEventWork(kEventNewYear, newYear);
+    setEventWork(kEventNewYear, newYearAndSeason);
     setEventWork(kEventUnwatchedResults, unwatchedResults);
     setEventWork(kEventGameOver, gameOver);
     setEventWork(kEventClearByMoney, clearByMoney);
@@ -211,6 +227,86 @@ void saveAtExit() {
     reportFailedWritesAtExit();
 }
 
+// 9.-11. An action a crash cut short is finished first; then the saved
+// game, refused when it cannot be played on (nothing is written then); the
+// date bar and today's post time.
+void loadGame() {
+    GameState& g = game();
+    // An action a crash cut short is finished first; then the saved game,
+    // refused when it cannot be played on (nothing is written then).
+    if (finishInterruptedAction() == -2) plat::fatalError(unfinishedActionRefusal());
+    if (SaveProblem problem = checkSaveFile(); problem != SaveProblem::None) plat::fatalError(refusal(problem));
+    bool ticketsRestored = loadSaveFile();
+    // The serial counter above every horse of the register, and the work a
+    // day change still owed when the last save was made, as its date allows.
+    const uint8_t owed = savedPendingEvents();
+    SaveProblem found = g.nextHorseSerial <= highestHorseSerial() ? SaveProblem::SerialTaken : checkOwedWork(owed, g);
+    if (found != SaveProblem::None) plat::fatalError(refusal(found));
+    g.pendingEvents |= owed;
+    drawDateBar();
+    if (isEndOfPeriod()) requestEvent(kEventEndOfPeriod);
+    clearPostTimeBox();
+    if (isRaceDay()) {
+        updatePostTime();
+        g.lastSeenSlot = g.nextRaceSlot;
+        if (ticketsRestored) g.ticketSlot = g.nextRaceSlot;
+        if (startedRaceLeftUnsettled()) requestEvent(kEventUnwatchedResults);
+    }
+}
+
+void openHome() { openScene("HEYA.XG4", "自  宅"_sj); }
+
+// 14. Today's weather and going are drawn anew. 15. Every graded race won?
+// A missing or short list never says so.
+void prepareDay() {
+    GameState& g = game();
+    for (int i = 0; i < kCourseCount; ++i) g.weather[i] = g.turfGoing[i] = g.dirtGoing[i] = -1;
+    if (allGradedRacesWon(readWholeFile(kGradedRaceFile))) requestEvent(kEventClearByGradedRaces);
+}
+
+// The ended game kept aside beside its directory and a new one made in its
+// place from the data set; this run then plays the new game as a start
+// would: its lock, its work file, its save, the home. When no new game can
+// be made, the player is told and the ending follows as before.
+void offerNewGameInstead(Ending ending) {
+    const std::string dir = plat::currentDirectoryName();
+    struct stat info;
+    const std::time_t saved = ::stat(kSaveFileName, &info) == 0 ? info.st_mtime : std::time(nullptr);
+    if (!offerNewGame(ending, keptGameName(dir, saved))) return;
+    std::string error, keptAs;
+    const std::string dataSet = newGameDataSet();
+    if (dataSet.empty()) error = "the new-game data set is not there (build/dataset or share/turfhold/dataset)";
+    else if (keepAsideAndMakeNew(dir, dataSet, keptAs, error) && ::chdir(dir.c_str()) != 0)
+        error = dir + ": " + std::strerror(errno);
+    if (!error.empty()) {
+        tellNoNewGame(error);
+        return;
+    }
+    // The kept game's lock and work file stay with it.
+    plat::releaseGameDirectory();
+    if (plat::lockGameDirectory() == plat::GameLock::InUse)
+        plat::fatalError(
+            plat::utf8ToSjis("ゲームのディレクトリ " + dir + " は、ほかに起動している turfhold が使っています。"));
+    const std::string work = workFilePath(std::getenv("TMP"));
+    closeWorkFile();
+    if (!openWorkFile(work)) openWorkFile("TMPFILE");
+    if (!workFile()) plat::fatalError("作業ファイルがオープンできません"_sj);
+
+    // The new game's state from its save alone: what the command line and
+    // the environment set is kept.
+    GameState& g = game();
+    const GameState before = g;
+    g = GameState{};
+    g.debugMode = before.debugMode;
+    g.resultsUpdate = before.resultsUpdate;
+    g.greyPalette = before.greyPalette;
+    g.clockCalibration = before.clockCalibration;
+    emptyWindowStack();
+    loadGame();
+    openHome();
+    prepareDay();
+}
+
 }  // namespace
 
 std::string markerFileName(const std::string& argument) { return argument.substr(0, argument.find('.')) + ".DBG"; }
@@ -292,31 +388,11 @@ int turfholdMain(int argc, char** argv) {
     getMouseState();
     hideMouse();
 
-    // 9.-11. An action a crash cut short is finished first; then the saved
-    // game, refused when it cannot be played on (nothing is written then);
-    // the date bar and today's post time.
-    if (finishInterruptedAction() == -2) plat::fatalError(unfinishedActionRefusal());
-    if (SaveProblem problem = checkSaveFile(); problem != SaveProblem::None) plat::fatalError(refusal(problem));
-    bool ticketsRestored = loadSaveFile();
-    // The serial counter above every horse of the register, and the work a
-    // day change still owed when the last save was made, as its date allows.
-    const uint8_t owed = savedPendingEvents();
-    SaveProblem found = g.nextHorseSerial <= highestHorseSerial() ? SaveProblem::SerialTaken : checkOwedWork(owed, g);
-    if (found != SaveProblem::None) plat::fatalError(refusal(found));
-    g.pendingEvents |= owed;
+    // 9.-11. The saved game, its date bar and today's post time.
+    loadGame();
     plat::atExit(saveAtExit);
-    drawDateBar();
-    if (isEndOfPeriod()) requestEvent(kEventEndOfPeriod);
-    clearPostTimeBox();
-    if (isRaceDay()) {
-        updatePostTime();
-        g.lastSeenSlot = g.nextRaceSlot;
-        if (ticketsRestored) g.ticketSlot = g.nextRaceSlot;
-        if (startedRaceLeftUnsettled()) requestEvent(kEventUnwatchedResults);
-    }
-
     // 12. The home scene.
-    openScene("HEYA.XG4", "自  宅"_sj);
+    openHome();
 
     // 13. Music.
     music::detectMusicDriver();
@@ -327,11 +403,8 @@ int turfholdMain(int argc, char** argv) {
     else setMusicItemOn(false);
     music::setCurrentMusicName("ISSHO.MD");
 
-    // 14. Today's weather and going are drawn anew.
-    for (int i = 0; i < kCourseCount; ++i) g.weather[i] = g.turfGoing[i] = g.dirtGoing[i] = -1;
-
-    // 15. Every graded race won? A missing or short list never says so.
-    if (allGradedRacesWon(readWholeFile(kGradedRaceFile))) requestEvent(kEventClearByGradedRaces);
+    // 14.-15. Today's weather and going, and the graded races.
+    prepareDay();
 
     // 16. The font service.
     // A second line says which font file was looked for and where to get it.
@@ -343,6 +416,10 @@ int turfholdMain(int argc, char** argv) {
         if (const char* problem = glyphReaderProblem()) message += std::string("\n") + problem;
         plat::fatalError(message);
     }
+
+    // An ended game offers a new one in its place, or its ending again.
+    if (const Ending ending = endingOfSavedGame(readWholeFile(kGradedRaceFile)); ending != Ending::None)
+        offerNewGameInstead(ending);
 
     // 17. Home.
     runHome();

@@ -58,7 +58,14 @@ bool isEndOfPeriod() {
     return g.year == kEndYear && g.month == kEndMonth && g.day == kEndDay;
 }
 
+namespace {
+DayCloseHook dayCloseHook = nullptr;
+}  // namespace
+
+void setDayCloseHook(DayCloseHook hook) { dayCloseHook = hook; }
+
 void dayChange(bool raiseAllEvents) {
+    if (dayCloseHook) dayCloseHook();
     GameState& g = game();
     g.weekday = static_cast<int16_t>(g.weekday >= 6 ? 0 : g.weekday + 1);
     g.day += 1;

@@ -13,6 +13,10 @@ bool isEndOfPeriod();
 // One day change. raiseAllEvents false is the form sleeping and the month
 // skip use: no race-programme or monthly bit inside their loops.
 void dayChange(bool raiseAllEvents);
+// Told of every day that ends, first thing in dayChange (the date and the
+// ledger still the old day's); registered from above.
+using DayCloseHook = void (*)();
+void setDayCloseHook(DayCloseHook hook);
 // The save point after a change of day: at once, or when the work the day
 // asked for has been done.
 void commitUnlessWorkPending();

@@ -9,6 +9,7 @@
 #include "display/mouse.h"
 #include "display/screen.h"
 #include "display/text.h"
+#include "platform/clock.h"
 
 bool openOverlay(Overlay& o, int x0, int y0, int x1, int y1, const char* title) {
     o.x0 = x0;
@@ -55,10 +56,13 @@ void closeOverlay(Overlay& o) {
     o.open = false;
 }
 
-int waitOverlayKey() {
+int waitOverlayKey(int timeoutSeconds) {
     waitButtonsUpAndKeysEmpty();
     takeSwallowedFunctionKey();
+    const uint32_t start = plat::systemSeconds();
     for (;;) {
+        if (timeoutSeconds > 0 && plat::systemSeconds() - start > static_cast<uint32_t>(timeoutSeconds))
+            return kKeyCancel;
         int key = readKey();
         if (key != kKeyNone) return key;
         if (takeSwallowedFunctionKey() != 0) return kKeyCancel;

@@ -21,8 +21,9 @@ bool openOverlay(Overlay& o, int x0, int y0, int x1, int y1, const char* title);
 void drawOverlayRow(const Overlay& o, int row, int column, const char* text, bool marked);
 void closeOverlay(Overlay& o);
 // Waits for any key (a function key too) or a click: 13 for the left button,
-// 27 for the right, else the key.
-int waitOverlayKey();
+// 27 for the right, else the key; with a time-out in seconds, 27 once it
+// has passed.
+int waitOverlayKey(int timeoutSeconds = 0);
 // A whole window of text rows, sized to them and centred, closed by any key
 // or click; returns that key, or -1 when it could not open.
 int showOverlayText(const char* title, int count, const char* const* rows);

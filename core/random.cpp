@@ -32,3 +32,6 @@ int randomRange(int lo, int hi) {
     while (r >= limit);
     return static_cast<int>(lo + static_cast<int64_t>(r % span));
 }
+
+uint64_t randomState() { return state; }
+void setRandomState(uint64_t value) { state = value; }

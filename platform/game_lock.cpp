@@ -59,6 +59,11 @@ GameLock lockGameDirectory() {
     return GameLock::Held;
 }
 
+void releaseGameDirectory() {
+    if (held >= 0) ::close(held);
+    held = -1;
+}
+
 bool gameDirectoryInUse() {
     if (held >= 0) return false;
     int fd = openLockFile(false);

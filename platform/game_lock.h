@@ -19,6 +19,10 @@ enum class GameLock {
 // absent, and keeps it until the process ends.
 GameLock lockGameDirectory();
 
+// Lets go of the lock this run holds (a game that moves to a new directory
+// takes that one's lock next).
+void releaseGameDirectory();
+
 // Whether a game holds the current directory now, without making anything
 // there or keeping the lock: for a tool that would change the directory.
 bool gameDirectoryInUse();

@@ -238,7 +238,7 @@ int prepareRaceView(int course) {
     return 0;
 }
 
-void prepareRaceViewFromCard(int course, const char* card) {
+void prepareRaceViewFromCard(int course, const char* card, int viewingKey) {
     RaceView& v = raceView();
     RaceRun& run = raceRun();
     GameState& g = game();
@@ -264,7 +264,7 @@ void prepareRaceViewFromCard(int course, const char* card) {
 
     Planes screen = screenPlanes();
     fillBox(0, 0, 639, 399, kFace);
-    v.viewingKey = readKey();
+    v.viewingKey = viewingKey == kReadViewingKey ? readKey() : viewingKey;
 
     drawPictureFile(backgroundSheetFor(v.viewingKey), 0, 0, 1);
     cutBackground(v, screen);

@@ -104,8 +104,11 @@ RaceView& raceView();
 // unseen, cuts the sprites, sets the bonuses and the runners at the gate.
 int prepareRaceView(int course);
 // The same for a card in hand (a test or benchmark runs a race this way):
-// everything after the card's read and its date check.
-void prepareRaceViewFromCard(int course, const char* card);
+// everything after the card's read and its date check. A viewing key of
+// kReadViewingKey is read from the keyboard, as the player holds it; a race
+// shown again gives the one it was watched with.
+constexpr int kReadViewingKey = -1;
+void prepareRaceViewFromCard(int course, const char* card, int viewingKey = kReadViewingKey);
 
 // The logical screen in display memory as planes.
 Planes screenPlanes();

@@ -12,6 +12,7 @@
 #include "display/screen.h"
 #include "music/music.h"
 #include "platform/sj_literal.h"
+#include "racing/race_record.h"
 #include "racing/race_run.h"
 #include "racing/race_view.h"
 #include "racing/result_table.h"
@@ -80,7 +81,9 @@ void watchRace(int course) {
         RaceRun& run = raceRun();
         float odds[kHorses];
         for (int h = 0; h < kHorses; ++h) odds[h] = winOdds(h + 1);
+        beginRaceRecord(odds, darkHorse);
         runRace(run, odds, darkHorse);
+        endRaceRecord();  // the race as the player saw it, to be seen again
 
         const char* card = raceView().card;
         const RaceTimes times = computeRaceTimes(run, static_cast<int>(fieldNumber(card, race_card::classCode)),

@@ -49,6 +49,26 @@ game_dir() {
   echo "${XDG_DATA_HOME:-$HOME/.local/share}/turfhold/game"
 }
 
+# keep_game_aside DIR: renames a game directory to DIR.YYYY-MM-DD (the date
+# of its save; .2, .3 ... when that is taken) and says where it went. A game
+# running there (its lock file held) is left alone: status 1.
+keep_game_aside() {
+  local game="$1" day kept n=2
+  if [ -f "$game/TURFHOLD.LCK" ] && ! python3 -c '
+import fcntl, sys
+with open(sys.argv[1], "rb+") as f:
+    fcntl.lockf(f, fcntl.LOCK_EX | fcntl.LOCK_NB)
+' "$game/TURFHOLD.LCK" 2>/dev/null; then
+    echo "The game in $game is running; end it before starting a new one." >&2
+    return 1
+  fi
+  day=$(date -r "$game/save001.usr" +%Y-%m-%d 2>/dev/null || date +%Y-%m-%d)
+  kept="$game.$day"
+  while [ -e "$kept" ]; do kept="$game.$day.$n"; n=$((n + 1)); done
+  mv "$game" "$kept"
+  echo "Your game is kept in $kept"
+}
+
 # ---- the fuzz targets (test.sh runs each briefly, scripts/fuzz_long.sh long) ----
 
 FUZZ_TREE="$ROOT/build/fuzz"

@@ -14,6 +14,8 @@ namespace {
 using e2e::GameDir;
 
 // The keys of an ending: its own message (if any), the wait, the last notice.
+// An ended save offers a new game first: the ending again is chosen.
+const std::string kEndingAgain = "until エンディングをもう一度見る\nidle 5\nkey Enter\n";
 const char* kEndingKeys = "key Enter\nidle 20\nkey Enter\nuntil 終ります\nkey Enter\nidle 200\n";
 
 TEST(EndingsE2E, EndOfTheGamePeriod) {
@@ -23,7 +25,7 @@ TEST(EndingsE2E, EndOfTheGamePeriod) {
         g.month = 10;
         g.day = 25;
     });
-    auto r = dir.run(std::string("until ゲーム期間が満了しました。\n") + kEndingKeys);
+    auto r = dir.run(kEndingAgain + "until ゲーム期間が満了しました。\n" + kEndingKeys);
     EXPECT_EQ(r.status, 0) << r.trace;
     EXPECT_NE(r.trace.find("どれかキーを押すと"), std::string::npos);
     EXPECT_EQ(e2e::savedGame(dir).day, 25);
@@ -32,7 +34,7 @@ TEST(EndingsE2E, EndOfTheGamePeriod) {
 TEST(EndingsE2E, Bankruptcy) {
     GameDir dir;
     e2e::changeSavedGame(dir, [](GameState& g) { g.money = -1.0; });
-    auto r = dir.run("until ゲームオーバー\nidle 20\nkey Enter\nuntil 終ります\nkey Enter\nidle 200\n");
+    auto r = dir.run(kEndingAgain + "until ゲームオーバー\nidle 20\nkey Enter\nuntil 終ります\nkey Enter\nidle 200\n");
     EXPECT_EQ(r.status, 0) << r.trace;
     EXPECT_EQ(e2e::savedGame(dir).money, -1.0);
 }
@@ -46,7 +48,7 @@ TEST(EndingsE2E, EveryGradedRaceWon) {
         std::ofstream out(dir.file("G1.LST"), std::ios::binary);
         out.write(reinterpret_cast<const char*>(list.data()), static_cast<std::streamsize>(list.size()));
     }
-    auto r = dir.run(std::string("until レースの全てに勝利しました。\n") + kEndingKeys);
+    auto r = dir.run(kEndingAgain + "until レースの全てに勝利しました。\n" + kEndingKeys);
     EXPECT_EQ(r.status, 0) << r.trace;
     EXPECT_NE(r.trace.find("ゲームクリア"), std::string::npos);
     EXPECT_NE(r.trace.find("Ｇ\\uF0B1レース"), std::string::npos);

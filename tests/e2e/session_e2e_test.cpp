@@ -312,6 +312,8 @@ TEST_F(SessionE2E, AnEveningThroughTheTownInOneRun) {
                                      "ACTION.JNL",  "TURFHOLD.LCK"};
     for (int course = 0; course < kRacecourses; ++course)
         for (const char* ext : {"ssk", "brn", "dnm", "gnr"}) allowed.insert(courseFileName(course, ext));
+    // The watched race kept for its replay, and the days in the season history.
+    allowed.insert({"LASTRACE.DAT", "SEASON.HST"});
     for (const auto& name : changed) EXPECT_TRUE(allowed.count(name)) << name << " changed";
     EXPECT_TRUE(changed.count(kSaveFileName));
     const auto races = recordedRaces(pristine, dir);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "tools/turfcheck/check_media.h"
+#include "tools/turfcheck/check_notebook.h"
 #include "tools/turfcheck/check_texts.h"
 #include "tools/turfcheck/check_world.h"
 
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
     checkWorld(argv[1], problems);
     checkTexts(argv[1], problems.lines);
     checkMedia(argv[1], problems);
+    checkNotebookFiles(argv[1], problems);
     for (const std::string& line : problems.lines) std::printf("%s\n", line.c_str());
     return problems.lines.empty() ? 0 : 1;
 }
