@@ -98,17 +98,7 @@ void append(const GameDir& dir, const std::string& name, const std::string& byte
 // A filly of four that has never run, in the player's first register slot
 // and alone in the stable, trained once.
 void stableWithAFilly(const GameDir& dir) {
-    std::string r(kHorseRecordSize, '0');
-    setNumber(r.data(), horse_record::serial, 7000001);
-    setText(r.data(), horse_record::name, kFilly);
-    setText(r.data(), horse_record::owner, "0000");
-    setText(r.data(), horse_record::ownerName, sj("プレーヤー"));
-    *fieldAt(r.data(), horse_record::sex) = '2';
-    setNumber(r.data(), horse_record::coat, 3);
-    setNumber(r.data(), horse_record::birthYear, 92);
-    for (int slot = 0; slot < 5; ++slot) setPedigreeSlotName(r.data(), slot, "");
-    setText(r.data(), horse_record::pedigree5Name, "");
-    append(dir, kHorseRegisterFile, r);
+    e2e::plantPlayersFilly(dir, kFilly);
     std::string line(racehorse_line::layout.length, ' ');
     markRecord(line.data(), racehorse_line::layout, true);
     setText(line.data(), racehorse_line::name, kFilly);
@@ -121,8 +111,6 @@ void stableWithAFilly(const GameDir& dir) {
     blankTrainingDates(dates);
     setText(dates, training_dates::dirt, "941220");
     append(dir, kTrainingDates.name, headerBytes(kTrainingDates) + std::string(dates, 57));
-    // The save's serial counter past hers, as the purchase would leave it.
-    e2e::changeSavedGame(dir, [](GameState& g) { g.nextHorseSerial = 7000002; });
 }
 
 // F2, the filly's page, and through the stable's registration race 3 at

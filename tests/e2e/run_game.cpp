@@ -14,6 +14,10 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/console.h"
+#include "records/horse_register.h"
+#include "records/record_layout.h"
+
 namespace e2e {
 namespace fs = std::filesystem;
 
@@ -236,6 +240,21 @@ void expectCentredLabels(const std::string& trace, const std::vector<std::string
         }
         EXPECT_GT(seen, 0) << "never drawn";
     }
+}
+
+void plantPlayersFilly(const GameDir& dir, const std::string& nameSjis) {
+    std::string r(kHorseRecordSize, '0');
+    setNumber(r.data(), horse_record::serial, 7000001);
+    setText(r.data(), horse_record::name, nameSjis);
+    setText(r.data(), horse_record::owner, "0000");
+    setText(r.data(), horse_record::ownerName, plat::utf8ToSjis("プレーヤー"));
+    *fieldAt(r.data(), horse_record::sex) = '2';
+    setNumber(r.data(), horse_record::coat, 3);
+    setNumber(r.data(), horse_record::birthYear, 92);
+    for (int slot = 0; slot < 5; ++slot) setPedigreeSlotName(r.data(), slot, "");
+    setText(r.data(), horse_record::pedigree5Name, "");
+    std::ofstream(dir.file(kHorseRegisterFile), std::ios::binary | std::ios::app) << r;
+    changeSavedGame(dir, [](GameState& g) { g.nextHorseSerial = 7000002; });
 }
 
 }  // namespace e2e

@@ -77,6 +77,11 @@ int cellWidth(const std::string& text);
 // every label's words centred in it (as many blanks before as after).
 void expectCentredLabels(const std::string& trace, const std::vector<std::string>& words);
 
+// A filly of four that has never run (serial 7000001, born '92), appended
+// to the register in the player's first slot, and the save's serial counter
+// past hers, as her purchase would leave it. nameSjis: her name, Shift-JIS.
+void plantPlayersFilly(const GameDir& dir, const std::string& nameSjis);
+
 // Runs any program in a directory, standard input from a text.
 Run runProgram(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& cwd,
                const std::map<std::string, std::string>& env, const std::string& input = "", int timeoutSeconds = 60,

@@ -41,19 +41,7 @@ std::string text(const GameDir& dir, const std::string& name) {
 // A filly of four that has never run, in the player's first register slot
 // and alone in the stable; her training column and rest field as given.
 void stableWithOneHorse(const GameDir& dir, const std::string& column = "", const std::string& restEnds = "") {
-    std::string r(kHorseRecordSize, '0');
-    setNumber(r.data(), horse_record::serial, 7000001);
-    setText(r.data(), horse_record::name, kName);
-    setText(r.data(), horse_record::owner, "0000");
-    setText(r.data(), horse_record::ownerName, sj("プレーヤー"));
-    *fieldAt(r.data(), horse_record::sex) = '2';
-    setNumber(r.data(), horse_record::coat, 3);
-    setNumber(r.data(), horse_record::birthYear, 92);
-    for (int slot = 0; slot < 5; ++slot) setPedigreeSlotName(r.data(), slot, "");
-    setText(r.data(), horse_record::pedigree5Name, "");
-    append(dir, kHorseRegisterFile, r);
-    // The save's serial counter past hers, as the purchase would leave it.
-    e2e::changeSavedGame(dir, [](GameState& g) { g.nextHorseSerial = 7000002; });
+    e2e::plantPlayersFilly(dir, kName);
 
     std::string line(racehorse_line::layout.length, ' ');
     markRecord(line.data(), racehorse_line::layout, true);
