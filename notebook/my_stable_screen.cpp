@@ -21,7 +21,6 @@ RegistrationScreen registration = nullptr;
 
 constexpr int kX0 = 8, kY0 = 28, kX1 = 623, kY1 = 383;
 constexpr int kRows = (kY1 - kY0 - kOverlayTop - 6) / kOverlayRowHeight;  // 17
-constexpr int kListedRaces = 5;
 
 struct Row {
     std::string text;
