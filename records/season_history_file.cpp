@@ -57,7 +57,9 @@ bool decodeSeasonHistory(std::string_view text, std::vector<SeasonMonth>& months
         if (!wholeMoney(m.opening) || !wholeMoney(m.closing) || !wholeMoney(m.prize) || !wholeMoney(m.staked) ||
             !wholeMoney(m.paid) || m.prize < 0 || m.staked < 0 || m.paid < 0)
             return false;
-        if (m.races < 0 || m.wins < 0 || m.places < 0 || m.wins + m.places > m.races || m.races > 100000) return false;
+        if (m.races < 0 || m.races > 100000 || m.wins < 0 || m.wins > m.races || m.places < 0 ||
+            m.places > m.races - m.wins)
+            return false;
         if (!read.empty() && !follows(m, read.back())) return false;
         read.push_back(m);
     }

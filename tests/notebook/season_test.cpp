@@ -91,6 +91,7 @@ TEST(SeasonHistoryFile, RefusesAnythingButWholeLinesInOrder) {
         {"month 13", head + "95 13 30 100 200 0 0 0 3 1 2\n"},
         {"day 0", head + "95 04 00 100 200 0 0 0 3 1 2\n"},
         {"more wins and places than races", head + "95 04 30 100 200 0 0 0 3 2 2\n"},
+        {"wins and places that overflow a count", head + "95 01 10 0 920 0 6100 0 50 2147483647 2147483647\n"},
         {"a negative stake", head + "95 04 30 100 200 0 -5 0 3 1 2\n"},
         {"cash not a number", head + "95 04 30 abc 200 0 0 0 3 1 2\n"},
         {"the same month twice", head + line + line},
