@@ -102,7 +102,6 @@ bool scoreRunners(int course, int cardIndex, RunnerScores& scores) {
                          static_cast<int>(fieldNumber(card.data(), race_card::meetingDay)),
                          static_cast<int>(fieldNumber(card.data(), race_card::raceNo))),
                digest);
-    const std::string horseIndex = readWholeFile(kHorseIndexFile);
     const std::string jockeyIndex = readWholeFile(kJockeyIndexFile);
     auto runner = [&](int h) { return fieldAt(card.data(), race_card::runner, h); };
 
@@ -111,21 +110,14 @@ bool scoreRunners(int course, int cardIndex, RunnerScores& scores) {
     std::memset(records, '0', sizeof records);
     bool found[kRunners] = {};
     {
+        // Each runner by its name in the horse index held for the run.
         FILE* file = openFile(kHorseRegisterFile, "rb");
-        int count = 0;
-        const size_t size = horse_index::layout.length;
-        for (size_t at = 0; at + size <= horseIndex.size() && count < kRunners; at += size) {
-            const char* entry = horseIndex.data() + at;
-            for (int h = 0; h < kRunners; ++h) {
-                if (found[h]) continue;
-                if (std::memcmp(fieldAt(runner(h), runner_entry::horseName), fieldAt(entry, horse_index::name),
-                                kHorseNameBytes) != 0)
-                    continue;
-                readAtOffset(file, fieldNumber(entry, horse_index::offset), records[h], kHorseRecordSize);
-                found[h] = true;
-                ++count;
-                break;
-            }
+        const HorseIndexMap& index = horseIndexMap();
+        for (int h = 0; h < kRunners; ++h) {
+            const long offset = index.offsetOfName({fieldAt(runner(h), runner_entry::horseName), kHorseNameBytes});
+            if (offset < 0) continue;
+            readAtOffset(file, offset, records[h], kHorseRecordSize);
+            found[h] = true;
         }
         if (file) std::fclose(file);
     }
