@@ -17,9 +17,12 @@
 
 namespace {
 
-// "TFJ1", the count of writes, then each write (kind, name length, name,
-// offset, length, bytes), then a check of everything before it.
-constexpr char kMagic[4] = {'T', 'F', 'J', '1'};
+// "TFJ2", the count of writes, then each write (kind, name length, name,
+// offset, length, bytes), then a check of everything before it, taken eight
+// bytes at a time. A journal of an earlier game ("TFJ1", the same entries
+// with a check taken byte by byte) is still read and finished.
+constexpr char kMagic[4] = {'T', 'F', 'J', '2'};
+constexpr char kByteCheckedMagic[4] = {'T', 'F', 'J', '1'};
 // The journal file is kept from action to action: done with, its header is
 // turned to "TFJ0" (the rest of the old bytes left as they are), and the
 // next action is written over it in place.
@@ -60,13 +63,43 @@ struct Reader {
     }
 };
 
-// FNV-1a, 64 bits.
+// FNV-1a, 64 bits: the save's digest, and the check of a "TFJ1" journal.
 uint64_t check(const char* data, size_t length) {
     uint64_t h = 1469598103934665603ull;
     for (size_t i = 0; i < length; ++i) {
         h ^= static_cast<uint8_t>(data[i]);
         h *= 1099511628211ull;
     }
+    return h;
+}
+
+// The journal's check: four lanes of little-endian words, each word mixed
+// in by a multiply and a rotation, the length and the lanes folded together
+// at the end (any byte changed, dropped or added changes it).
+uint64_t wordCheck(const char* data, size_t length) {
+    constexpr uint64_t kPrime1 = 0x9E3779B185EBCA87ull, kPrime2 = 0xC2B2AE3D27D4EB4Full;
+    auto word = [](const char* p) {
+        uint64_t w = 0;
+        for (int i = 0; i < 8; ++i) w |= static_cast<uint64_t>(static_cast<uint8_t>(p[i])) << (8 * i);
+        return w;
+    };
+    auto mix = [&](uint64_t lane, uint64_t w) {
+        lane += w * kPrime2;
+        lane = (lane << 31) | (lane >> 33);
+        return lane * kPrime1;
+    };
+    uint64_t lanes[4] = {kPrime1 + kPrime2, kPrime2, 0, 0 - kPrime1};
+    size_t at = 0;
+    for (; at + 32 <= length; at += 32)
+        for (int k = 0; k < 4; ++k) lanes[k] = mix(lanes[k], word(data + at + 8 * k));
+    char tail[32] = {};
+    std::memcpy(tail, data + at, length - at);
+    for (int k = 0; k < 4; ++k) lanes[k] = mix(lanes[k], word(tail + 8 * k));
+    uint64_t h = static_cast<uint64_t>(length) * kPrime1;
+    for (int k = 0; k < 4; ++k) h = (h ^ mix(0, lanes[k])) * kPrime1 + kPrime2;
+    h ^= h >> 33;
+    h *= kPrime2;
+    h ^= h >> 29;
     return h;
 }
 
@@ -441,7 +474,7 @@ std::string encodeParts(const std::vector<OrderedAction::Write>& head, const std
             putU32(out, static_cast<uint32_t>(w.bytes.size()));
             out += w.bytes;
         }
-    putU64(out, check(out.data(), out.size()));
+    putU64(out, wordCheck(out.data(), out.size()));
     return out;
 }
 }  // namespace
@@ -450,11 +483,12 @@ std::string encodeJournal(const OrderedAction& action) { return encodeParts({}, 
 
 bool decodeJournal(const std::string& bytes, OrderedAction& action) {
     action.writes.clear();
-    if (bytes.size() < sizeof kMagic + 4 + 8 || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) return false;
+    if (bytes.size() < sizeof kMagic + 4 + 8 || !heldAction(bytes)) return false;
+    const bool byteChecked = std::memcmp(bytes.data(), kByteCheckedMagic, sizeof kByteCheckedMagic) == 0;
     const size_t body = bytes.size() - 8;
     Reader tail{bytes, body};
     uint64_t stored = 0;
-    if (!tail.u64(stored) || stored != check(bytes.data(), body)) return false;
+    if (!tail.u64(stored) || stored != (byteChecked ? check : wordCheck)(bytes.data(), body)) return false;
     const std::string content = bytes.substr(0, body);
     Reader r{content, sizeof kMagic};
     uint32_t count = 0;
@@ -591,7 +625,8 @@ void stopTakingActions() { stopActions(); }
 void setActionStop(void (*stop)()) { stopHandler = stop; }
 
 bool heldAction(const std::string& journal) {
-    return journal.size() >= sizeof kMagic && std::memcmp(journal.data(), kMagic, sizeof kMagic) == 0;
+    return journal.size() >= sizeof kMagic && (std::memcmp(journal.data(), kMagic, sizeof kMagic) == 0 ||
+                                               std::memcmp(journal.data(), kByteCheckedMagic, sizeof kMagic) == 0);
 }
 
 bool actionHeld() {
