@@ -121,8 +121,7 @@ bool doWrite(const OrderedAction::Write& w, bool sync = true, bool overwrite = f
     if (w.mark == 'S' || w.mark == 'G') return true;
     writePoint();
     if (w.mark == 'T') {
-        const std::string path = plat::hostPath(w.file);
-        if (plat::gameFileSize(w.file) < 0 || ::truncate(path.c_str(), static_cast<off_t>(w.offset)) == 0) return true;
+        if (plat::gameFileSize(w.file) < 0 || plat::truncateGameFile(w.file, static_cast<long>(w.offset))) return true;
         plat::reportWriteFailure(w.file, errno);
         return false;
     }
