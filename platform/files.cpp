@@ -600,6 +600,9 @@ FILE* openGameFile(const std::string& name, const char* mode) {
         flags |= O_TRUNC;
         truncate = false;
     }
+    // A held file is read, mapped and written at any place: open for both,
+    // its stream keeping to the end itself when it appends.
+    if (keep) flags = (flags & ~(O_WRONLY | O_APPEND)) | O_RDWR;
     struct stat opened;
     const int fd = openOwnFile(path, flags, 0666, &opened);
     if (fd < 0) return nullptr;
