@@ -293,7 +293,6 @@ bool fail(const std::string& name, int error) {
     return false;
 }
 
-
 // ---- files held open ----
 
 // A held file read often is mapped: its records are then read and written
@@ -332,7 +331,8 @@ struct Held {
         if (map && static_cast<off_t>(mapLength) >= end && (mapWritable || !forWriting)) return map + at;
         if (!map && ++reads < kReadsBeforeMapping) return nullptr;
         unmap();
-        void* m = ::mmap(nullptr, static_cast<size_t>(size), PROT_READ | (writable ? PROT_WRITE : 0), MAP_SHARED, fd, 0);
+        void* m =
+            ::mmap(nullptr, static_cast<size_t>(size), PROT_READ | (writable ? PROT_WRITE : 0), MAP_SHARED, fd, 0);
         if (m == MAP_FAILED) {
             unmappable = true;  // read through the descriptor from now on
             return nullptr;

@@ -187,42 +187,42 @@ TEST_F(FileReplacement, NoWriteFollowsALinkOutOfTheDirectory) {
     const std::string outside = outsideDir + "/theirs";
     // As the game opens its files at any time, and while it holds them open.
     for (bool held : {false, true}) {
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        SCOPED_TRACE(held ? "files held" : "files not held");
-        std::optional<plat::HeldGameFiles> holding;
-        if (held) holding.emplace();
-        std::filesystem::create_directories(outsideDir);
-        { std::ofstream(outside, std::ios::binary) << "not the game's"; }
-        c.plant(path_, outside);
-        if (c.replaces) {
-            // Twice, with a sync between: the second writes over the spare.
-            for (const char* bytes : {"day 1", "day 2"}) {
-                EXPECT_TRUE(replace(bytes));
-                EXPECT_TRUE(plat::syncGameDirectory(path_));
-                if (c.between && std::string(bytes) == "day 1") c.between(path_, outside);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE(held ? "files held" : "files not held");
+            std::optional<plat::HeldGameFiles> holding;
+            if (held) holding.emplace();
+            std::filesystem::create_directories(outsideDir);
+            { std::ofstream(outside, std::ios::binary) << "not the game's"; }
+            c.plant(path_, outside);
+            if (c.replaces) {
+                // Twice, with a sync between: the second writes over the spare.
+                for (const char* bytes : {"day 1", "day 2"}) {
+                    EXPECT_TRUE(replace(bytes));
+                    EXPECT_TRUE(plat::syncGameDirectory(path_));
+                    if (c.between && std::string(bytes) == "day 1") c.between(path_, outside);
+                }
+                EXPECT_EQ(content(), "day 2");
+                struct stat st;
+                ASSERT_EQ(::lstat(path_.c_str(), &st), 0);
+                EXPECT_TRUE(S_ISREG(st.st_mode));
+            } else {
+                for (const char* mode : {"r+b", "wb", "w+b", "ab"}) {
+                    errno = 0;
+                    FILE* f = plat::openGameFile(path_, mode);
+                    EXPECT_EQ(f, nullptr) << mode;
+                    if (f) std::fclose(f);
+                    EXPECT_TRUE(errno == ELOOP || errno == EMLINK || errno == EINVAL || errno == ENXIO)
+                        << mode << " " << std::strerror(errno);
+                }
             }
-            EXPECT_EQ(content(), "day 2");
-            struct stat st;
-            ASSERT_EQ(::lstat(path_.c_str(), &st), 0);
-            EXPECT_TRUE(S_ISREG(st.st_mode));
-        } else {
-            for (const char* mode : {"r+b", "wb", "w+b", "ab"}) {
-                errno = 0;
-                FILE* f = plat::openGameFile(path_, mode);
-                EXPECT_EQ(f, nullptr) << mode;
-                if (f) std::fclose(f);
-                EXPECT_TRUE(errno == ELOOP || errno == EMLINK || errno == EINVAL || errno == ENXIO)
-                    << mode << " " << std::strerror(errno);
-            }
+            std::ifstream in(outside, std::ios::binary);
+            EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "not the game's");
+            plat::runCleanups();
+            std::filesystem::remove_all(outsideDir);
+            std::filesystem::remove(path_);
+            std::filesystem::remove(path_ + ".new");
         }
-        std::ifstream in(outside, std::ios::binary);
-        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "not the game's");
-        plat::runCleanups();
-        std::filesystem::remove_all(outsideDir);
-        std::filesystem::remove(path_);
-        std::filesystem::remove(path_ + ".new");
-    }
     }
 }
 
