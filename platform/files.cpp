@@ -637,8 +637,9 @@ bool replaceGameFile(const std::string& name, const void* bytes, size_t length) 
     auto last = replaced.find(target);
     // The same bytes again (a save point at which nothing changed): the disk
     // already holds them. While the game's files are held, the file is as
-    // the last replacement left it when the game has not written it since.
-    if (holdDepth > 0 && last != replaced.end() && last->second.bytes.size() == length &&
+    // the last replacement left it when the game has not written it since
+    // (the journal excepted: its writer also writes it by itself).
+    if (holding(target) && last != replaced.end() && last->second.bytes.size() == length &&
         std::memcmp(last->second.bytes.data(), bytes, length) == 0)
         return true;
     struct stat st;
