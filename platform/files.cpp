@@ -96,14 +96,15 @@ void readNames(const std::string& dir, DirectoryNames& names) {
     ::closedir(d);
 }
 
-// The spelling of base in dir: base itself when the directory holds it, else
-// the first name that differs from it only in case; nullptr when neither
-// (or the directory cannot be read).
-// While the game's files are held, a directory whose names are known is
-// not asked again (nothing else changes it meanwhile).
+// How many stretches of held game files are open, and how many began.
 int holdDepth = 0;
 uint64_t holdGeneration = 0;
 
+// The spelling of base in dir: base itself when the directory holds it, else
+// the first name that differs from it only in case; nullptr when neither
+// (or the directory cannot be read). While the game's files are held, a
+// directory whose names are known is not asked again (nothing else changes
+// it meanwhile).
 const std::string* spellingIn(const std::string& dir, const std::string& base) {
     auto known = holdDepth > 0 ? directoryNames.find(dir) : directoryNames.end();
     if (known == directoryNames.end()) {
