@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 inline uint16_t get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 }  // namespace
@@ -120,75 +124,99 @@ struct PlaneRow {
     }
 };
 
-// The stream's reading, one token after another, shared by the decode into
-// display memory and the decode that follows where each byte comes from.
-// makeRow(plane, destination, rowEnd) gives the output of one plane row.
+// Where the stream is read from, and what its tokens carry from one to the
+// next: the markers, how far back the short copy's selectors 0 to 5 read,
+// and the byte after the last one read by the previous copy (before any
+// copy, a "continue" selector reads the byte just before the output, as
+// selector 0 does).
+struct Stream {
+    const uint8_t* in;
+    const uint8_t* end;
+    uint8_t longMarker, shortMarker;
+    long back[6];
+    long lastRead = -1;
+    bool haveLastRead = false;
+
+    Stream(const uint8_t* bytes, size_t length, const PictureHeader& header, long pitch)
+        : in(bytes + kPictureHeaderSize),
+          end(bytes + length),
+          longMarker(header.longCopyMarker),
+          shortMarker(header.shortCopyMarker),
+          back{1, 2, 3, pitch, 2 * pitch, 3 * pitch} {}
+
+    long sourceOf(int selector, long out) const {
+        return selector < 6 ? out - back[selector] : haveLastRead ? lastRead + 1 : out - 1;
+    }
+    void copied(long source, long count) {
+        lastRead = source + count - 1;
+        haveLastRead = true;
+    }
+};
+
+// One plane row's tokens, read until the row's stop (at least one token):
+// false when the stream ends first.
+template <class Row>
+bool decodeRowTokens(Stream& s, Row& r, long stop) {
+    const uint8_t longMarker = s.longMarker, shortMarker = s.shortMarker;
+    const uint8_t* const end = s.end;
+    do {
+        const uint8_t* in = s.in;
+        if (in >= end) return false;
+        const uint8_t b = *in;
+        if (b == shortMarker && b != longMarker) {
+            if (end - in < 2) return false;
+            const uint8_t m = in[1];
+            s.in = in + 2;
+            if (m == 0xFF) {
+                r.literals(&b, 1);
+            } else if (long count = m & 15) {
+                const long source = s.sourceOf(m >> 4, r.out);
+                r.copy(source, count);
+                s.copied(source, count);
+            }
+        } else if (b == longMarker) {
+            if (end - in < 3) return false;
+            const uint16_t distance = get16(in + 1);
+            if (distance == 0xFFFF) {
+                s.in = in + 3;
+                r.literals(&b, 1);
+            } else {
+                if (end - in < 4) return false;
+                const long count = in[3];
+                s.in = in + 4;
+                if (count > 0) {
+                    const long source = r.out - distance;
+                    r.copy(source, count);
+                    s.copied(source, count);
+                }
+            }
+        } else {
+            // A run of literals, as far as the next marker, the stream's
+            // end or the plane row's end.
+            const long most = std::min(stop - r.out, static_cast<long>(end - in));
+            long n = 1;
+            while (n < most && in[n] != longMarker && in[n] != shortMarker) ++n;
+            r.literals(in, n);
+            s.in = in + n;
+        }
+    } while (r.out < stop);
+    return true;
+}
+
+// The stream's reading for the decode that follows where each byte comes
+// from. makeRow(plane, destination, rowEnd) gives the output of one plane
+// row.
 template <class MakeRow>
 DecodeResult decodeStream(const uint8_t* bytes, size_t length, const PictureHeader& header, long pitch,
                           long planeBytes, long firstDestination, long rowLimit, MakeRow makeRow) {
-    const uint8_t* in = bytes + kPictureHeaderSize;
-    const uint8_t* const end = bytes + length;
-    const uint8_t longMarker = header.longCopyMarker, shortMarker = header.shortCopyMarker;
-    // How far back the short copy's selectors 0 to 5 read.
-    const long back[6] = {1, 2, 3, pitch, 2 * pitch, 3 * pitch};
-    // The byte after the last one read by the previous copy; before any copy
-    // a "continue" selector reads the byte just before the output, as
-    // selector 0 does.
-    long lastRead = -1;
-    bool haveLastRead = false;
+    Stream s(bytes, length, header, pitch);
     long destination = firstDestination;
-
     for (long row = 0; row < header.rows; ++row, destination += pitch) {
         if (destination >= planeBytes) return kDecodeTruncated;  // nothing more can be shown
         const long rowEnd = destination + std::min(rowLimit, planeBytes - destination);
         for (int p = 0; p < 4; ++p) {
             auto r = makeRow(p, destination, rowEnd);
-            const long stop = destination + header.width;  // the plane row is done here
-            do {
-                if (in >= end) return kDecodeTruncated;
-                const uint8_t b = *in;
-                if (b == shortMarker && b != longMarker) {
-                    if (end - in < 2) return kDecodeTruncated;
-                    const uint8_t m = in[1];
-                    in += 2;
-                    if (m == 0xFF) {
-                        r.literals(&b, 1);
-                    } else if (long count = m & 15) {
-                        const int selector = m >> 4;
-                        const long source = selector < 6   ? r.out - back[selector]
-                                            : haveLastRead ? lastRead + 1
-                                                           : r.out - 1;
-                        r.copy(source, count);
-                        lastRead = source + count - 1;
-                        haveLastRead = true;
-                    }
-                } else if (b == longMarker) {
-                    if (end - in < 3) return kDecodeTruncated;
-                    const uint16_t distance = get16(in + 1);
-                    if (distance == 0xFFFF) {
-                        in += 3;
-                        r.literals(&b, 1);
-                    } else {
-                        if (end - in < 4) return kDecodeTruncated;
-                        const long count = in[3];
-                        in += 4;
-                        if (count > 0) {
-                            const long source = r.out - distance;
-                            r.copy(source, count);
-                            lastRead = source + count - 1;
-                            haveLastRead = true;
-                        }
-                    }
-                } else {
-                    // A run of literals, as far as the next marker, the
-                    // stream's end or the plane row's end.
-                    const long most = std::min(stop - r.out, static_cast<long>(end - in));
-                    long n = 1;
-                    while (n < most && in[n] != longMarker && in[n] != shortMarker) ++n;
-                    r.literals(in, n);
-                    in += n;
-                }
-            } while (r.out < stop);
+            if (!decodeRowTokens(s, r, destination + header.width)) return kDecodeTruncated;
         }
     }
     return kDecodeComplete;
@@ -204,16 +232,180 @@ long rowLimitOf(const PictureHeader& header, const PlaneTarget& target) {
     return rowLimit;
 }
 
+// A plane row that lies whole in the plane with room after it, decoded
+// straight into the plane 16 bytes at a time: a token's store may reach up
+// to 15 bytes past its own bytes. Those bytes are written over by the
+// tokens after it, or, past the row, put back when the row is done; before
+// any store reaches past the bytes stored so far, the screen's own bytes
+// there are kept, so that the rare copy that reads ahead of the output (or
+// onto itself) still reads what the screen held, as the format's forward
+// copy does.
+class DirectRow {
+public:
+    static constexpr long kMostBytes = 1024;  // the widest plane row decoded this way
+    static constexpr long kSlack = 32;        // bytes after the row a store or a keep may reach
+
+    static bool fits(long destination, long width, long rowEnd, long planeBytes) {
+        return width > 0 && width <= kMostBytes && rowEnd == destination + width &&
+               destination + width + kSlack <= planeBytes;
+    }
+
+    explicit DirectRow(long planeBytes) : planeBytes_(planeBytes) {}
+
+    // Decodes tokens of the row at destination (width bytes) as long as the
+    // stream holds a whole token's worth and the row is not done; gives the
+    // output position reached, with every byte of the plane after it as the
+    // screen had it.
+    long decode(Stream& s, uint8_t* plane, long destination, long width) {
+        const uint8_t* in = s.in;
+        const uint8_t* const end = s.end;
+        const uint8_t longMarker = s.longMarker;
+        // A short marker equal to the long one is never read as a short copy.
+        const int shortKey = s.shortMarker != longMarker ? s.shortMarker : 256;
+        uint8_t* const kept = kept_ - destination;  // the screen's bytes, by plane position
+        long out = destination;
+        long stored = destination;  // every byte from here on is still the screen's
+        auto put = [&](long at, const uint8_t* bytes) {
+            std::memcpy(kept + stored, plane + stored, 16);
+            std::memcpy(plane + at, bytes, 16);
+            stored = at + 16;
+        };
+        const long stop = destination + width;
+        uint8_t tail[16];  // the screen's bytes that stores past the row reach
+        std::memcpy(tail, plane + stop, 16);
+        auto copy = [&](long source, long count) {
+            const long n = std::min(count, stop - out);  // the bytes written
+            const long distance = out - source;
+            if (distance >= 16 && source >= 0) {
+                long i = 0;
+                do {
+                    put(out + i, plane + source + i);
+                    i += 16;
+                } while (i < n);
+            } else if (distance == 1 && source >= 0) {
+                uint8_t run[16];
+                std::memset(run, plane[source], 16);
+                long i = 0;
+                do {
+                    put(out + i, run);
+                    i += 16;
+                } while (i < n);
+            } else if (distance > 1 && source >= 0) {
+                // A source 2 to 15 bytes behind: its bytes repeat with that period.
+                uint8_t pattern[16];
+                std::memcpy(pattern, plane + source, 16);
+                for (long i = distance; i < 16; ++i) pattern[i] = pattern[i - distance];
+                const long step = 16 - 16 % distance;
+                long i = 0;
+                do {
+                    put(out + i, pattern);
+                    i += step;
+                } while (i < n);
+            } else {
+                // Ahead of the output, onto itself or off the plane: byte by
+                // byte, the screen's bytes from what was kept.
+                for (long i = 0; i < n; ++i) {
+                    const long q = source + i;
+                    plane[out + i] = q < 0 || q >= planeBytes_ ? 0
+                                     : q >= out + i && q < stored ? kept[q]
+                                                                  : plane[q];
+                }
+                stored = std::max(stored, out + n);
+            }
+            out += count;
+        };
+        while (out < stop && end - in >= 16) {
+            const uint8_t b = *in;
+            if (b == shortKey) {
+                const uint8_t m = in[1];
+                in += 2;
+                if (m == 0xFF) {
+                    put(out, in - 2);
+                    ++out;
+                } else if (const long count = m & 15) {
+                    const long source = s.sourceOf(m >> 4, out);
+                    copy(source, count);
+                    s.copied(source, count);
+                }
+            } else if (b == longMarker) {
+                const uint16_t distance = get16(in + 1);
+                if (distance == 0xFFFF) {
+                    put(out, in);
+                    in += 3;
+                    ++out;
+                } else {
+                    const long count = in[3];
+                    in += 4;
+                    if (count > 0) {
+                        const long source = out - distance;
+                        copy(source, count);
+                        s.copied(source, count);
+                    }
+                }
+            } else {
+                const long n = std::min(literalRun(in, longMarker, s.shortMarker), stop - out);
+                put(out, in);
+                in += n;
+                out += n;
+            }
+        }
+        s.in = in;
+        // The screen's bytes back after the output.
+        if (out >= stop) {
+            std::memcpy(plane + stop, tail, 16);
+        } else {
+            for (long q = out; q < stored; ++q) plane[q] = kept[q];
+        }
+        return out;
+    }
+
+private:
+    // How many of the next 16 stream bytes are literals (the first one is).
+    static long literalRun(const uint8_t* in, uint8_t longMarker, uint8_t shortMarker) {
+#if defined(__SSE2__)
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+        const unsigned markers = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(longMarker))),
+                                           _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(shortMarker))))));
+        return __builtin_ctz(markers | 0x10000u);
+#else
+        long n = 1;
+        while (n < 16 && in[n] != longMarker && in[n] != shortMarker) ++n;
+        return n;
+#endif
+    }
+
+    long planeBytes_;
+    uint8_t kept_[kMostBytes + kSlack + 16] = {};
+};
+
 }  // namespace
 
 DecodeResult decodeXg4(const uint8_t* bytes, size_t length, const PlaneTarget& target) {
     PictureHeader header;
     if (!readPictureHeader(bytes, length, header)) return kDecodeNoHeader;
     const long planeBytes = static_cast<long>(target.planeBytes);
-    return decodeStream(bytes, length, header, target.pitch, planeBytes, static_cast<long>(target.destination),
-                        rowLimitOf(header, target), [&](int p, long destination, long rowEnd) {
-                            return PlaneRow{target.plane[p], planeBytes, destination, rowEnd};
-                        });
+    const long pitch = target.pitch;
+    const long rowLimit = rowLimitOf(header, target);
+    const long width = header.width;
+    Stream s(bytes, length, header, pitch);
+    DirectRow buffered(planeBytes);
+    long destination = static_cast<long>(target.destination);
+    for (long row = 0; row < header.rows; ++row, destination += pitch) {
+        if (destination >= planeBytes) return kDecodeTruncated;  // nothing more can be shown
+        const long rowEnd = destination + std::min(rowLimit, planeBytes - destination);
+        const bool fits = DirectRow::fits(destination, width, rowEnd, planeBytes);
+        for (int p = 0; p < 4; ++p) {
+            PlaneRow r{target.plane[p], planeBytes, destination, rowEnd};
+            if (fits) {
+                r.out = buffered.decode(s, target.plane[p], destination, width);
+                if (r.out >= destination + width) continue;
+            }
+            // The rest of the row byte by byte in the plane.
+            if (!decodeRowTokens(s, r, destination + width)) return kDecodeTruncated;
+        }
+    }
+    return kDecodeComplete;
 }
 
 namespace {
