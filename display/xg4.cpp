@@ -235,7 +235,7 @@ long rowLimitOf(const PictureHeader& header, const PlaneTarget& target) {
 // A plane row that lies whole in the plane with room after it, decoded
 // straight into the plane 16 bytes at a time: a token's store may reach up
 // to 15 bytes past its own bytes. Those bytes are written over by the
-// tokens after it, or, past the row, put back when the row is done; before
+// tokens after it, or, past the row, put back when the row is done. Before
 // any store reaches past the bytes stored so far, the screen's own bytes
 // there are kept, so that the rare copy that reads ahead of the output (or
 // onto itself) still reads what the screen held, as the format's forward
@@ -250,7 +250,19 @@ public:
                destination + width + kSlack <= planeBytes;
     }
 
-    explicit DirectRow(long planeBytes) : planeBytes_(planeBytes) {}
+    // The short copies read from a whole row or more above (selectors 3 to
+    // 5, with a count) are the common token; which of them can be stored in
+    // one 16-byte move from the plane without a check is settled once for a
+    // picture: those whose source is at least 16 bytes back and never
+    // before the plane for the picture's first row.
+    DirectRow(long planeBytes, long pitch, long first) : planeBytes_(planeBytes) {
+        for (int m = 0; m < 256; ++m) {
+            const int selector = m >> 4, count = m & 15;
+            const bool plain = selector >= 3 && selector <= 5 && count > 0 && pitch >= 16 &&
+                               first >= (selector - 2) * pitch;
+            rowsBack_[m] = plain ? static_cast<int32_t>((selector - 2) * pitch) : 0;
+        }
+    }
 
     // Decodes tokens of the row at destination (width bytes) as long as the
     // stream holds a whole token's worth and the row is not done; gives the
@@ -258,28 +270,35 @@ public:
     // screen had it.
     long decode(Stream& s, uint8_t* plane, long destination, long width) {
         const uint8_t* in = s.in;
-        const uint8_t* const end = s.end;
-        const uint8_t longMarker = s.longMarker;
+        const uint8_t* const lastToken = s.end - 16;  // a token read from here on may need the bytes to the end
+        if (in > lastToken) return destination;
+        const uint8_t longMarker = s.longMarker, shortMarker = s.shortMarker;
         // A short marker equal to the long one is never read as a short copy.
-        const int shortKey = s.shortMarker != longMarker ? s.shortMarker : 256;
-        uint8_t* const kept = kept_ - destination;  // the screen's bytes, by plane position
-        long out = destination;
-        long stored = destination;  // every byte from here on is still the screen's
+        const int shortKey = shortMarker != longMarker ? shortMarker : 256;
+        uint8_t* const row = plane + destination;
+        uint8_t* const kept = kept_;  // the screen's bytes, from the row's first byte
+        // The stream's state in registers for the row (the plane's bytes
+        // could alias it in memory).
+        long lastRead = s.lastRead;
+        bool haveLastRead = s.haveLastRead;
+        long o = 0;       // the output, from the row's first byte
+        long stored = 0;  // every byte from here on is still the screen's
+        uint8_t tail[16];  // the screen's bytes that stores past the row reach
+        std::memcpy(tail, row + width, 16);
         auto put = [&](long at, const uint8_t* bytes) {
-            std::memcpy(kept + stored, plane + stored, 16);
-            std::memcpy(plane + at, bytes, 16);
+            std::memcpy(kept + stored, row + stored, 16);
+            std::memcpy(row + at, bytes, 16);
             stored = at + 16;
         };
-        const long stop = destination + width;
-        uint8_t tail[16];  // the screen's bytes that stores past the row reach
-        std::memcpy(tail, plane + stop, 16);
+        // Any copy, source and output as plane positions.
         auto copy = [&](long source, long count) {
-            const long n = std::min(count, stop - out);  // the bytes written
+            const long out = destination + o;
+            const long n = std::min(count, width - o);  // the bytes written
             const long distance = out - source;
             if (distance >= 16 && source >= 0) {
                 long i = 0;
                 do {
-                    put(out + i, plane + source + i);
+                    put(o + i, plane + source + i);
                     i += 16;
                 } while (i < n);
             } else if (distance == 1 && source >= 0) {
@@ -287,7 +306,7 @@ public:
                 std::memset(run, plane[source], 16);
                 long i = 0;
                 do {
-                    put(out + i, run);
+                    put(o + i, run);
                     i += 16;
                 } while (i < n);
             } else if (distance > 1 && source >= 0) {
@@ -298,65 +317,74 @@ public:
                 const long step = 16 - 16 % distance;
                 long i = 0;
                 do {
-                    put(out + i, pattern);
+                    put(o + i, pattern);
                     i += step;
                 } while (i < n);
             } else {
                 // Ahead of the output, onto itself or off the plane: byte by
                 // byte, the screen's bytes from what was kept.
                 for (long i = 0; i < n; ++i) {
-                    const long q = source + i;
-                    plane[out + i] = q < 0 || q >= planeBytes_ ? 0
-                                     : q >= out + i && q < stored ? kept[q]
-                                                                  : plane[q];
+                    const long q = source + i, k = q - destination;
+                    row[o + i] = q < 0 || q >= planeBytes_ ? 0 : k >= o + i && k < stored ? kept[k] : plane[q];
                 }
-                stored = std::max(stored, out + n);
+                stored = std::max(stored, o + n);
             }
-            out += count;
+            lastRead = source + count - 1;
+            haveLastRead = true;
+            o += count;
         };
-        while (out < stop && end - in >= 16) {
+        do {
             const uint8_t b = *in;
             if (b == shortKey) {
                 const uint8_t m = in[1];
                 in += 2;
-                if (m == 0xFF) {
-                    put(out, in - 2);
-                    ++out;
+                if (const long back = rowsBack_[m]) {
+                    // Stores past the row's end are put back with the tail.
+                    const long count = m & 15;
+                    put(o, row + o - back);
+                    lastRead = destination + o - back + count - 1;
+                    haveLastRead = true;
+                    o += count;
+                } else if (m == 0xFF) {
+                    put(o, in - 2);
+                    ++o;
                 } else if (const long count = m & 15) {
-                    const long source = s.sourceOf(m >> 4, out);
-                    copy(source, count);
-                    s.copied(source, count);
+                    const int selector = m >> 4;
+                    const long out = destination + o;
+                    copy(selector < 6 ? out - s.back[selector] : haveLastRead ? lastRead + 1 : out - 1, count);
                 }
             } else if (b == longMarker) {
                 const uint16_t distance = get16(in + 1);
                 if (distance == 0xFFFF) {
-                    put(out, in);
+                    put(o, in);
                     in += 3;
-                    ++out;
+                    ++o;
                 } else {
                     const long count = in[3];
                     in += 4;
-                    if (count > 0) {
-                        const long source = out - distance;
-                        copy(source, count);
-                        s.copied(source, count);
-                    }
+                    if (count > 0) copy(destination + o - distance, count);
                 }
             } else {
-                const long n = std::min(literalRun(in, longMarker, s.shortMarker), stop - out);
-                put(out, in);
+                // The run's end found byte by byte: a branch the processor
+                // predicts costs less than a count it would wait for.
+                const long most = std::min(16L, width - o);
+                long n = 1;
+                while (n < most && in[n] != longMarker && in[n] != shortMarker) ++n;
+                put(o, in);
                 in += n;
-                out += n;
+                o += n;
             }
-        }
+        } while (o < width && in <= lastToken);
         s.in = in;
+        s.lastRead = lastRead;
+        s.haveLastRead = haveLastRead;
         // The screen's bytes back after the output.
-        if (out >= stop) {
-            std::memcpy(plane + stop, tail, 16);
+        if (o >= width) {
+            std::memcpy(row + width, tail, 16);
         } else {
-            for (long q = out; q < stored; ++q) plane[q] = kept[q];
+            for (long k = o; k < stored; ++k) row[k] = kept[k];
         }
-        return out;
+        return destination + o;
     }
 
 private:
@@ -376,6 +404,7 @@ private:
     }
 
     long planeBytes_;
+    int32_t rowsBack_[256];
     uint8_t kept_[kMostBytes + kSlack + 16] = {};
 };
 
@@ -389,7 +418,7 @@ DecodeResult decodeXg4(const uint8_t* bytes, size_t length, const PlaneTarget& t
     const long rowLimit = rowLimitOf(header, target);
     const long width = header.width;
     Stream s(bytes, length, header, pitch);
-    DirectRow buffered(planeBytes);
+    DirectRow direct(planeBytes, pitch, static_cast<long>(target.destination));
     long destination = static_cast<long>(target.destination);
     for (long row = 0; row < header.rows; ++row, destination += pitch) {
         if (destination >= planeBytes) return kDecodeTruncated;  // nothing more can be shown
@@ -398,7 +427,7 @@ DecodeResult decodeXg4(const uint8_t* bytes, size_t length, const PlaneTarget& t
         for (int p = 0; p < 4; ++p) {
             PlaneRow r{target.plane[p], planeBytes, destination, rowEnd};
             if (fits) {
-                r.out = buffered.decode(s, target.plane[p], destination, width);
+                r.out = direct.decode(s, target.plane[p], destination, width);
                 if (r.out >= destination + width) continue;
             }
             // The rest of the row byte by byte in the plane.
