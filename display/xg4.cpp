@@ -232,22 +232,22 @@ long rowLimitOf(const PictureHeader& header, const PlaneTarget& target) {
     return rowLimit;
 }
 
-// A plane row that lies whole in the plane with room after it, decoded
-// straight into the plane 16 bytes at a time: a token's store may reach up
-// to 15 bytes past its own bytes. Those bytes are written over by the
-// tokens after it, or, past the row, put back when the row is done. Before
-// any store reaches past the bytes stored so far, the screen's own bytes
-// there are kept, so that the rare copy that reads ahead of the output (or
-// onto itself) still reads what the screen held, as the format's forward
-// copy does.
-class DirectRow {
+// A picture whose plane rows all lie whole in the planes with room after
+// them, decoded straight into the planes 16 bytes at a time: a token's store
+// may reach up to 15 bytes past its own bytes. Those bytes are written over
+// by the tokens after it, or, past a row, put back when the row is done.
+// Before any store reaches past the bytes stored so far in a row, the
+// screen's own bytes there are kept, so that the rare copy that reads ahead
+// of the output (or onto itself) still reads what the screen held, as the
+// format's forward copy does.
+class DirectPicture {
 public:
     static constexpr long kMostBytes = 1024;  // the widest plane row decoded this way
     static constexpr long kSlack = 32;        // bytes after the row a store or a keep may reach
 
-    static bool fits(long destination, long width, long rowEnd, long planeBytes) {
-        return width > 0 && width <= kMostBytes && rowEnd == destination + width &&
-               destination + width + kSlack <= planeBytes;
+    static bool fits(long first, long width, long rows, long pitch, long rowLimit, long planeBytes) {
+        return width > 0 && width <= kMostBytes && rowLimit == width && rows > 0 &&
+               first + (rows - 1) * pitch + width + kSlack <= planeBytes;
     }
 
     // The short copies read from a whole row or more above (selectors 3 to
@@ -255,7 +255,7 @@ public:
     // one 16-byte move from the plane without a check is settled once for a
     // picture: those whose source is at least 16 bytes back and never
     // before the plane for the picture's first row.
-    DirectRow(long planeBytes, long pitch, long first) : planeBytes_(planeBytes) {
+    DirectPicture(long planeBytes, long pitch, long first) : planeBytes_(planeBytes) {
         for (int m = 0; m < 256; ++m) {
             const int selector = m >> 4, count = m & 15;
             const bool plain = selector >= 3 && selector <= 5 && count > 0 && pitch >= 16 &&
@@ -264,18 +264,26 @@ public:
         }
     }
 
-    // Decodes tokens of the row at destination (width bytes) as long as the
-    // stream holds a whole token's worth and the row is not done; gives the
-    // output position reached, with every byte of the plane after it as the
-    // screen had it.
-    long decode(Stream& s, uint8_t* plane, long destination, long width) {
+    // Decodes tokens from the first plane row (plane 0 of the picture's
+    // first row; plane row t is plane t mod 4 of picture row t div 4) as
+    // long as the stream holds a whole token's worth and rows are left.
+    // Gives the plane row reached and the output position in it, with every
+    // byte of the plane after that as the screen had it.
+    void decode(Stream& s, uint8_t* const planes[4], long first, long pitch, long width, long rows,
+                long& planeRowReached, long& outReached) {
         const uint8_t* in = s.in;
         const uint8_t* const lastToken = s.end - 16;  // a token read from here on may need the bytes to the end
-        if (in > lastToken) return destination;
+        long destination = first;
+        planeRowReached = 0;
+        outReached = first;
+        if (in > lastToken) return;
+        int p = 0;
+        long pictureRow = 0;
+        uint8_t* plane = planes[0];
         const uint8_t longMarker = s.longMarker, shortMarker = s.shortMarker;
         // A short marker equal to the long one is never read as a short copy.
         const int shortKey = shortMarker != longMarker ? shortMarker : 256;
-        uint8_t* const row = plane + destination;
+        uint8_t* row = plane + destination;
         uint8_t* const kept = kept_;  // the screen's bytes, from the row's first byte
         // The stream's state in registers for the row (the plane's bytes
         // could alias it in memory).
@@ -333,6 +341,7 @@ public:
             haveLastRead = true;
             o += count;
         };
+        bool done = false;
         do {
             const uint8_t b = *in;
             if (b == shortKey) {
@@ -374,17 +383,33 @@ public:
                 in += n;
                 o += n;
             }
-        } while (o < width && in <= lastToken);
+            if (o >= width) {
+                // The row is done: the screen's bytes back after it, and on
+                // to the next plane row.
+                std::memcpy(row + width, tail, 16);
+                if (++p == 4) {
+                    p = 0;
+                    destination += pitch;
+                    if (++pictureRow == rows) {
+                        done = true;
+                        break;
+                    }
+                }
+                plane = planes[p];
+                row = plane + destination;
+                std::memcpy(tail, row + width, 16);
+                o = 0;
+                stored = 0;
+            }
+        } while (in <= lastToken);
         s.in = in;
         s.lastRead = lastRead;
         s.haveLastRead = haveLastRead;
-        // The screen's bytes back after the output.
-        if (o >= width) {
-            std::memcpy(row + width, tail, 16);
-        } else {
+        // The screen's bytes back after the output where the stream ran short.
+        if (!done)
             for (long k = o; k < stored; ++k) row[k] = kept[k];
-        }
-        return destination + o;
+        planeRowReached = 4 * pictureRow + p;
+        outReached = destination + o;
     }
 
 private:
@@ -416,21 +441,23 @@ DecodeResult decodeXg4(const uint8_t* bytes, size_t length, const PlaneTarget& t
     const long planeBytes = static_cast<long>(target.planeBytes);
     const long pitch = target.pitch;
     const long rowLimit = rowLimitOf(header, target);
-    const long width = header.width;
+    const long width = header.width, rows = header.rows;
+    const long first = static_cast<long>(target.destination);
     Stream s(bytes, length, header, pitch);
-    DirectRow direct(planeBytes, pitch, static_cast<long>(target.destination));
-    long destination = static_cast<long>(target.destination);
-    for (long row = 0; row < header.rows; ++row, destination += pitch) {
+    long t = 0, out = first;
+    if (DirectPicture::fits(first, width, rows, pitch, rowLimit, planeBytes)) {
+        DirectPicture direct(planeBytes, pitch, first);
+        direct.decode(s, target.plane, first, pitch, width, rows, t, out);
+    }
+    // The rest of the picture (all of it when it does not fit) token by
+    // token, each byte checked on its own.
+    for (long row = t / 4; row < rows; ++row) {
+        const long destination = first + row * pitch;
         if (destination >= planeBytes) return kDecodeTruncated;  // nothing more can be shown
         const long rowEnd = destination + std::min(rowLimit, planeBytes - destination);
-        const bool fits = DirectRow::fits(destination, width, rowEnd, planeBytes);
-        for (int p = 0; p < 4; ++p) {
+        for (long p = row == t / 4 ? t % 4 : 0; p < 4; ++p) {
             PlaneRow r{target.plane[p], planeBytes, destination, rowEnd};
-            if (fits) {
-                r.out = direct.decode(s, target.plane[p], destination, width);
-                if (r.out >= destination + width) continue;
-            }
-            // The rest of the row byte by byte in the plane.
+            if (row * 4 + p == t) r.out = out;
             if (!decodeRowTokens(s, r, destination + width)) return kDecodeTruncated;
         }
     }
