@@ -303,31 +303,40 @@ public:
             const long out = destination + o;
             const long n = std::min(count, width - o);  // the bytes written
             const long distance = out - source;
+            // The screen's bytes that the last store reaches past the copy's
+            // end are kept once, before the stores.
+            const long from = std::max(stored, o + n);
             if (distance >= 16 && source >= 0) {
+                std::memcpy(kept + from, row + from, 16);
                 long i = 0;
                 do {
-                    put(o + i, plane + source + i);
+                    std::memcpy(row + o + i, plane + source + i, 16);
                     i += 16;
                 } while (i < n);
+                stored = std::max(stored, o + i);
             } else if (distance == 1 && source >= 0) {
+                std::memcpy(kept + from, row + from, 16);
                 uint8_t run[16];
                 std::memset(run, plane[source], 16);
                 long i = 0;
                 do {
-                    put(o + i, run);
+                    std::memcpy(row + o + i, run, 16);
                     i += 16;
                 } while (i < n);
+                stored = std::max(stored, o + i);
             } else if (distance > 1 && source >= 0) {
                 // A source 2 to 15 bytes behind: its bytes repeat with that period.
+                std::memcpy(kept + from, row + from, 16);
                 uint8_t pattern[16];
                 std::memcpy(pattern, plane + source, 16);
                 for (long i = distance; i < 16; ++i) pattern[i] = pattern[i - distance];
                 const long step = 16 - 16 % distance;
                 long i = 0;
                 do {
-                    put(o + i, pattern);
+                    std::memcpy(row + o + i, pattern, 16);
                     i += step;
                 } while (i < n);
+                stored = std::max(stored, o + i - step + 16);
             } else {
                 // Ahead of the output, onto itself or off the plane: byte by
                 // byte, the screen's bytes from what was kept.
@@ -371,7 +380,26 @@ public:
                 } else {
                     const long count = in[3];
                     in += 4;
-                    if (count > 0) copy(destination + o - distance, count);
+                    if (distance == 1 && o > 0 && count > 0) {
+                        // A run of the byte before, the commonest long copy:
+                        // the screen's bytes kept once, past the run's end.
+                        const long n = std::min(count, width - o);
+                        const long from = std::max(stored, o + n);
+                        std::memcpy(kept + from, row + from, 16);
+                        uint8_t run[16];
+                        std::memset(run, row[o - 1], 16);
+                        long i = 0;
+                        do {
+                            std::memcpy(row + o + i, run, 16);
+                            i += 16;
+                        } while (i < n);
+                        stored = std::max(stored, o + i);
+                        lastRead = destination + o + count - 2;
+                        haveLastRead = true;
+                        o += count;
+                    } else if (count > 0) {
+                        copy(destination + o - distance, count);
+                    }
                 }
             } else {
                 // The run's end found byte by byte: a branch the processor
