@@ -9,6 +9,8 @@
 
 namespace {
 inline uint16_t get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+// Sixteen bytes held in a register.
+typedef uint8_t Bytes16 __attribute__((vector_size(16)));
 }  // namespace
 
 bool readPictureHeader(const uint8_t* bytes, size_t length, PictureHeader& header) {
@@ -386,11 +388,10 @@ public:
                         const long n = std::min(count, width - o);
                         const long from = std::max(stored, o + n);
                         std::memcpy(kept + from, row + from, 16);
-                        uint8_t run[16];
-                        std::memset(run, row[o - 1], 16);
+                        const Bytes16 run = Bytes16{} + row[o - 1];
                         long i = 0;
                         do {
-                            std::memcpy(row + o + i, run, 16);
+                            std::memcpy(row + o + i, &run, 16);
                             i += 16;
                         } while (i < n);
                         stored = std::max(stored, o + i);
