@@ -1,11 +1,8 @@
 #include "display/xg4.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 inline uint16_t get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
@@ -258,12 +255,11 @@ public:
     // picture: those whose source is at least 16 bytes back and never
     // before the plane for the picture's first row.
     DirectPicture(long planeBytes, long pitch, long first) : planeBytes_(planeBytes) {
-        for (int m = 0; m < 256; ++m) {
-            const int selector = m >> 4, count = m & 15;
-            const bool plain = selector >= 3 && selector <= 5 && count > 0 && pitch >= 16 &&
-                               first >= (selector - 2) * pitch;
-            rowsBack_[m] = plain ? static_cast<int32_t>((selector - 2) * pitch) : 0;
-        }
+        std::memset(rowsBack_, 0, sizeof rowsBack_);
+        if (pitch < 16) return;
+        for (int rowsUp = 1; rowsUp <= 3 && first >= rowsUp * pitch; ++rowsUp)
+            for (int count = 1; count < 16; ++count)
+                rowsBack_[(rowsUp + 2) << 4 | count] = static_cast<int32_t>(rowsUp * pitch);
     }
 
     // Decodes tokens from the first plane row (plane 0 of the picture's
@@ -274,33 +270,35 @@ public:
     void decode(Stream& s, uint8_t* const planes[4], long first, long pitch, long width, long rows,
                 long& planeRowReached, long& outReached) {
         const uint8_t* in = s.in;
-        const uint8_t* const lastToken = s.end - 16;  // a token read from here on may need the bytes to the end
-        long destination = first;
-        planeRowReached = 0;
-        outReached = first;
-        if (in > lastToken) return;
-        int p = 0;
-        long pictureRow = 0;
-        uint8_t* plane = planes[0];
+        const uint8_t* const end = s.end;
+        const uint8_t* const lastToken = end - 16;  // a token read from here on may need the bytes to the end
+        // Every token but a copy of nothing reads at most 4 stream bytes for
+        // each byte it counts: a row started with this many bytes left never
+        // reads past the stream, and its tokens need no look at its end.
+        const long roomyRow = 4 * width + 32;
         const uint8_t longMarker = s.longMarker, shortMarker = s.shortMarker;
         // A short marker equal to the long one is never read as a short copy.
         const int shortKey = shortMarker != longMarker ? shortMarker : 256;
-        uint8_t* row = plane + destination;
+        long destination = first;
+        int p = 0;
+        long pictureRow = 0;
+        uint8_t* row = planes[0] + destination;
         uint8_t* const kept = kept_;  // the screen's bytes, from the row's first byte
-        // The stream's state in registers for the row (the plane's bytes
-        // could alias it in memory).
-        long lastRead = s.lastRead;
-        bool haveLastRead = s.haveLastRead;
+        // The stream's state in registers (the plane's bytes could alias it
+        // in memory); the last byte read by a copy counted from the row's
+        // first byte.
+        constexpr long kNoCopyYet = LONG_MIN / 2;
+        long lastRead = s.haveLastRead ? s.lastRead - destination : kNoCopyYet;
         long o = 0;       // the output, from the row's first byte
         long stored = 0;  // every byte from here on is still the screen's
-        uint8_t tail[16];  // the screen's bytes that stores past the row reach
-        std::memcpy(tail, row + width, 16);
+        Bytes16 tail;     // the screen's bytes that stores past the row reach
+        std::memcpy(&tail, row + width, 16);
         auto put = [&](long at, const uint8_t* bytes) {
             std::memcpy(kept + stored, row + stored, 16);
             std::memcpy(row + at, bytes, 16);
             stored = at + 16;
         };
-        // Any copy, source and output as plane positions.
+        // Any copy, its source as a plane position.
         auto copy = [&](long source, long count) {
             const long out = destination + o;
             const long n = std::min(count, width - o);  // the bytes written
@@ -312,25 +310,15 @@ public:
                 std::memcpy(kept + from, row + from, 16);
                 long i = 0;
                 do {
-                    std::memcpy(row + o + i, plane + source + i, 16);
+                    std::memcpy(row + o + i, planes[p] + source + i, 16);
                     i += 16;
                 } while (i < n);
                 stored = std::max(stored, o + i);
-            } else if (distance == 1 && source >= 0) {
-                std::memcpy(kept + from, row + from, 16);
-                uint8_t run[16];
-                std::memset(run, plane[source], 16);
-                long i = 0;
-                do {
-                    std::memcpy(row + o + i, run, 16);
-                    i += 16;
-                } while (i < n);
-                stored = std::max(stored, o + i);
-            } else if (distance > 1 && source >= 0) {
-                // A source 2 to 15 bytes behind: its bytes repeat with that period.
+            } else if (distance >= 1 && source >= 0) {
+                // A source 1 to 15 bytes behind: its bytes repeat with that period.
                 std::memcpy(kept + from, row + from, 16);
                 uint8_t pattern[16];
-                std::memcpy(pattern, plane + source, 16);
+                std::memcpy(pattern, planes[p] + source, 16);
                 for (long i = distance; i < 16; ++i) pattern[i] = pattern[i - distance];
                 const long step = 16 - 16 % distance;
                 long i = 0;
@@ -342,18 +330,19 @@ public:
             } else {
                 // Ahead of the output, onto itself or off the plane: byte by
                 // byte, the screen's bytes from what was kept.
+                const uint8_t* plane = planes[p];
                 for (long i = 0; i < n; ++i) {
                     const long q = source + i, k = q - destination;
                     row[o + i] = q < 0 || q >= planeBytes_ ? 0 : k >= o + i && k < stored ? kept[k] : plane[q];
                 }
                 stored = std::max(stored, o + n);
             }
-            lastRead = source + count - 1;
-            haveLastRead = true;
+            lastRead = source - destination + count - 1;
             o += count;
         };
-        bool done = false;
-        do {
+        // One token. False after a copy of nothing that leaves the rest of
+        // the row with less of the stream than it could read.
+        auto token = [&]() __attribute__((always_inline)) -> bool {
             const uint8_t b = *in;
             if (b == shortKey) {
                 const uint8_t m = in[1];
@@ -362,104 +351,112 @@ public:
                     // Stores past the row's end are put back with the tail.
                     const long count = m & 15;
                     put(o, row + o - back);
-                    lastRead = destination + o - back + count - 1;
-                    haveLastRead = true;
+                    lastRead = o - back + count - 1;
                     o += count;
-                } else if (m == 0xFF) {
+                    return true;
+                }
+                if (m == 0xFF) {
                     put(o, in - 2);
                     ++o;
-                } else if (const long count = m & 15) {
-                    const int selector = m >> 4;
-                    const long out = destination + o;
-                    copy(selector < 6 ? out - s.back[selector] : haveLastRead ? lastRead + 1 : out - 1, count);
+                    return true;
                 }
-            } else if (b == longMarker) {
+                const long count = m & 15;
+                if (count == 0) return end - in >= 4 * (width - o) + 32;
+                const int selector = m >> 4;
+                const long out = destination + o;
+                copy(selector < 6                 ? out - s.back[selector]
+                     : lastRead != kNoCopyYet ? destination + lastRead + 1
+                                              : out - 1,
+                     count);
+                return true;
+            }
+            if (b == longMarker) {
                 const uint16_t distance = get16(in + 1);
                 if (distance == 0xFFFF) {
                     put(o, in);
                     in += 3;
                     ++o;
-                } else {
-                    const long count = in[3];
-                    in += 4;
-                    if (distance == 1 && o > 0 && count > 0) {
-                        // A run of the byte before, the commonest long copy:
-                        // the screen's bytes kept once, past the run's end.
-                        const long n = std::min(count, width - o);
-                        const long from = std::max(stored, o + n);
-                        std::memcpy(kept + from, row + from, 16);
-                        const Bytes16 run = Bytes16{} + row[o - 1];
-                        long i = 0;
-                        do {
-                            std::memcpy(row + o + i, &run, 16);
-                            i += 16;
-                        } while (i < n);
-                        stored = std::max(stored, o + i);
-                        lastRead = destination + o + count - 2;
-                        haveLastRead = true;
-                        o += count;
-                    } else if (count > 0) {
-                        copy(destination + o - distance, count);
-                    }
+                    return true;
                 }
-            } else {
-                // The run's end found byte by byte: a branch the processor
-                // predicts costs less than a count it would wait for.
-                const long most = std::min(16L, width - o);
-                long n = 1;
-                while (n < most && in[n] != longMarker && in[n] != shortMarker) ++n;
-                put(o, in);
-                in += n;
-                o += n;
-            }
-            if (o >= width) {
-                // The row is done: the screen's bytes back after it, and on
-                // to the next plane row.
-                std::memcpy(row + width, tail, 16);
-                if (++p == 4) {
-                    p = 0;
-                    destination += pitch;
-                    if (++pictureRow == rows) {
-                        done = true;
-                        break;
-                    }
+                const long count = in[3];
+                in += 4;
+                if (count == 0) return end - in >= 4 * (width - o) + 32;
+                if (distance == 1 && o > 0) {
+                    // A run of the byte before, the commonest long copy: the
+                    // screen's bytes kept once, past the run's end.
+                    const long n = std::min(count, width - o);
+                    const long from = std::max(stored, o + n);
+                    std::memcpy(kept + from, row + from, 16);
+                    const Bytes16 run = Bytes16{} + row[o - 1];
+                    long i = 0;
+                    do {
+                        std::memcpy(row + o + i, &run, 16);
+                        i += 16;
+                    } while (i < n);
+                    stored = std::max(stored, o + i);
+                    lastRead = o + count - 2;
+                    o += count;
+                    return true;
                 }
-                plane = planes[p];
-                row = plane + destination;
-                std::memcpy(tail, row + width, 16);
-                o = 0;
-                stored = 0;
+                copy(destination + o - distance, count);
+                return true;
             }
-        } while (in <= lastToken);
+            // The run's end found byte by byte: a branch the processor
+            // predicts costs less than a count it would wait for.
+            const long most = std::min(16L, width - o);
+            long n = 1;
+            while (n < most && in[n] != longMarker && in[n] != shortMarker) ++n;
+            put(o, in);
+            in += n;
+            o += n;
+            return true;
+        };
+        for (;;) {
+            bool roomy = end - in >= roomyRow;
+            if (roomy) {
+                do {
+                    roomy = token();
+                } while (roomy && o < width);
+            }
+            while (o < width) {
+                if (in > lastToken) {
+                    // The stream runs short in the row: the screen's bytes
+                    // back after the output, the rest for the caller.
+                    for (long k = o; k < stored; ++k) row[k] = kept[k];
+                    s.in = in;
+                    s.haveLastRead = lastRead != kNoCopyYet;
+                    if (s.haveLastRead) s.lastRead = destination + lastRead;
+                    planeRowReached = 4 * pictureRow + p;
+                    outReached = destination + o;
+                    return;
+                }
+                token();
+            }
+            // The row is done: the screen's bytes back after it, and on to
+            // the next plane row.
+            std::memcpy(row + width, &tail, 16);
+            if (++p == 4) {
+                p = 0;
+                destination += pitch;
+                if (lastRead != kNoCopyYet) lastRead -= pitch;
+                if (++pictureRow == rows) break;
+            }
+            row = planes[p] + destination;
+            std::memcpy(&tail, row + width, 16);
+            o = 0;
+            stored = 0;
+        }
         s.in = in;
-        s.lastRead = lastRead;
-        s.haveLastRead = haveLastRead;
-        // The screen's bytes back after the output where the stream ran short.
-        if (!done)
-            for (long k = o; k < stored; ++k) row[k] = kept[k];
-        planeRowReached = 4 * pictureRow + p;
-        outReached = destination + o;
+        s.haveLastRead = lastRead != kNoCopyYet;
+        if (s.haveLastRead) s.lastRead = destination + lastRead;
+        planeRowReached = 4 * rows;
+        outReached = destination;
     }
 
 private:
-    // How many of the next 16 stream bytes are literals (the first one is).
-    static long literalRun(const uint8_t* in, uint8_t longMarker, uint8_t shortMarker) {
-#if defined(__SSE2__)
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
-        const unsigned markers = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(longMarker))),
-                                           _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(shortMarker))))));
-        return __builtin_ctz(markers | 0x10000u);
-#else
-        long n = 1;
-        while (n < 16 && in[n] != longMarker && in[n] != shortMarker) ++n;
-        return n;
-#endif
-    }
-
     long planeBytes_;
     int32_t rowsBack_[256];
-    uint8_t kept_[kMostBytes + kSlack + 16] = {};
+    uint8_t kept_[kMostBytes + kSlack + 16];  // read only where written
 };
 
 }  // namespace
