@@ -237,6 +237,11 @@ TEST(Xg4, WideStoresDrawWhatTheByteAtATimeReadingDraws) {
         for (int i = 0; i < kWidth; ++i) v.push_back(static_cast<uint8_t>(from + i));
         return v;
     };
+    // A row whose copies of nothing read far more of the stream than the
+    // row's bytes would.
+    std::vector<uint8_t> nothing = {1, 2};
+    for (int i = 0; i < 70; ++i) nothing.insert(nothing.end(), {kShort, 0x10, kLong, 5, 0, 0});
+    nothing.insert(nothing.end(), {kShort, 0x34, 3});
     struct Case {
         const char* name;
         int destination;
@@ -253,6 +258,7 @@ TEST(Xg4, WideStoresDrawWhatTheByteAtATimeReadingDraws) {
         {"escapes between copies", 3 * kPitch + 2, {kLong, 0xFF, 0xFF, kShort, 0xFF, kShort, 0x3F, kShort, 0x04}},
         {"a copy running far past the row", 3 * kPitch + 70, {7, kShort, 0x0F, kLong, 1, 0, 255}},
         {"last rows of the plane", 9 * kPitch + 5, {kShort, 0x34, 1, 2, kLong, 1, 0, 30}},
+        {"copies of nothing spending the stream", 3 * kPitch + 2, nothing},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -263,7 +269,7 @@ TEST(Xg4, WideStoresDrawWhatTheByteAtATimeReadingDraws) {
             stream.insert(stream.end(), literals.begin(), literals.begin() + (stream.size() % 7));
         }
         const std::vector<uint8_t> file = picture(kWidth, 3, stream);
-        for (size_t length = kPictureHeaderSize; length <= file.size(); length += length < 200 ? 1 : 37) {
+        for (size_t length = kPictureHeaderSize; length <= file.size(); ++length) {
             std::vector<uint8_t> got[4], want[4];
             PlaneTarget g{}, w{};
             for (int p = 0; p < 4; ++p) {
