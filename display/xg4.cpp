@@ -256,7 +256,7 @@ public:
     // before the plane for the picture's first row.
     DirectPicture(long planeBytes, long pitch, long first) : planeBytes_(planeBytes) {
         std::memset(rowsBack_, 0, sizeof rowsBack_);
-        if (pitch < 16) return;
+        if (pitch < 16 || pitch > INT32_MAX / 3) return;
         for (int rowsUp = 1; rowsUp <= 3 && first >= rowsUp * pitch; ++rowsUp)
             for (int count = 1; count < 16; ++count)
                 rowsBack_[(rowsUp + 2) << 4 | count] = static_cast<int32_t>(rowsUp * pitch);
