@@ -125,9 +125,9 @@ struct PlaneRow {
 
 // Where the stream is read from, and what its tokens carry from one to the
 // next: the markers, how far back the short copy's selectors 0 to 5 read,
-// and the byte after the last one read by the previous copy (before any
-// copy, a "continue" selector reads the byte just before the output, as
-// selector 0 does).
+// and the last byte read by the previous copy, after which a "continue"
+// selector reads (before any copy it reads the byte just before the
+// output, as selector 0 does).
 struct Stream {
     const uint8_t* in;
     const uint8_t* end;
