@@ -2,7 +2,12 @@
 // display memory, a full-screen gradient, and a full screen of text.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
+#include <dirent.h>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "display/picture.h"
@@ -115,6 +120,57 @@ void BM_DecodeScenePictureFirstTime(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DecodeScenePictureFirstTime)->ArgName("cache")->Arg(0)->Arg(1)->Arg(2);
+
+// The data set's own full scenes (78 bytes by 328 rows, as the scene frame
+// draws them) each drawn the first time: the decoder alone, one scene after
+// another. The hand-made stream above spends a token on every fifteen bytes
+// a row has in common with the one above; these are what the game draws.
+std::vector<std::vector<uint8_t>> dataSetScenes() {
+    std::vector<std::vector<uint8_t>> scenes;
+    DIR* dir = ::opendir(TURF_DATASET_DIR);
+    if (!dir) return scenes;
+    std::vector<std::string> names;
+    while (dirent* e = ::readdir(dir)) {
+        std::string name = e->d_name;
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".XG4") == 0) names.push_back(name);
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+        std::ifstream in(std::string(TURF_DATASET_DIR) + "/" + name, std::ios::binary);
+        std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (file.size() < kPictureHeaderSize) continue;
+        PictureHeader h;
+        if (!readPictureHeader(file.data(), file.size(), h)) continue;
+        if (h.width == kScenePictureBytes && h.rows == kScenePictureRows) scenes.push_back(std::move(file));
+    }
+    return scenes;
+}
+
+void BM_DecodeDataSetSceneFirstTime(benchmark::State& state) {
+    setUp();
+    const std::vector<std::vector<uint8_t>> scenes = dataSetScenes();
+    if (scenes.empty()) {
+        state.SkipWithError("no full scene in " TURF_DATASET_DIR);
+        return;
+    }
+    PlaneTarget target{};
+    for (int p = 0; p < 4; ++p) target.plane[p] = plat::video().plane[p];
+    target.planeBytes = plat::kPlaneBytes;
+    target.pitch = plat::kPitch;
+    target.destination = static_cast<size_t>((plat::kLogicalTop + kSceneTopRow) * plat::kPitch + kSceneByteColumn);
+    size_t i = 0, streamBytes = 0;
+    for (const auto& s : scenes) streamBytes += s.size();
+    for (auto _ : state) {
+        decodeXg4(scenes[i].data(), scenes[i].size(), target);
+        benchmark::ClobberMemory();
+        if (++i == scenes.size()) i = 0;
+    }
+    state.counters["scenes"] = static_cast<double>(scenes.size());
+    state.counters["file_bytes"] = static_cast<double>(streamBytes) / static_cast<double>(scenes.size());
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kScenePictureBytes * kScenePictureRows * 4);
+}
+BENCHMARK(BM_DecodeDataSetSceneFirstTime);
 
 // What the decode is held against: a copy of the same display-plane bytes
 // (one plane row after another, as the decoder writes them).
