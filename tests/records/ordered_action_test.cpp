@@ -73,6 +73,7 @@ TEST_F(OrderedActionTest, ACutAfterAnyWriteIsFinishedAtTheNextStart) {
     for (int writesThatLand : {1, 2}) {
         SCOPED_TRACE(writesThatLand);
         freshFiles();
+        ASSERT_TRUE(writeSaveFile());  // the save before the purchase: its money changes
         plat::testing::failWholeFileWrites(writesThatLand, EIO);
         EXPECT_FALSE(runOrderedAction(purchase()));
         EXPECT_TRUE(actionHeld());
