@@ -420,6 +420,14 @@ struct Log {
 };
 Log theLog;
 bool logWriting = false;  // the log's own writes: no checkpoint for them
+size_t lastBytes = 0;     // what the last action wrote
+
+size_t bytesOf(const std::vector<OrderedAction::Write>& writes) {
+    size_t n = 0;
+    for (const auto& w : writes)
+        if (!w.mark) n += w.bytes.size();
+    return n;
+}
 bool owedInLog = false;   // the owed action is the log's last frame
 
 std::string foldedName(const std::string& name) {
@@ -726,7 +734,9 @@ bool runLogged(const OrderedAction& action) {
     }
     const std::string saveBefore = theLog.save;
     std::vector<OrderedAction::Write> writes = loggedWrites(action, checks);
-    if (!appendFrame(frameOf(theLog.salt, static_cast<uint32_t>(theLog.frames), encodeParts(checks, writes)))) {
+    const std::string frame = frameOf(theLog.salt, static_cast<uint32_t>(theLog.frames), encodeParts(checks, writes));
+    lastBytes = frame.size() + bytesOf(writes);
+    if (!appendFrame(frame)) {
         theLog.save = saveBefore;
         if (first) dropLog();
         return false;
@@ -895,6 +905,7 @@ bool decodeJournal(const std::string& bytes, OrderedAction& action) {
 }
 
 bool runOrderedAction(const OrderedAction& action) {
+    lastBytes = 0;
     if (!mayAct()) return false;
     if (grouping) return runGrouped(action);
     // A frame that cannot be written: nothing of the action happened.
@@ -902,10 +913,13 @@ bool runOrderedAction(const OrderedAction& action) {
 }
 
 bool runRemadeAction(const OrderedAction& action) {
+    lastBytes = 0;
     if (!mayAct()) return false;
     // Its journal goes where the log's frames were: they are made to last first.
     if (!checkpoint()) return false;
-    if (!writeJournal(encode(savesOf(action), action.writes))) return false;
+    const std::string journal = encode(savesOf(action), action.writes);
+    lastBytes = journal.size() + bytesOf(action.writes);
+    if (!writeJournal(journal)) return false;
     // Its files are replaced, never written over: a programme given up
     // after a failed write leaves every file whole, as it was or as made.
     if (!doAll(action.writes, true, false) && !doAll(action.writes, true, false)) {
@@ -918,13 +932,16 @@ bool runRemadeAction(const OrderedAction& action) {
 }
 
 bool runUnsyncedAction(const OrderedAction& action) {
+    lastBytes = 0;
     if (!mayAct()) return false;
     if (grouping) return runGrouped(action);
     if (!checkpoint()) return false;
     // A journal that does not fit (a full disk) does not keep the records
     // from their places: they are written all the same, only without the
     // means to finish them after a kill.
-    const bool written = writeJournal(encode(savesOf(action), action.writes), false);
+    const std::string journal = encode(savesOf(action), action.writes);
+    lastBytes = journal.size() + bytesOf(action.writes);
+    const bool written = writeJournal(journal, false);
     const auto& writes = action.writes;
     for (size_t i = 0; i < writes.size();) {
         if (writes[i].whole || writes[i].removal) {
@@ -1002,6 +1019,7 @@ bool finishOwedAction() {
 }
 
 bool actionsStopped() { return stopped; }
+size_t bytesWrittenByLastAction() { return lastBytes; }
 void stopTakingActions() { stopActions(); }
 void setActionStop(void (*stop)()) { stopHandler = stop; }
 

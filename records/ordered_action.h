@@ -121,6 +121,10 @@ int writesCounted();
 void resetActions();
 }  // namespace testing
 
+// The bytes the last action put on the disk: its journal (or its frame of
+// the log) and its writes, as written (the save's changed blocks only).
+size_t bytesWrittenByLastAction();
+
 // The journal's bytes, and an action read back from them (false when they
 // are not a whole journal).
 std::string encodeJournal(const OrderedAction& action);
