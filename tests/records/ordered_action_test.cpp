@@ -3,6 +3,11 @@
 #include "records/ordered_action.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
 
 #include <cerrno>
 #include <string>
@@ -321,6 +326,68 @@ TEST_F(OrderedActionTest, APowerCutLosesAtMostTheLastAction) {
     EXPECT_EQ(readFile("OFFERS.DTA"), state[0][0]);
     EXPECT_EQ(readFile(kSaveFileName), foreign);
     EXPECT_EQ(readFile("ACTION.BAD"), journals[2]);
+}
+
+// A kill before any write of a run of logged actions, of the checkpoint a
+// save makes, or of the next action: the start finds every file as it
+// stood between two actions, never part of one.
+TEST_F(OrderedActionTest, AKillAtAnyWriteLeavesEveryActionWholeOrNotBegun) {
+    game().money = 1000.0;
+    ASSERT_TRUE(writeSaveFile());
+    const std::vector<std::string> names{"OFFERS.DTA", "OWNED.DTA", kSaveFileName};
+    auto files = [&] {
+        std::vector<std::string> now;
+        for (const auto& n : names) now.push_back(readFile(n));
+        return now;
+    };
+    auto action = [](int k) {
+        OrderedAction a;
+        stageInPlace(a, "OFFERS.DTA", 4 * (k % 3), std::string(4, static_cast<char>('0' + k)));
+        stageWholeFile(a, "OWNED.DTA", "owned" + std::to_string(k));
+        game().money -= 10.0 * k;
+        stageSaveFile(a);
+        return a;
+    };
+    // The actions, and between the second and the third a save of their
+    // own (its checkpoint makes the first two last).
+    auto play = [&](std::vector<std::vector<std::string>>* states) {
+        for (int k = 1; k <= 4; ++k) {
+            if (!runOrderedAction(action(k))) return false;
+            if (states) states->push_back(files());
+            if (k == 2) {
+                game().day += 1;
+                if (!writeSaveFile()) return false;
+                if (states) states->push_back(files());
+            }
+        }
+        return true;
+    };
+    const GameState start = game();
+    const std::vector<std::string> before = files();
+    std::vector<std::vector<std::string>> states{before};
+    ASSERT_TRUE(play(&states));
+    const int writes = ::testing::writesCounted();
+    ASSERT_GT(writes, 8);
+    for (int killAt = 1; killAt <= writes; ++killAt) {
+        SCOPED_TRACE(killAt);
+        for (size_t f = 0; f < names.size(); ++f) writeFile(names[f], before[f]);
+        std::remove(kActionJournal);
+        ::testing::resetActions();
+        game() = start;
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::testing::endBeforeWrite(killAt);
+            ::_exit(play(nullptr) ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 137);
+        EXPECT_GE(finishInterruptedAction(), 0);
+        EXPECT_NE(std::find(states.begin(), states.end(), files()), states.end());
+        EXPECT_FALSE(actionHeld());
+    }
 }
 
 }  // namespace
