@@ -661,7 +661,7 @@ bool syncLog() {
     int error = 0;
     std::string failed;
     for (const auto& name : theLog.inPlace) {
-        const int fd = ::open(plat::hostPath(name).c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+        const int fd = ::open(plat::hostPath(name).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0) {
             if (errno == ENOENT) continue;  // removed by a later frame
             error = errno, failed = name;
