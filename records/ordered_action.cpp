@@ -718,6 +718,51 @@ const bool logHooked = [] {
     return true;
 }();
 
+// The action writes a file the log's frames wrote (the save among them).
+bool writesLogFiles(const OrderedAction& action) {
+    for (const auto& w : action.writes)
+        if (std::find(theLog.files.begin(), theLog.files.end(), foldedName(w.file)) != theLog.files.end()) return true;
+    return false;
+}
+
+// An unsynced action's journal after the log's last frame, in the place of
+// the log's next one (a frame of the log's own written later goes over it).
+bool writeAfterLog(const std::string& frame) {
+    writePoint();
+    if (const int error = plat::testing::injectedWriteFault(); error != 0) {
+        plat::reportWriteFailure(kActionJournal, error);
+        return false;
+    }
+    const int fd = ::open(plat::hostPath(kActionJournal).c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        plat::reportWriteFailure(kActionJournal, errno);
+        return false;
+    }
+    int error = 0;
+    for (size_t put = 0; error == 0 && put < frame.size();) {
+        const ssize_t n =
+            ::pwrite(fd, frame.data() + put, frame.size() - put, static_cast<off_t>(theLog.end + put));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) error = n < 0 ? errno : EIO;
+        else put += static_cast<size_t>(n);
+    }
+    static const char none[4] = {};
+    if (error != 0) (void)!::pwrite(fd, none, sizeof none, static_cast<off_t>(theLog.end));
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error != 0) plat::reportWriteFailure(kActionJournal, error);
+    return error == 0;
+}
+
+// That journal done with: no frame left in the log's next place.
+void clearAfterLog() {
+    writePoint();
+    const int fd = ::open(plat::hostPath(kActionJournal).c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return;
+    static const char none[4] = {};
+    (void)!::pwrite(fd, none, sizeof none, static_cast<off_t>(theLog.end));
+    ::close(fd);
+}
+
 // An action through the log.
 bool runLogged(const OrderedAction& action) {
     if (theLog.frames > 0 && !inDirectoryOfLog()) dropLog();
@@ -935,17 +980,35 @@ bool runUnsyncedAction(const OrderedAction& action) {
     lastBytes = 0;
     if (!mayAct()) return false;
     if (grouping) return runGrouped(action);
-    if (!checkpoint()) return false;
+    // Beside a log whose files it does not write, its journal goes after the
+    // log's frames (written again after theirs at a start after a kill), and
+    // the log is kept; else the log is made to last first.
+    if (theLog.frames > 0 && !inDirectoryOfLog()) dropLog();
+    const bool afterLog = theLog.frames > 0 && !writesLogFiles(action);
+    if (!afterLog && !checkpoint()) return false;
     // A journal that does not fit (a full disk) does not keep the records
     // from their places: they are written all the same, only without the
     // means to finish them after a kill.
-    const std::string journal = encode(savesOf(action), action.writes);
+    const std::string journal =
+        afterLog ? frameOf(theLog.salt, static_cast<uint32_t>(theLog.frames), encodeParts({}, action.writes))
+                 : encode(savesOf(action), action.writes);
     lastBytes = journal.size() + bytesOf(action.writes);
-    const bool written = writeJournal(journal, false);
+    const bool written = afterLog ? writeAfterLog(journal) : writeJournal(journal, false);
+    // Owed: a journal after the log is the log's next frame from now on.
+    auto failed = [&] {
+        if (!written) return false;
+        if (afterLog) {
+            theLog.end += journal.size();
+            ++theLog.frames;
+            theLog.last = action.writes;
+            owedInLog = true;
+        }
+        return owe();
+    };
     const auto& writes = action.writes;
     for (size_t i = 0; i < writes.size();) {
         if (writes[i].whole || writes[i].removal) {
-            if (!doWrite(writes[i++], false)) return written ? owe() : false;
+            if (!doWrite(writes[i++], false)) return failed();
             continue;
         }
         // A run of records of one file: the file opened once for them all.
@@ -964,11 +1027,11 @@ bool runUnsyncedAction(const OrderedAction& action) {
         if (file && std::fclose(file) != 0 && error == 0) error = errno ? errno : EIO;
         if (error != 0) {
             plat::reportWriteFailure(name, error);
-            return written ? owe() : false;
+            return failed();
         }
         i = end;
     }
-    if (written) emptyJournal();
+    if (written) afterLog ? clearAfterLog() : (void)emptyJournal();
     return true;
 }
 

@@ -329,12 +329,14 @@ TEST_F(OrderedActionTest, APowerCutLosesAtMostTheLastAction) {
 }
 
 // A kill before any write of a run of logged actions, of the checkpoint a
-// save makes, or of the next action: the start finds every file as it
-// stood between two actions, never part of one.
+// save makes, of an unsynced action beside them (of other files, or of
+// theirs), or of the next action: the start finds every file as it stood
+// between two actions, never part of one.
 TEST_F(OrderedActionTest, AKillAtAnyWriteLeavesEveryActionWholeOrNotBegun) {
     game().money = 1000.0;
     ASSERT_TRUE(writeSaveFile());
-    const std::vector<std::string> names{"OFFERS.DTA", "OWNED.DTA", kSaveFileName};
+    writeFile("REG.DTA", "rrrrrrrr");
+    const std::vector<std::string> names{"OFFERS.DTA", "OWNED.DTA", kSaveFileName, "REG.DTA"};
     auto files = [&] {
         std::vector<std::string> now;
         for (const auto& n : names) now.push_back(readFile(n));
@@ -354,6 +356,15 @@ TEST_F(OrderedActionTest, AKillAtAnyWriteLeavesEveryActionWholeOrNotBegun) {
         for (int k = 1; k <= 4; ++k) {
             if (!runOrderedAction(action(k))) return false;
             if (states) states->push_back(files());
+            if (k == 1 || k == 3) {
+                // Records of other files (kept beside the log), then of one
+                // the log wrote (the log made to last first).
+                OrderedAction results;
+                stageInPlace(results, k == 1 ? "REG.DTA" : "OFFERS.DTA", 2, "UU");
+                stageInPlace(results, "REG.DTA", 5, std::to_string(k));
+                if (!runUnsyncedAction(results)) return false;
+                if (states) states->push_back(files());
+            }
             if (k == 2) {
                 game().day += 1;
                 if (!writeSaveFile()) return false;
