@@ -687,7 +687,8 @@ bool syncLog() {
 // A checkpoint of this run's log (none while an action is owed: the log
 // finishes it at the next start). A log of another directory (tests move
 // from one to the next) is only forgotten. A checkpoint that fails stops
-// the game: what it would have made last stays in the journal.
+// the game: what it would have made last stays in the journal. A passing
+// fault costs nothing: the syncs are tried again at once.
 bool checkpoint() {
     if (theLog.frames == 0) return true;
     if (!inDirectoryOfLog()) {
@@ -695,7 +696,7 @@ bool checkpoint() {
         return true;
     }
     if (owed || stopped) return false;
-    if (syncLog()) return true;
+    if (syncLog() || syncLog()) return true;
     stopActions();
     return false;
 }
