@@ -10,6 +10,7 @@
 #include "core/menu.h"
 #include "core/random.h"
 #include "music/music.h"
+#include "platform/files.h"
 #include "platform/sj_literal.h"
 #include "records/list_file.h"
 #include "records/race_codes.h"
@@ -209,6 +210,9 @@ void settleUnwatchedRaces(int exceptCourse) {
     GameState& g = game();
     // 1. Switched off by "/N".
     if (g.resultsUpdate == 'N') return;
+
+    // The registers and race files stay open while the races are settled.
+    plat::HeldGameFiles held;
 
     // 2. The wait window and its music.
     const std::string music = music::currentMusicName();

@@ -13,6 +13,7 @@
 #include "music/music.h"
 #include "platform/clock.h"
 #include "platform/exit.h"
+#include "platform/files.h"
 #include "platform/sj_literal.h"
 
 namespace {
@@ -166,6 +167,8 @@ void sleepToRaceMorningConfirmed() {
         // Fast-forward: every idle call is one game minute, and the races
         // still to come today get their results at their post times.
         startFastForward();
+        // The day's files stay open until the last race is settled.
+        plat::HeldGameFiles held;
         while (compareClock("1730") < 0) {
             const int before = g.hour * 60 + g.minute;
             const MouseState& m = getMouseState();

@@ -1,10 +1,13 @@
 #include "display/xg4.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 namespace {
 inline uint16_t get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+// Sixteen bytes held in a register.
+typedef uint8_t Bytes16 __attribute__((vector_size(16)));
 }  // namespace
 
 bool readPictureHeader(const uint8_t* bytes, size_t length, PictureHeader& header) {
@@ -120,75 +123,99 @@ struct PlaneRow {
     }
 };
 
-// The stream's reading, one token after another, shared by the decode into
-// display memory and the decode that follows where each byte comes from.
-// makeRow(plane, destination, rowEnd) gives the output of one plane row.
+// Where the stream is read from, and what its tokens carry from one to the
+// next: the markers, how far back the short copy's selectors 0 to 5 read,
+// and the last byte read by the previous copy, after which a "continue"
+// selector reads (before any copy it reads the byte just before the
+// output, as selector 0 does).
+struct Stream {
+    const uint8_t* in;
+    const uint8_t* end;
+    uint8_t longMarker, shortMarker;
+    long back[6];
+    long lastRead = -1;
+    bool haveLastRead = false;
+
+    Stream(const uint8_t* bytes, size_t length, const PictureHeader& header, long pitch)
+        : in(bytes + kPictureHeaderSize),
+          end(bytes + length),
+          longMarker(header.longCopyMarker),
+          shortMarker(header.shortCopyMarker),
+          back{1, 2, 3, pitch, 2 * pitch, 3 * pitch} {}
+
+    long sourceOf(int selector, long out) const {
+        return selector < 6 ? out - back[selector] : haveLastRead ? lastRead + 1 : out - 1;
+    }
+    void copied(long source, long count) {
+        lastRead = source + count - 1;
+        haveLastRead = true;
+    }
+};
+
+// One plane row's tokens, read until the row's stop (at least one token):
+// false when the stream ends first.
+template <class Row>
+bool decodeRowTokens(Stream& s, Row& r, long stop) {
+    const uint8_t longMarker = s.longMarker, shortMarker = s.shortMarker;
+    const uint8_t* const end = s.end;
+    do {
+        const uint8_t* in = s.in;
+        if (in >= end) return false;
+        const uint8_t b = *in;
+        if (b == shortMarker && b != longMarker) {
+            if (end - in < 2) return false;
+            const uint8_t m = in[1];
+            s.in = in + 2;
+            if (m == 0xFF) {
+                r.literals(&b, 1);
+            } else if (long count = m & 15) {
+                const long source = s.sourceOf(m >> 4, r.out);
+                r.copy(source, count);
+                s.copied(source, count);
+            }
+        } else if (b == longMarker) {
+            if (end - in < 3) return false;
+            const uint16_t distance = get16(in + 1);
+            if (distance == 0xFFFF) {
+                s.in = in + 3;
+                r.literals(&b, 1);
+            } else {
+                if (end - in < 4) return false;
+                const long count = in[3];
+                s.in = in + 4;
+                if (count > 0) {
+                    const long source = r.out - distance;
+                    r.copy(source, count);
+                    s.copied(source, count);
+                }
+            }
+        } else {
+            // A run of literals, as far as the next marker, the stream's
+            // end or the plane row's end.
+            const long most = std::min(stop - r.out, static_cast<long>(end - in));
+            long n = 1;
+            while (n < most && in[n] != longMarker && in[n] != shortMarker) ++n;
+            r.literals(in, n);
+            s.in = in + n;
+        }
+    } while (r.out < stop);
+    return true;
+}
+
+// The stream's reading for the decode that follows where each byte comes
+// from. makeRow(plane, destination, rowEnd) gives the output of one plane
+// row.
 template <class MakeRow>
 DecodeResult decodeStream(const uint8_t* bytes, size_t length, const PictureHeader& header, long pitch,
                           long planeBytes, long firstDestination, long rowLimit, MakeRow makeRow) {
-    const uint8_t* in = bytes + kPictureHeaderSize;
-    const uint8_t* const end = bytes + length;
-    const uint8_t longMarker = header.longCopyMarker, shortMarker = header.shortCopyMarker;
-    // How far back the short copy's selectors 0 to 5 read.
-    const long back[6] = {1, 2, 3, pitch, 2 * pitch, 3 * pitch};
-    // The byte after the last one read by the previous copy; before any copy
-    // a "continue" selector reads the byte just before the output, as
-    // selector 0 does.
-    long lastRead = -1;
-    bool haveLastRead = false;
+    Stream s(bytes, length, header, pitch);
     long destination = firstDestination;
-
     for (long row = 0; row < header.rows; ++row, destination += pitch) {
         if (destination >= planeBytes) return kDecodeTruncated;  // nothing more can be shown
         const long rowEnd = destination + std::min(rowLimit, planeBytes - destination);
         for (int p = 0; p < 4; ++p) {
             auto r = makeRow(p, destination, rowEnd);
-            const long stop = destination + header.width;  // the plane row is done here
-            do {
-                if (in >= end) return kDecodeTruncated;
-                const uint8_t b = *in;
-                if (b == shortMarker && b != longMarker) {
-                    if (end - in < 2) return kDecodeTruncated;
-                    const uint8_t m = in[1];
-                    in += 2;
-                    if (m == 0xFF) {
-                        r.literals(&b, 1);
-                    } else if (long count = m & 15) {
-                        const int selector = m >> 4;
-                        const long source = selector < 6   ? r.out - back[selector]
-                                            : haveLastRead ? lastRead + 1
-                                                           : r.out - 1;
-                        r.copy(source, count);
-                        lastRead = source + count - 1;
-                        haveLastRead = true;
-                    }
-                } else if (b == longMarker) {
-                    if (end - in < 3) return kDecodeTruncated;
-                    const uint16_t distance = get16(in + 1);
-                    if (distance == 0xFFFF) {
-                        in += 3;
-                        r.literals(&b, 1);
-                    } else {
-                        if (end - in < 4) return kDecodeTruncated;
-                        const long count = in[3];
-                        in += 4;
-                        if (count > 0) {
-                            const long source = r.out - distance;
-                            r.copy(source, count);
-                            lastRead = source + count - 1;
-                            haveLastRead = true;
-                        }
-                    }
-                } else {
-                    // A run of literals, as far as the next marker, the
-                    // stream's end or the plane row's end.
-                    const long most = std::min(stop - r.out, static_cast<long>(end - in));
-                    long n = 1;
-                    while (n < most && in[n] != longMarker && in[n] != shortMarker) ++n;
-                    r.literals(in, n);
-                    in += n;
-                }
-            } while (r.out < stop);
+            if (!decodeRowTokens(s, r, destination + header.width)) return kDecodeTruncated;
         }
     }
     return kDecodeComplete;
@@ -204,16 +231,263 @@ long rowLimitOf(const PictureHeader& header, const PlaneTarget& target) {
     return rowLimit;
 }
 
+// A picture whose plane rows all lie whole in the planes with room after
+// them, decoded straight into the planes 16 bytes at a time: a token's store
+// may reach up to 15 bytes past its own bytes. Those bytes are written over
+// by the tokens after it, or, past a row, put back when the row is done.
+// Before any store reaches past the bytes stored so far in a row, the
+// screen's own bytes there are kept, so that the rare copy that reads ahead
+// of the output (or onto itself) still reads what the screen held, as the
+// format's forward copy does.
+class DirectPicture {
+public:
+    static constexpr long kMostBytes = 1024;  // the widest plane row decoded this way
+    static constexpr long kSlack = 32;        // bytes after the row a store or a keep may reach
+
+    static bool fits(long first, long width, long rows, long pitch, long rowLimit, long planeBytes) {
+        return width > 0 && width <= kMostBytes && rowLimit == width && rows > 0 &&
+               first + (rows - 1) * pitch + width + kSlack <= planeBytes;
+    }
+
+    // The short copies read from a whole row or more above (selectors 3 to
+    // 5, with a count) are the common token; which of them can be stored in
+    // one 16-byte move from the plane without a check is settled once for a
+    // picture: those whose source is at least 16 bytes back and never
+    // before the plane for the picture's first row.
+    DirectPicture(long planeBytes, long pitch, long first) : planeBytes_(planeBytes) {
+        std::memset(rowsBack_, 0, sizeof rowsBack_);
+        if (pitch < 16 || pitch > INT32_MAX / 3) return;
+        for (int rowsUp = 1; rowsUp <= 3 && first >= rowsUp * pitch; ++rowsUp)
+            for (int count = 1; count < 16; ++count)
+                rowsBack_[(rowsUp + 2) << 4 | count] = static_cast<int32_t>(rowsUp * pitch);
+    }
+
+    // Decodes tokens from the first plane row (plane 0 of the picture's
+    // first row; plane row t is plane t mod 4 of picture row t div 4) as
+    // long as the stream holds a whole token's worth and rows are left.
+    // Gives the plane row reached and the output position in it, with every
+    // byte of the plane after that as the screen had it.
+    void decode(Stream& s, uint8_t* const planes[4], long first, long pitch, long width, long rows,
+                long& planeRowReached, long& outReached) {
+        const uint8_t* in = s.in;
+        const uint8_t* const end = s.end;
+        const uint8_t* const lastToken = end - 16;  // a token read from here on may need the bytes to the end
+        // Every token but a copy of nothing reads at most 4 stream bytes for
+        // each byte it counts: a row started with this many bytes left never
+        // reads past the stream, and its tokens need no look at its end.
+        const long roomyRow = 4 * width + 32;
+        const uint8_t longMarker = s.longMarker, shortMarker = s.shortMarker;
+        // A short marker equal to the long one is never read as a short copy.
+        const int shortKey = shortMarker != longMarker ? shortMarker : 256;
+        long destination = first;
+        int p = 0;
+        long pictureRow = 0;
+        uint8_t* row = planes[0] + destination;
+        uint8_t* const kept = kept_;  // the screen's bytes, from the row's first byte
+        // The stream's state in registers (the plane's bytes could alias it
+        // in memory); the last byte read by a copy counted from the row's
+        // first byte.
+        constexpr long kNoCopyYet = LONG_MIN / 2;
+        long lastRead = s.haveLastRead ? s.lastRead - destination : kNoCopyYet;
+        long o = 0;       // the output, from the row's first byte
+        long stored = 0;  // every byte from here on is still the screen's
+        Bytes16 tail;     // the screen's bytes that stores past the row reach
+        std::memcpy(&tail, row + width, 16);
+        auto put = [&](long at, const uint8_t* bytes) {
+            std::memcpy(kept + stored, row + stored, 16);
+            std::memcpy(row + at, bytes, 16);
+            stored = at + 16;
+        };
+        // Any copy, its source as a plane position.
+        auto copy = [&](long source, long count) {
+            const long out = destination + o;
+            const long n = std::min(count, width - o);  // the bytes written
+            const long distance = out - source;
+            // The screen's bytes that the last store reaches past the copy's
+            // end are kept once, before the stores.
+            const long from = std::max(stored, o + n);
+            if (distance >= 16 && source >= 0) {
+                std::memcpy(kept + from, row + from, 16);
+                long i = 0;
+                do {
+                    std::memcpy(row + o + i, planes[p] + source + i, 16);
+                    i += 16;
+                } while (i < n);
+                stored = std::max(stored, o + i);
+            } else if (distance >= 1 && source >= 0) {
+                // A source 1 to 15 bytes behind: its bytes repeat with that period.
+                std::memcpy(kept + from, row + from, 16);
+                uint8_t pattern[16];
+                std::memcpy(pattern, planes[p] + source, 16);
+                for (long i = distance; i < 16; ++i) pattern[i] = pattern[i - distance];
+                const long step = 16 - 16 % distance;
+                long i = 0;
+                do {
+                    std::memcpy(row + o + i, pattern, 16);
+                    i += step;
+                } while (i < n);
+                stored = std::max(stored, o + i - step + 16);
+            } else {
+                // Ahead of the output, onto itself or off the plane: byte by
+                // byte, the screen's bytes from what was kept.
+                const uint8_t* plane = planes[p];
+                for (long i = 0; i < n; ++i) {
+                    const long q = source + i, k = q - destination;
+                    row[o + i] = q < 0 || q >= planeBytes_ ? 0 : k >= o + i && k < stored ? kept[k] : plane[q];
+                }
+                stored = std::max(stored, o + n);
+            }
+            lastRead = source - destination + count - 1;
+            o += count;
+        };
+        // One token. False after a copy of nothing that leaves the rest of
+        // the row with less of the stream than it could read.
+        auto token = [&]() __attribute__((always_inline)) -> bool {
+            const uint8_t b = *in;
+            if (b == shortKey) {
+                const uint8_t m = in[1];
+                in += 2;
+                if (const long back = rowsBack_[m]) {
+                    // Stores past the row's end are put back with the tail.
+                    const long count = m & 15;
+                    put(o, row + o - back);
+                    lastRead = o - back + count - 1;
+                    o += count;
+                    return true;
+                }
+                if (m == 0xFF) {
+                    put(o, in - 2);
+                    ++o;
+                    return true;
+                }
+                const long count = m & 15;
+                if (count == 0) return end - in >= 4 * (width - o) + 32;
+                const int selector = m >> 4;
+                const long out = destination + o;
+                copy(selector < 6                 ? out - s.back[selector]
+                     : lastRead != kNoCopyYet ? destination + lastRead + 1
+                                              : out - 1,
+                     count);
+                return true;
+            }
+            if (b == longMarker) {
+                const uint16_t distance = get16(in + 1);
+                if (distance == 0xFFFF) {
+                    put(o, in);
+                    in += 3;
+                    ++o;
+                    return true;
+                }
+                const long count = in[3];
+                in += 4;
+                if (count == 0) return end - in >= 4 * (width - o) + 32;
+                if (distance == 1 && o > 0) {
+                    // A run of the byte before, the commonest long copy: the
+                    // screen's bytes kept once, past the run's end.
+                    const long n = std::min(count, width - o);
+                    const long from = std::max(stored, o + n);
+                    std::memcpy(kept + from, row + from, 16);
+                    const Bytes16 run = Bytes16{} + row[o - 1];
+                    long i = 0;
+                    do {
+                        std::memcpy(row + o + i, &run, 16);
+                        i += 16;
+                    } while (i < n);
+                    stored = std::max(stored, o + i);
+                    lastRead = o + count - 2;
+                    o += count;
+                    return true;
+                }
+                copy(destination + o - distance, count);
+                return true;
+            }
+            // The run's end found byte by byte: a branch the processor
+            // predicts costs less than a count it would wait for.
+            const long most = std::min(16L, width - o);
+            long n = 1;
+            while (n < most && in[n] != longMarker && in[n] != shortMarker) ++n;
+            put(o, in);
+            in += n;
+            o += n;
+            return true;
+        };
+        for (;;) {
+            bool roomy = end - in >= roomyRow;
+            if (roomy) {
+                do {
+                    roomy = token();
+                } while (roomy && o < width);
+            }
+            while (o < width) {
+                if (in > lastToken) {
+                    // The stream runs short in the row: the screen's bytes
+                    // back after the output, the rest for the caller.
+                    for (long k = o; k < stored; ++k) row[k] = kept[k];
+                    s.in = in;
+                    s.haveLastRead = lastRead != kNoCopyYet;
+                    if (s.haveLastRead) s.lastRead = destination + lastRead;
+                    planeRowReached = 4 * pictureRow + p;
+                    outReached = destination + o;
+                    return;
+                }
+                token();
+            }
+            // The row is done: the screen's bytes back after it, and on to
+            // the next plane row.
+            std::memcpy(row + width, &tail, 16);
+            if (++p == 4) {
+                p = 0;
+                destination += pitch;
+                if (lastRead != kNoCopyYet) lastRead -= pitch;
+                if (++pictureRow == rows) break;
+            }
+            row = planes[p] + destination;
+            std::memcpy(&tail, row + width, 16);
+            o = 0;
+            stored = 0;
+        }
+        s.in = in;
+        s.haveLastRead = lastRead != kNoCopyYet;
+        if (s.haveLastRead) s.lastRead = destination + lastRead;
+        planeRowReached = 4 * rows;
+        outReached = destination;
+    }
+
+private:
+    long planeBytes_;
+    int32_t rowsBack_[256];
+    uint8_t kept_[kMostBytes + kSlack + 16];  // read only where written
+};
+
 }  // namespace
 
 DecodeResult decodeXg4(const uint8_t* bytes, size_t length, const PlaneTarget& target) {
     PictureHeader header;
     if (!readPictureHeader(bytes, length, header)) return kDecodeNoHeader;
     const long planeBytes = static_cast<long>(target.planeBytes);
-    return decodeStream(bytes, length, header, target.pitch, planeBytes, static_cast<long>(target.destination),
-                        rowLimitOf(header, target), [&](int p, long destination, long rowEnd) {
-                            return PlaneRow{target.plane[p], planeBytes, destination, rowEnd};
-                        });
+    const long pitch = target.pitch;
+    const long rowLimit = rowLimitOf(header, target);
+    const long width = header.width, rows = header.rows;
+    const long first = static_cast<long>(target.destination);
+    Stream s(bytes, length, header, pitch);
+    long t = 0, out = first;
+    if (DirectPicture::fits(first, width, rows, pitch, rowLimit, planeBytes)) {
+        DirectPicture direct(planeBytes, pitch, first);
+        direct.decode(s, target.plane, first, pitch, width, rows, t, out);
+    }
+    // The rest of the picture (all of it when it does not fit) token by
+    // token, each byte checked on its own.
+    for (long row = t / 4; row < rows; ++row) {
+        const long destination = first + row * pitch;
+        if (destination >= planeBytes) return kDecodeTruncated;  // nothing more can be shown
+        const long rowEnd = destination + std::min(rowLimit, planeBytes - destination);
+        for (long p = row == t / 4 ? t % 4 : 0; p < 4; ++p) {
+            PlaneRow r{target.plane[p], planeBytes, destination, rowEnd};
+            if (row * 4 + p == t) r.out = out;
+            if (!decodeRowTokens(s, r, destination + width)) return kDecodeTruncated;
+        }
+    }
+    return kDecodeComplete;
 }
 
 namespace {

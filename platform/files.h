@@ -73,12 +73,47 @@ struct LinkedGameFile {
 };
 LinkedGameFile findLinkedGameFile();
 
+// The game's files held open while a stretch of the game's own work runs
+// (the unwatched races of a post time): each file is opened once and kept
+// open, its size kept true by the game's own writes through here, and each
+// name is looked up without asking the directory again, since nothing else
+// changes the game's directory meanwhile. A file the game renames over or
+// removes is let go of, so a held file is never one that a name no longer
+// leads to. The action journal, which its writer writes by itself, is never
+// held. When the last of these ends, every held file is closed (a stream
+// still open keeps its file until it is closed).
+class HeldGameFiles {
+public:
+    HeldGameFiles();
+    ~HeldGameFiles();
+    HeldGameFiles(const HeldGameFiles&) = delete;
+    HeldGameFiles& operator=(const HeldGameFiles&) = delete;
+};
+// True while the game's files are held.
+bool gameFilesHeld();
+// Which stretch of held files this is (each outermost HeldGameFiles counts
+// one more), 0 when none: a reader that checked a file in this stretch
+// need not check it again until the game writes it.
+uint64_t heldGameFilesStretch();
+
+// Streams of openGameFile: the file's size, as held or as the system says
+// (-1 when it cannot be told); length bytes read or written at offset,
+// neither through nor moving the stream (false when not all of them; errno
+// set for a write); and the system's descriptor of the file, for a sync.
+long openFileSize(FILE* file);
+bool readOpenFileAt(FILE* file, long offset, void* out, size_t length);
+bool writeOpenFileAt(FILE* file, long offset, const void* bytes, size_t length);
+int openFileDescriptor(FILE* file);
+
 bool removeGameFile(const std::string& name);
 // How many times this run opened the file for writing, replaced or removed
 // it: a reader that keeps what a file holds for the run knows by a new
 // count that the game changed it.
 uint64_t gameFileWrites(const std::string& name);
 long gameFileSize(const std::string& name);  // -1 when it does not exist
+// A file cut back to length bytes (the undoing of an append); false (errno
+// set) when it cannot be.
+bool truncateGameFile(const std::string& name, long length);
 
 // Told before the game opens a file for writing, replaces it or removes it
 // (the host path, as the game's write counts know it): a writer that keeps

@@ -186,6 +186,12 @@ const HorseIndexMap& horseIndexMap() {
     static HorseIndexMap map;
     static IndexFileState loaded;
     static bool ever = false;
+    // Checked already while the game's files are held, and not written since.
+    static uint64_t checkedIn = 0;
+    const uint64_t stretch = plat::heldGameFilesStretch();
+    if (ever && stretch != 0 && checkedIn == stretch && plat::gameFileWrites(kHorseIndexFile) == loaded.writes)
+        return map;
+    checkedIn = stretch;
     const IndexFileState now = indexFileState();
     if (!ever || !(now == loaded)) {
         ever = true;

@@ -8,16 +8,18 @@
 ListState listState;
 int16_t listFileMissing = 0;
 
+// A stream is only ever read by the thread that opened it: a line is read
+// without taking the stream's lock for every byte.
 bool readTextLine(FILE* stream, char* out, int limit, bool textMode) {
     if (limit <= 0) return false;
     int n = 0;
     bool any = false;
     while (n < limit - 1) {
-        int c = std::fgetc(stream);
+        int c = getc_unlocked(stream);
         if (c == EOF) break;
         any = true;
         if (textMode && c == '\r') {
-            int next = std::fgetc(stream);
+            int next = getc_unlocked(stream);
             if (next == '\n') {
                 c = '\n';
             } else if (next != EOF) {

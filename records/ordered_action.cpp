@@ -21,9 +21,12 @@
 
 namespace {
 
-// "TFJ1", the count of writes, then each write (kind, name length, name,
-// offset, length, bytes), then a check of everything before it.
-constexpr char kMagic[4] = {'T', 'F', 'J', '1'};
+// "TFJ2", the count of writes, then each write (kind, name length, name,
+// offset, length, bytes), then a check of everything before it, taken eight
+// bytes at a time. A journal of an earlier game ("TFJ1", the same entries
+// with a check taken byte by byte) is still read and finished.
+constexpr char kMagic[4] = {'T', 'F', 'J', '2'};
+constexpr char kByteCheckedMagic[4] = {'T', 'F', 'J', '1'};
 // The journal file is kept from action to action: done with, its header is
 // turned to "TFJ0" (the rest of the old bytes left as they are), and the
 // next action is written over it in place.
@@ -64,13 +67,43 @@ struct Reader {
     }
 };
 
-// FNV-1a, 64 bits.
+// FNV-1a, 64 bits: the save's digest, and the check of a "TFJ1" journal.
 uint64_t check(const char* data, size_t length) {
     uint64_t h = 1469598103934665603ull;
     for (size_t i = 0; i < length; ++i) {
         h ^= static_cast<uint8_t>(data[i]);
         h *= 1099511628211ull;
     }
+    return h;
+}
+
+// The journal's check: four lanes of little-endian words, each word mixed
+// in by a multiply and a rotation, the length and the lanes folded together
+// at the end (any byte changed, dropped or added changes it).
+uint64_t wordCheck(const char* data, size_t length) {
+    constexpr uint64_t kPrime1 = 0x9E3779B185EBCA87ull, kPrime2 = 0xC2B2AE3D27D4EB4Full;
+    auto word = [](const char* p) {
+        uint64_t w = 0;
+        for (int i = 0; i < 8; ++i) w |= static_cast<uint64_t>(static_cast<uint8_t>(p[i])) << (8 * i);
+        return w;
+    };
+    auto mix = [&](uint64_t lane, uint64_t w) {
+        lane += w * kPrime2;
+        lane = (lane << 31) | (lane >> 33);
+        return lane * kPrime1;
+    };
+    uint64_t lanes[4] = {kPrime1 + kPrime2, kPrime2, 0, 0 - kPrime1};
+    size_t at = 0;
+    for (; at + 32 <= length; at += 32)
+        for (int k = 0; k < 4; ++k) lanes[k] = mix(lanes[k], word(data + at + 8 * k));
+    char tail[32] = {};
+    std::memcpy(tail, data + at, length - at);
+    for (int k = 0; k < 4; ++k) lanes[k] = mix(lanes[k], word(tail + 8 * k));
+    uint64_t h = static_cast<uint64_t>(length) * kPrime1;
+    for (int k = 0; k < 4; ++k) h = (h ^ mix(0, lanes[k])) * kPrime1 + kPrime2;
+    h ^= h >> 33;
+    h *= kPrime2;
+    h ^= h >> 29;
     return h;
 }
 
@@ -92,8 +125,7 @@ bool doWrite(const OrderedAction::Write& w, bool sync = true, bool overwrite = f
     if (w.mark == 'S' || w.mark == 'G') return true;
     writePoint();
     if (w.mark == 'T') {
-        const std::string path = plat::hostPath(w.file);
-        if (plat::gameFileSize(w.file) < 0 || ::truncate(path.c_str(), static_cast<off_t>(w.offset)) == 0) return true;
+        if (plat::gameFileSize(w.file) < 0 || plat::truncateGameFile(w.file, static_cast<long>(w.offset))) return true;
         plat::reportWriteFailure(w.file, errno);
         return false;
     }
@@ -390,7 +422,7 @@ bool owe();
 // action that is not logged), before an action group or the day's
 // programme, and when the game ends.
 //
-// A frame: "TFJ2", the log's salt (drawn anew at each checkpoint, so frames
+// A frame: "TFJ3", the log's salt (drawn anew at each checkpoint, so frames
 // of an earlier log left behind are never read as this one's), its number
 // in the log, the length of its action's bytes (a journal as above, which
 // carries its own check), that action, and a check of the frame's head and
@@ -400,7 +432,7 @@ bool owe();
 // place may be torn between those versions by a power cut, a block of each;
 // a save whose every block is one of theirs is the log's own, and any other
 // save is foreign (the log is set aside).
-constexpr char kLogMagic[4] = {'T', 'F', 'J', '2'};
+constexpr char kLogMagic[4] = {'T', 'F', 'J', '3'};
 constexpr size_t kFrameHead = 4 + 8 + 4 + 4;
 constexpr size_t kSaveBlock = 512;
 constexpr int kLogFrames = 64;
@@ -902,7 +934,7 @@ std::string encodeParts(const std::vector<OrderedAction::Write>& head, const std
             putU32(out, static_cast<uint32_t>(w.bytes.size()));
             out += w.bytes;
         }
-    putU64(out, check(out.data(), out.size()));
+    putU64(out, wordCheck(out.data(), out.size()));
     return out;
 }
 }  // namespace
@@ -911,11 +943,12 @@ std::string encodeJournal(const OrderedAction& action) { return encodeParts({}, 
 
 bool decodeJournal(const std::string& bytes, OrderedAction& action) {
     action.writes.clear();
-    if (bytes.size() < sizeof kMagic + 4 + 8 || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) return false;
+    if (bytes.size() < sizeof kMagic + 4 + 8 || !heldAction(bytes)) return false;
+    const bool byteChecked = std::memcmp(bytes.data(), kByteCheckedMagic, sizeof kByteCheckedMagic) == 0;
     const size_t body = bytes.size() - 8;
     Reader tail{bytes, body};
     uint64_t stored = 0;
-    if (!tail.u64(stored) || stored != check(bytes.data(), body)) return false;
+    if (!tail.u64(stored) || stored != (byteChecked ? check : wordCheck)(bytes.data(), body)) return false;
     const std::string content = bytes.substr(0, body);
     Reader r{content, sizeof kMagic};
     uint32_t count = 0;
@@ -1089,6 +1122,7 @@ void setActionStop(void (*stop)()) { stopHandler = stop; }
 
 bool heldAction(const std::string& journal) {
     return journal.size() >= sizeof kMagic && (std::memcmp(journal.data(), kMagic, sizeof kMagic) == 0 ||
+                                               std::memcmp(journal.data(), kByteCheckedMagic, sizeof kMagic) == 0 ||
                                                std::memcmp(journal.data(), kLogMagic, sizeof kLogMagic) == 0);
 }
 

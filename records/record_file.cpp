@@ -20,17 +20,9 @@ int streamsOpen = 0;
 std::string lastBufferedPath;
 
 int32_t sizeOf(FILE* file) {
-    // A plain file's size is what the system says; anything else is measured
-    // by seeking to its end.
-    struct stat st;
-    if (::fstat(::fileno(file), &st) == 0 && S_ISREG(st.st_mode))
-        return st.st_size > INT32_MAX ? INT32_MAX : static_cast<int32_t>(st.st_size);
-    long here = std::ftell(file);
-    if (std::fseek(file, 0, SEEK_END) != 0) return 0;
-    long end = std::ftell(file);
-    std::fseek(file, here < 0 ? 0 : here, SEEK_SET);
-    if (end < 0) return 0;
-    return end > INT32_MAX ? INT32_MAX : static_cast<int32_t>(end);
+    const long size = plat::openFileSize(file);
+    if (size < 0) return 0;
+    return size > INT32_MAX ? INT32_MAX : static_cast<int32_t>(size);
 }
 
 [[noreturn]] void fatalWithPath(const char* utf8Message, const std::string& path) {
@@ -106,7 +98,7 @@ bool writeFileAt(const std::string& path, long offset, const void* bytes, size_t
     errno = 0;
     bool ok = writeAt(file, offset, bytes, length);
     int error = ok ? 0 : (errno ? errno : ENXIO);
-    if (ok && sync && (std::fflush(file) != 0 || ::fsync(::fileno(file)) != 0)) {
+    if (ok && sync && (std::fflush(file) != 0 || ::fsync(plat::openFileDescriptor(file)) != 0)) {
         ok = false;
         error = errno ? errno : EIO;
     }
@@ -119,34 +111,11 @@ bool writeFileAt(const std::string& path, long offset, const void* bytes, size_t
 }
 
 bool readBytesAt(FILE* file, long offset, void* out, size_t length) {
-    if (!file || offset < 0) return false;
-    const int fd = ::fileno(file);
-    auto* to = static_cast<char*>(out);
-    size_t got = 0;
-    while (got < length) {
-        ssize_t n = ::pread(fd, to + got, length - got, static_cast<off_t>(offset) + static_cast<off_t>(got));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        got += static_cast<size_t>(n);
-    }
-    return true;
+    return plat::readOpenFileAt(file, offset, out, length);
 }
 
 bool writeBytesAt(FILE* file, long offset, const void* bytes, size_t length) {
-    if (!file || offset < 0) return false;
-    const int fd = ::fileno(file);
-    const auto* from = static_cast<const char*>(bytes);
-    size_t put = 0;
-    while (put < length) {
-        ssize_t n = ::pwrite(fd, from + put, length - put, static_cast<off_t>(offset) + static_cast<off_t>(put));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n == 0) errno = EIO;
-            return false;
-        }
-        put += static_cast<size_t>(n);
-    }
-    return true;
+    return plat::writeOpenFileAt(file, offset, bytes, length);
 }
 
 bool writeAt(FILE* file, long offset, const void* bytes, size_t length) {

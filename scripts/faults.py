@@ -322,7 +322,7 @@ def sweep(a):
                         if soak.read_bytes(game, f) != bytes_:
                             fail("%s: %s is not the year %s" % (what, f, "unturned" if s["year"] == 95 else "turned whole"))
                 journal = soak.read_bytes(game, "ACTION.JNL") or b""
-                if journal.startswith(b"TFJ1") or journal.startswith(b"TFJ2"):
+                if journal.startswith((b"TFJ1", b"TFJ2", b"TFJ3")):
                     fail("%s: a journal still holds an action after the start" % what)
                 check = subprocess.run([os.path.join(bin_dir, "turfcheck"), game], stdout=subprocess.PIPE,
                                        stderr=subprocess.STDOUT)

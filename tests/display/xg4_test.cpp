@@ -13,6 +13,7 @@
 #include "display/picture.h"
 #include "display/screen.h"
 #include "platform/video.h"
+#include "tests/display/xg4_reference.h"
 
 namespace {
 
@@ -221,6 +222,70 @@ TEST(Xg4, HostileHeadersNeverWriteOutsideThePictureOrThePlanes) {
     auto file = picture(4, 1, fourPlanes({kLong, 0xF0, 0xFF, 4}));
     decodeXg4(file.data(), file.size(), planes.target(3));
     EXPECT_EQ(rowOf(planes, 0, 3, 4), (std::vector<uint8_t>{0, 0, 0, 0}));
+}
+
+// The decoder stores 16 bytes at a time where a picture fits its planes with
+// room to spare, and puts back what those stores reach past a token or a
+// row. Streams whose copies read ahead of the output, onto themselves, just
+// behind it with every period, from before the plane and past the row end,
+// on a screen of distinct bytes: each draws what the format's byte-at-a-time
+// reading draws, whole and cut short at every length.
+TEST(Xg4, WideStoresDrawWhatTheByteAtATimeReadingDraws) {
+    constexpr int kPitch = 80, kRows = 12, kWidth = 20;
+    auto rowOfLiterals = [](int from) {
+        std::vector<uint8_t> v;
+        for (int i = 0; i < kWidth; ++i) v.push_back(static_cast<uint8_t>(from + i));
+        return v;
+    };
+    // A row whose copies of nothing read far more of the stream than the
+    // row's bytes would.
+    std::vector<uint8_t> nothing = {1, 2};
+    for (int i = 0; i < 70; ++i) nothing.insert(nothing.end(), {kShort, 0x10, kLong, 5, 0, 0});
+    nothing.insert(nothing.end(), {kShort, 0x34, 3});
+    struct Case {
+        const char* name;
+        int destination;
+        std::vector<uint8_t> stream;  // every plane row of a 3-row picture unless it ends first
+    } cases[] = {
+        {"continue ahead of the output after literals", 3 * kPitch + 2,
+         {1, 2, 3, kShort, 0x62, kShort, 0x3F, 4, 5, kShort, 0x65, kShort, 0x6F}},
+        {"copy onto itself after a literal's store", 3 * kPitch + 2, {9, kLong, 0, 0, 12, kShort, 0x37}},
+        {"runs and periods 1 to 15", 3 * kPitch + 2,
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, kLong, 1, 0, 3, kLong, 7, 0, 2}},
+        {"periods across the row", 3 * kPitch + 2, {1, 2, 3, 4, 5, 6, kLong, 6, 0, 14, kLong, 13, 0, 200}},
+        {"long copy from the rows above, many stores", 5 * kPitch + 9, {kLong, 160, 0, 19, kShort, 0x51}},
+        {"copy from before the plane", 1 * kPitch + 2, {kLong, 0xF0, 0x01, 20}},
+        {"escapes between copies", 3 * kPitch + 2, {kLong, 0xFF, 0xFF, kShort, 0xFF, kShort, 0x3F, kShort, 0x04}},
+        {"a copy running far past the row", 3 * kPitch + 70, {7, kShort, 0x0F, kLong, 1, 0, 255}},
+        {"last rows of the plane", 9 * kPitch + 5, {kShort, 0x34, 1, 2, kLong, 1, 0, 30}},
+        {"copies of nothing spending the stream", 3 * kPitch + 2, nothing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> stream;
+        while (stream.size() < 600) {
+            stream.insert(stream.end(), c.stream.begin(), c.stream.end());
+            auto literals = rowOfLiterals(static_cast<int>(stream.size()));
+            stream.insert(stream.end(), literals.begin(), literals.begin() + (stream.size() % 7));
+        }
+        const std::vector<uint8_t> file = picture(kWidth, 3, stream);
+        for (size_t length = kPictureHeaderSize; length <= file.size(); ++length) {
+            std::vector<uint8_t> got[4], want[4];
+            PlaneTarget g{}, w{};
+            for (int p = 0; p < 4; ++p) {
+                got[p].resize(kPitch * kRows);
+                for (size_t i = 0; i < got[p].size(); ++i) got[p][i] = static_cast<uint8_t>(i * 7 + p * 61 + 128);
+                want[p] = got[p];
+                g.plane[p] = got[p].data();
+                w.plane[p] = want[p].data();
+            }
+            g.planeBytes = w.planeBytes = kPitch * kRows;
+            g.pitch = w.pitch = kPitch;
+            g.destination = w.destination = static_cast<size_t>(c.destination);
+            ASSERT_EQ(decodeXg4(file.data(), length, g), referenceDecode(file.data(), length, w)) << length;
+            for (int p = 0; p < 4; ++p) ASSERT_EQ(got[p], want[p]) << "plane " << p << ", " << length << " bytes";
+        }
+    }
 }
 
 // A picture drawn again through the cache draws what the decoder draws, on

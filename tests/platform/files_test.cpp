@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -166,6 +167,8 @@ TEST_F(FileReplacement, NoWriteFollowsALinkOutOfTheDirectory) {
          [](const std::string& t, const std::string& o) { ASSERT_EQ(::symlink(o.c_str(), t.c_str()), 0); }, false},
         {"the file with a second name, written in place",
          [](const std::string& t, const std::string& o) { ASSERT_EQ(::link(o.c_str(), t.c_str()), 0); }, false},
+        {"a FIFO at the file's name, written in place (no open waits on it)",
+         [](const std::string& t, const std::string&) { ASSERT_EQ(::mkfifo(t.c_str(), 0600), 0); }, false},
         {"the spare swapped for a link between two saves",
          [](const std::string& t, const std::string&) { std::ofstream(t) << "old"; }, true,
          [](const std::string& t, const std::string& o) {
@@ -182,37 +185,44 @@ TEST_F(FileReplacement, NoWriteFollowsALinkOutOfTheDirectory) {
     };
     const std::string outsideDir = dir_ + "/elsewhere";
     const std::string outside = outsideDir + "/theirs";
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::filesystem::create_directories(outsideDir);
-        { std::ofstream(outside, std::ios::binary) << "not the game's"; }
-        c.plant(path_, outside);
-        if (c.replaces) {
-            // Twice, with a sync between: the second writes over the spare.
-            for (const char* bytes : {"day 1", "day 2"}) {
-                EXPECT_TRUE(replace(bytes));
-                EXPECT_TRUE(plat::syncGameDirectory(path_));
-                if (c.between && std::string(bytes) == "day 1") c.between(path_, outside);
+    // As the game opens its files at any time, and while it holds them open.
+    for (bool held : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE(held ? "files held" : "files not held");
+            std::optional<plat::HeldGameFiles> holding;
+            if (held) holding.emplace();
+            std::filesystem::create_directories(outsideDir);
+            { std::ofstream(outside, std::ios::binary) << "not the game's"; }
+            c.plant(path_, outside);
+            if (c.replaces) {
+                // Twice, with a sync between: the second writes over the spare.
+                for (const char* bytes : {"day 1", "day 2"}) {
+                    EXPECT_TRUE(replace(bytes));
+                    EXPECT_TRUE(plat::syncGameDirectory(path_));
+                    if (c.between && std::string(bytes) == "day 1") c.between(path_, outside);
+                }
+                EXPECT_EQ(content(), "day 2");
+                struct stat st;
+                ASSERT_EQ(::lstat(path_.c_str(), &st), 0);
+                EXPECT_TRUE(S_ISREG(st.st_mode));
+            } else {
+                for (const char* mode : {"r+b", "wb", "w+b", "ab"}) {
+                    errno = 0;
+                    FILE* f = plat::openGameFile(path_, mode);
+                    EXPECT_EQ(f, nullptr) << mode;
+                    if (f) std::fclose(f);
+                    EXPECT_TRUE(errno == ELOOP || errno == EMLINK || errno == EINVAL || errno == ENXIO)
+                        << mode << " " << std::strerror(errno);
+                }
             }
-            EXPECT_EQ(content(), "day 2");
-            struct stat st;
-            ASSERT_EQ(::lstat(path_.c_str(), &st), 0);
-            EXPECT_TRUE(S_ISREG(st.st_mode));
-        } else {
-            for (const char* mode : {"r+b", "wb", "w+b", "ab"}) {
-                errno = 0;
-                FILE* f = plat::openGameFile(path_, mode);
-                EXPECT_EQ(f, nullptr) << mode;
-                if (f) std::fclose(f);
-                EXPECT_TRUE(errno == ELOOP || errno == EMLINK) << mode << " " << std::strerror(errno);
-            }
+            std::ifstream in(outside, std::ios::binary);
+            EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "not the game's");
+            plat::runCleanups();
+            std::filesystem::remove_all(outsideDir);
+            std::filesystem::remove(path_);
+            std::filesystem::remove(path_ + ".new");
         }
-        std::ifstream in(outside, std::ios::binary);
-        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "not the game's");
-        plat::runCleanups();
-        std::filesystem::remove_all(outsideDir);
-        std::filesystem::remove(path_);
-        std::filesystem::remove(path_ + ".new");
     }
 }
 
@@ -302,6 +312,97 @@ TEST_F(DirectoryNames, AnotherDirectoryUnderTheSameNameIsReadAgain) {
     ASSERT_TRUE(std::filesystem::create_directory(dir_));
     outside("Kyosoba.DTA");
     EXPECT_EQ(plat::hostPath(in("KYOSOBA.DTA")), in("Kyosoba.DTA"));
+}
+
+}  // namespace
+
+namespace {
+
+// The game's files held open for a stretch of its own work: what is read is
+// what the file holds, whichever way the game wrote it, and a file renamed
+// over or removed is never read under its old name.
+class HeldFiles : public ::testing::Test {
+public:
+    void SetUp() override {
+        char pattern[] = "/tmp/turfheld-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        std::ofstream(in("KISHU.DTA"), std::ios::binary) << "AAAABBBBCCCC";
+    }
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+    std::string in(const std::string& name) const { return dir_ + "/" + name; }
+    static std::string readAt(const std::string& path, long offset, size_t length) {
+        FILE* f = plat::openGameFile(path, "rb");
+        if (!f) return "(none)";
+        std::string bytes(length, '\0');
+        if (!plat::readOpenFileAt(f, offset, bytes.data(), length)) bytes = "(short)";
+        std::fclose(f);
+        return bytes;
+    }
+    std::string onDisk(const std::string& name) const {
+        std::ifstream f(in(name), std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(f)), {});
+    }
+    std::string dir_;
+};
+
+TEST_F(HeldFiles, ReadsSeeEveryWriteAndTheSizeTheWritesLeft) {
+    const std::string file = in("kishu.dta");  // found by case as the game asks
+    {
+        plat::HeldGameFiles held;
+        // Read often enough to be read from memory, then written in place.
+        for (int i = 0; i < 6; ++i) EXPECT_EQ(readAt(file, 4, 4), "BBBB");
+        FILE* w = plat::openGameFile(file, "r+b");
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(plat::writeOpenFileAt(w, 4, "bbbb", 4));
+        ASSERT_EQ(std::fseek(w, 8, SEEK_SET), 0);
+        ASSERT_EQ(std::fwrite("cc", 1, 2, w), 2u);
+        ASSERT_EQ(std::fclose(w), 0);
+        EXPECT_EQ(readAt(file, 0, 12), "AAAAbbbbccCC");
+        EXPECT_EQ(onDisk("KISHU.DTA"), "AAAAbbbbccCC");  // what any other reader sees
+        // Grown at its end, then emptied and written again shorter.
+        FILE* a = plat::openGameFile(file, "ab");
+        ASSERT_NE(a, nullptr);
+        ASSERT_EQ(std::fwrite("DDDD", 1, 4, a), 4u);
+        ASSERT_EQ(std::fclose(a), 0);
+        EXPECT_EQ(plat::gameFileSize(file), 16);
+        EXPECT_EQ(readAt(file, 12, 4), "DDDD");
+        FILE* e = plat::openGameFile(file, "wb");
+        ASSERT_NE(e, nullptr);
+        ASSERT_EQ(std::fwrite("xy", 1, 2, e), 2u);
+        ASSERT_EQ(std::fclose(e), 0);
+        EXPECT_EQ(plat::gameFileSize(file), 2);
+        EXPECT_EQ(readAt(file, 0, 4), "(short)");  // never past the end
+        EXPECT_EQ(readAt(file, 0, 2), "xy");
+        ASSERT_TRUE(plat::truncateGameFile(file, 1));
+        EXPECT_EQ(plat::gameFileSize(file), 1);
+        // A file the game makes is found from then on.
+        EXPECT_EQ(readAt(in("KISHU.NAM"), 0, 1), "(none)");
+        FILE* made = plat::openGameFile(in("KISHU.NAM"), "wb");
+        ASSERT_NE(made, nullptr);
+        ASSERT_EQ(std::fwrite("n", 1, 1, made), 1u);
+        ASSERT_EQ(std::fclose(made), 0);
+        EXPECT_EQ(readAt(in("KISHU.NAM"), 0, 1), "n");
+    }
+    EXPECT_EQ(onDisk("KISHU.DTA"), "x");
+    EXPECT_EQ(onDisk("KISHU.NAM"), "n");
+}
+
+TEST_F(HeldFiles, AFileRenamedOverOrRemovedIsNotReadUnderItsName) {
+    plat::HeldGameFiles held;
+    const std::string file = in("KISHU.DTA");
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(readAt(file, 0, 4), "AAAA");
+    for (const char* bytes : {"ZZZZ0000", "YYYY1111"}) {
+        ASSERT_TRUE(plat::replaceGameFile(file, bytes, 8));
+        EXPECT_EQ(plat::gameFileSize(file), 8);
+        EXPECT_EQ(readAt(file, 0, 8), bytes);
+    }
+    ASSERT_TRUE(plat::removeGameFile(file));
+    EXPECT_EQ(readAt(file, 0, 1), "(none)");
+    EXPECT_EQ(plat::gameFileSize(file), -1);
 }
 
 }  // namespace

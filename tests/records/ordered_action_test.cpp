@@ -89,6 +89,29 @@ TEST_F(OrderedActionTest, ACutAfterAnyWriteIsFinishedAtTheNextStart) {
     }
 }
 
+// A journal an earlier game left ("TFJ1", its check taken byte by byte):
+// finished like one of this game's, and refused when torn.
+TEST_F(OrderedActionTest, AJournalOfAnEarlierGameIsStillFinished) {
+    auto byteChecked = [](std::string journal) {
+        journal.replace(0, 4, "TFJ1");
+        journal.resize(journal.size() - 8);
+        uint64_t h = 1469598103934665603ull;
+        for (char c : journal) h = (h ^ static_cast<uint8_t>(c)) * 1099511628211ull;
+        for (int i = 0; i < 8; ++i) journal += static_cast<char>((h >> (8 * i)) & 0xFF);
+        return journal;
+    };
+    const std::string old = byteChecked(encodeJournal(purchase()));
+    std::string torn = old;
+    torn[20] ^= 1;
+    writeFile(kActionJournal, torn);
+    EXPECT_EQ(finishInterruptedAction(), -1);
+    EXPECT_EQ(readFile("OWNED.DTA"), "xxxx");
+    writeFile(kActionJournal, old);
+    EXPECT_TRUE(actionHeld());
+    EXPECT_EQ(finishInterruptedAction(), 1);
+    expectBought();
+}
+
 TEST_F(OrderedActionTest, ATornOrForeignJournalChangesNothing) {
     const std::string journal = encodeJournal(purchase());
     EXPECT_EQ(journalSize(purchase()), journal.size());
