@@ -742,8 +742,12 @@ void beforeOutsideWrite(const std::string& path) {
 }
 
 // The game's end: what the log holds made to last (not after a failed
-// write, whose log the next start finishes).
-void checkpointAtEnd() { checkpoint(); }
+// write, whose log the next start finishes). One that fails here leaves the
+// journal to the next start, which finishes it: the game is ending anyway.
+void checkpointAtEnd() {
+    if (theLog.frames == 0 || owed || stopped || !inDirectoryOfLog()) return;
+    if (!syncLog()) (void)syncLog();
+}
 
 const bool logHooked = [] {
     plat::setBeforeGameFileWrite(beforeOutsideWrite);
