@@ -81,7 +81,7 @@ def digest_dir(game):
         if os.path.isfile(path) and name != "fullwidth16.cache":
             with open(path, "rb") as f:
                 data = f.read()
-            if name == "ACTION.JNL" and not data.startswith((b"TFJ1", b"TFJ2")):
+            if name == "ACTION.JNL" and not data.startswith((b"TFJ1", b"TFJ2", b"TFJ3")):
                 continue  # the kept journal, holding no action: no file of the game's state
             h.update(name.encode() + b"\0" + hashlib.sha256(data).digest())
     return h.hexdigest()[:16]

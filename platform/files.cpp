@@ -162,7 +162,11 @@ void nameRemoved(const std::string& path) {
 
 // The game's own writes, replacements and removes, by host path.
 std::map<std::string, uint64_t> writeCounts;
-void written(const std::string& path) { ++writeCounts[path]; }
+void beforeWrite(const std::string& path);
+void written(const std::string& path) {
+    beforeWrite(path);
+    ++writeCounts[path];
+}
 
 // The files this run replaced whole, as each stood once its new bytes were
 // synced and renamed into place. A replacement of such a file, still
@@ -910,5 +914,16 @@ int openFileDescriptor(FILE* file) {
     if (HeldStream* s = heldStreamOf(file)) return s->file->fd;
     return file ? ::fileno(file) : -1;
 }
+
+// ---- a writer told before each write ----
+
+namespace {
+void (*beforeWriteHook)(const std::string& path) = nullptr;
+void beforeWrite(const std::string& path) {
+    if (beforeWriteHook) beforeWriteHook(path);
+}
+}  // namespace
+
+void setBeforeGameFileWrite(void (*hook)(const std::string& path)) { beforeWriteHook = hook; }
 
 }  // namespace plat

@@ -115,4 +115,10 @@ long gameFileSize(const std::string& name);  // -1 when it does not exist
 // set) when it cannot be.
 bool truncateGameFile(const std::string& name, long length);
 
+// Told before the game opens a file for writing, replaces it or removes it
+// (the host path, as the game's write counts know it): a writer that keeps
+// new bytes of its own for that file (an action's journal that would write
+// them again after a kill) makes them last first.
+void setBeforeGameFileWrite(void (*hook)(const std::string& path));
+
 }  // namespace plat

@@ -6,12 +6,16 @@
 #include <cstring>
 #include <vector>
 
+#include <cctype>
+#include <ctime>
+
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/game_state.h"
+#include "platform/exit.h"
 #include "platform/files.h"
 #include "records/record_file.h"
 
@@ -138,6 +142,15 @@ bool doWrite(const OrderedAction::Write& w, bool sync = true, bool overwrite = f
         }
     }
     if (w.whole) return plat::replaceGameFile(w.file, w.bytes.data(), w.bytes.size());
+    if (::strcasecmp(w.file.c_str(), kSaveFileName) == 0) {
+        // The save's changed blocks, written in place (from the log of
+        // actions): a write of the save like its replacement, which a test's
+        // full disk may fail.
+        if (const int error = plat::testing::injectedWriteFault(); error != 0) {
+            plat::reportWriteFailure(w.file, error);
+            return false;
+        }
+    }
     return writeFileAt(w.file, static_cast<long>(w.offset), w.bytes.data(), w.bytes.size(), sync);
 }
 
@@ -393,6 +406,458 @@ bool runGrouped(const OrderedAction& action) {
     return true;
 }
 
+bool owe();
+
+// ---- the log: several actions between checkpoints ----
+//
+// An action that needs the disk's syncs is appended to the journal as a
+// frame and synced once; its files are then written in place without syncs
+// of their own (the save too: only its changed blocks). The journal keeps
+// every frame until a checkpoint: after a kill or a power cut the next start
+// writes every frame again in order (each write puts whole bytes in a
+// place, so whatever of them the disk already held changes nothing). At a
+// checkpoint every file the frames wrote is synced once, and the journal is
+// marked empty. A checkpoint comes when the journal is full, before any
+// other write of a file the frames wrote (a save, a file replaced whole, an
+// action that is not logged), before an action group or the day's
+// programme, and when the game ends.
+//
+// A frame: "TFJ3", the log's salt (drawn anew at each checkpoint, so frames
+// of an earlier log left behind are never read as this one's), its number
+// in the log, the length of its action's bytes (a journal as above, which
+// carries its own check), that action, and a check of the frame's head and
+// the action's check. Its check entries ('B') hold the digests of each
+// 512-byte block of the saves the log may be found beside: the one on the
+// disk when the log began and each one a frame writes. A save written in
+// place may be torn between those versions by a power cut, a block of each;
+// a save whose every block is one of theirs is the log's own, and any other
+// save is foreign (the log is set aside).
+constexpr char kLogMagic[4] = {'T', 'F', 'J', '3'};
+constexpr size_t kFrameHead = 4 + 8 + 4 + 4;
+constexpr size_t kSaveBlock = 512;
+constexpr int kLogFrames = 64;
+constexpr size_t kLogBytes = 192 * 1024;
+
+struct Log {
+    int frames = 0;
+    uint64_t salt = 0;
+    size_t end = 0;                      // where the next frame goes
+    std::vector<std::string> files;      // folded names the frames write (the save always)
+    std::vector<std::string> inPlace;    // files written in place: synced at the checkpoint
+    bool names = false;                  // names made or removed: the directory synced too
+    std::string save;                    // the save as the frames leave it
+    dev_t dev = 0;                       // the game directory the log is of
+    ino_t ino = 0;
+    std::vector<OrderedAction::Write> last;  // the last frame's writes, done again when owed
+};
+Log theLog;
+bool logWriting = false;  // the log's own writes: no checkpoint for them
+size_t lastBytes = 0;     // what the last action wrote
+
+size_t bytesOf(const std::vector<OrderedAction::Write>& writes) {
+    size_t n = 0;
+    for (const auto& w : writes)
+        if (!w.mark) n += w.bytes.size();
+    return n;
+}
+bool owedInLog = false;   // the owed action is the log's last frame
+
+std::string foldedName(const std::string& name) {
+    std::string f = name;
+    for (char& c : f) c = c == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    while (f.size() > 2 && f.compare(0, 2, "./") == 0) f.erase(0, 2);
+    return f;
+}
+
+bool inDirectoryOfLog() {
+    struct stat st;
+    return ::stat(".", &st) == 0 && st.st_dev == theLog.dev && st.st_ino == theLog.ino;
+}
+
+void dropLog() { theLog = Log{}; }
+
+uint64_t newSalt() {
+    static uint64_t counter = 0;
+    timespec t{};
+    ::clock_gettime(CLOCK_REALTIME, &t);
+    uint64_t v = static_cast<uint64_t>(t.tv_sec) * 1000000007ull ^ static_cast<uint64_t>(t.tv_nsec) ^
+                 (static_cast<uint64_t>(::getpid()) << 40) ^ (++counter * 0x9E3779B97F4A7C15ull);
+    return check(reinterpret_cast<const char*>(&v), sizeof v);
+}
+
+// A save's block digests, as a check entry: its length in the offset.
+OrderedAction::Write blocksOf(const std::string& save) {
+    OrderedAction::Write w{kSaveFileName, false, static_cast<int64_t>(save.size()), {}};
+    w.mark = 'B';
+    w.bytes.reserve((save.size() + kSaveBlock - 1) / kSaveBlock * 8);
+    for (size_t at = 0; at < save.size(); at += kSaveBlock)
+        putU64(w.bytes, check(save.data() + at, std::min(kSaveBlock, save.size() - at)));
+    return w;
+}
+
+// The save on the disk is one the checks know, block by block.
+bool knownSave(const std::vector<const OrderedAction::Write*>& checks, const std::string& disk) {
+    for (size_t at = 0, block = 0; at < disk.size() || block == 0; at += kSaveBlock, ++block) {
+        const uint64_t digest = disk.empty() ? 0 : check(disk.data() + at, std::min(kSaveBlock, disk.size() - at));
+        bool found = false;
+        for (const auto* c : checks) {
+            if (c->offset != static_cast<int64_t>(disk.size())) continue;
+            if (disk.empty()) {
+                found = true;
+                break;
+            }
+            uint64_t v = 0;
+            for (int i = 0; i < 8; ++i)
+                v |= static_cast<uint64_t>(static_cast<uint8_t>(c->bytes[block * 8 + i])) << (8 * i);
+            if (v == digest) {
+                found = true;
+                break;
+            }
+        }
+        if (!found) return false;
+        if (disk.empty()) break;
+    }
+    return true;
+}
+
+// A frame of the log: its head, the action's journal, its check.
+std::string frameOf(uint64_t salt, uint32_t number, const std::string& action) {
+    std::string frame;
+    frame.reserve(kFrameHead + action.size() + 8);
+    frame.append(kLogMagic, sizeof kLogMagic);
+    putU64(frame, salt);
+    putU32(frame, number);
+    putU32(frame, static_cast<uint32_t>(action.size()));
+    frame += action;
+    std::string checked = frame.substr(0, kFrameHead);
+    checked.append(action, action.size() - 8, 8);
+    putU64(frame, check(checked.data(), checked.size()));
+    return frame;
+}
+
+// The frames of a log, read back in order up to the first that is not
+// whole, of another log or out of turn.
+std::vector<OrderedAction> framesOf(const std::string& bytes) {
+    std::vector<OrderedAction> frames;
+    uint64_t salt = 0;
+    for (size_t at = 0;;) {
+        if (bytes.size() - at < kFrameHead + 8 || std::memcmp(bytes.data() + at, kLogMagic, sizeof kLogMagic) != 0)
+            break;
+        Reader r{bytes, at + sizeof kLogMagic};
+        uint64_t frameSalt = 0;
+        uint32_t number = 0, length = 0;
+        r.u64(frameSalt), r.u32(number), r.u32(length);
+        if (frames.empty()) salt = frameSalt;
+        if (frameSalt != salt || number != frames.size() || length < 8 || length > bytes.size() - r.at - 8) break;
+        const std::string frame = bytes.substr(at, kFrameHead + length + 8);
+        if (frameOf(salt, number, frame.substr(kFrameHead, length)) != frame) break;
+        OrderedAction action;
+        if (!decodeJournal(frame.substr(kFrameHead, length), action)) break;
+        frames.push_back(std::move(action));
+        at += frame.size();
+    }
+    return frames;
+}
+
+// The action's writes as the log writes them: the save as the blocks that
+// changed (a run of changed blocks in one write), each save with its
+// blocks' digests among the checks.
+std::vector<OrderedAction::Write> loggedWrites(const OrderedAction& action, std::vector<OrderedAction::Write>& checks) {
+    std::vector<OrderedAction::Write> writes;
+    writes.reserve(action.writes.size() + 2);
+    for (const auto& w : action.writes) {
+        if (!isSave(w)) {
+            writes.push_back(w);
+            continue;
+        }
+        checks.push_back(blocksOf(w.bytes));
+        struct stat st;
+        const bool inPlace = theLog.save.size() == w.bytes.size() && !w.bytes.empty() &&
+                             ::lstat(plat::hostPath(w.file).c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+                             st.st_nlink == 1 && static_cast<size_t>(st.st_size) == w.bytes.size();
+        if (!inPlace) {
+            writes.push_back(w);  // replaced whole
+            theLog.save = w.bytes;
+            continue;
+        }
+        for (size_t at = 0; at < w.bytes.size();) {
+            const size_t length = std::min(kSaveBlock, w.bytes.size() - at);
+            if (std::memcmp(w.bytes.data() + at, theLog.save.data() + at, length) == 0) {
+                at += length;
+                continue;
+            }
+            size_t end = at + length;
+            while (end < w.bytes.size()) {
+                const size_t next = std::min(kSaveBlock, w.bytes.size() - end);
+                if (std::memcmp(w.bytes.data() + end, theLog.save.data() + end, next) == 0) break;
+                end += next;
+            }
+            writes.push_back({w.file, false, static_cast<int64_t>(at), w.bytes.substr(at, end - at)});
+            at = end;
+        }
+        theLog.save = w.bytes;
+    }
+    return writes;
+}
+
+// The frame after the log's last, synced. A frame that cannot be written
+// leaves no frame to read: the action has not happened.
+bool appendFrame(const std::string& frame) {
+    writePoint();
+    if (const int error = plat::testing::injectedWriteFault(); error != 0) {
+        plat::reportWriteFailure(kActionJournal, error);
+        return false;
+    }
+    std::string path = plat::hostPath(kActionJournal);
+    int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    bool made = false;
+    if (fd < 0 && errno == ENOENT) {
+        if (FILE* f = plat::openGameFile(kActionJournal, "wb")) std::fclose(f);
+        path = plat::hostPath(kActionJournal);
+        fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+        made = true;
+    }
+    if (fd < 0) {
+        plat::reportWriteFailure(kActionJournal, errno);
+        return false;
+    }
+    int error = 0;
+    for (size_t put = 0; error == 0 && put < frame.size();) {
+        const ssize_t n = ::pwrite(fd, frame.data() + put, frame.size() - put, static_cast<off_t>(theLog.end + put));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) error = n < 0 ? errno : EIO;
+        else put += static_cast<size_t>(n);
+    }
+    if (error == 0 && ::fdatasync(fd) != 0) error = errno;
+    if (error != 0) {
+        // The first frame's place is the journal's head: marked empty.
+        static const char none[4] = {};
+        (void)!::pwrite(fd, theLog.frames == 0 ? kEmptyMagic : none, 4, static_cast<off_t>(theLog.end));
+    }
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error != 0) {
+        plat::reportWriteFailure(kActionJournal, error);
+        return false;
+    }
+    if (made) plat::syncGameDirectory(kActionJournal);
+    theLog.end += frame.size();
+    ++theLog.frames;
+    return true;
+}
+
+// A frame's writes in place, without syncs; what the checkpoint must sync
+// noted in the log.
+bool doLogged(const std::vector<OrderedAction::Write>& writes) {
+    logWriting = true;
+    bool ok = true;
+    for (const auto& w : writes) {
+        if (w.mark) continue;
+        const std::string name = foldedName(w.file);
+        if (std::find(theLog.files.begin(), theLog.files.end(), name) == theLog.files.end()) theLog.files.push_back(name);
+        bool overwritten = false;
+        if (!doWrite(w, false, true, &overwritten)) {
+            ok = false;
+            break;
+        }
+        if ((!w.whole && !w.removal) || overwritten) {
+            if (std::find(theLog.inPlace.begin(), theLog.inPlace.end(), w.file) == theLog.inPlace.end())
+                theLog.inPlace.push_back(w.file);
+        } else {
+            theLog.names = true;
+        }
+    }
+    logWriting = false;
+    return ok;
+}
+
+// The journal's head marked empty, and on the disk.
+bool markLogEmpty() {
+    writePoint();
+    const int fd = ::open(plat::hostPath(kActionJournal).c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT;
+    bool marked = ::pwrite(fd, kEmptyMagic, sizeof kEmptyMagic, 0) == static_cast<ssize_t>(sizeof kEmptyMagic);
+    struct stat st;
+    if (marked && ::fstat(fd, &st) == 0 && st.st_size > kKeptJournalBytes) (void)!::ftruncate(fd, sizeof kEmptyMagic);
+    marked = marked && ::fdatasync(fd) == 0;
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return marked;
+}
+
+// Every file the log wrote on the disk, then the journal marked empty.
+// False (reported) when a sync failed: the log stays whole to write them
+// again at the next start.
+bool syncLog() {
+    logWriting = true;
+    int error = 0;
+    std::string failed;
+    for (const auto& name : theLog.inPlace) {
+        const int fd = ::open(plat::hostPath(name).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) {
+            if (errno == ENOENT) continue;  // removed by a later frame
+            error = errno, failed = name;
+            break;
+        }
+        const bool synced = ::fdatasync(fd) == 0;
+        if (!synced) error = errno ? errno : EIO, failed = name;
+        ::close(fd);
+        if (!synced) break;
+    }
+    if (error == 0 && theLog.names && !plat::syncGameDirectory(kActionJournal))
+        error = errno ? errno : EIO, failed = ".";
+    if (error == 0 && !markLogEmpty()) error = errno ? errno : EIO, failed = kActionJournal;
+    logWriting = false;
+    if (error != 0) {
+        plat::reportWriteFailure(failed, error);
+        return false;
+    }
+    dropLog();
+    return true;
+}
+
+// A checkpoint of this run's log (none while an action is owed: the log
+// finishes it at the next start). A log of another directory (tests move
+// from one to the next) is only forgotten. A checkpoint that fails stops
+// the game: what it would have made last stays in the journal. A passing
+// fault costs nothing: the syncs are tried again at once.
+bool checkpoint() {
+    if (theLog.frames == 0) return true;
+    if (!inDirectoryOfLog()) {
+        dropLog();
+        return true;
+    }
+    if (owed || stopped) return false;
+    if (syncLog() || syncLog()) return true;
+    stopActions();
+    return false;
+}
+
+// Before a write the log does not hold: a file the frames wrote is made to
+// last first, so that writing them again never undoes the newer bytes.
+void beforeOutsideWrite(const std::string& path) {
+    if (logWriting || theLog.frames == 0) return;
+    const std::string name = foldedName(path);
+    if (std::find(theLog.files.begin(), theLog.files.end(), name) != theLog.files.end()) checkpoint();
+}
+
+// The game's end: what the log holds made to last (not after a failed
+// write, whose log the next start finishes). One that fails here leaves the
+// journal to the next start, which finishes it: the game is ending anyway.
+void checkpointAtEnd() {
+    if (theLog.frames == 0 || owed || stopped || !inDirectoryOfLog()) return;
+    if (!syncLog()) (void)syncLog();
+}
+
+const bool logHooked = [] {
+    plat::setBeforeGameFileWrite(beforeOutsideWrite);
+    plat::atExit(checkpointAtEnd);
+    return true;
+}();
+
+// The action writes a file the log's frames wrote (the save among them).
+bool writesLogFiles(const OrderedAction& action) {
+    for (const auto& w : action.writes)
+        if (std::find(theLog.files.begin(), theLog.files.end(), foldedName(w.file)) != theLog.files.end()) return true;
+    return false;
+}
+
+// An unsynced action's journal after the log's last frame, in the place of
+// the log's next one (a frame of the log's own written later goes over it).
+bool writeAfterLog(const std::string& frame) {
+    writePoint();
+    if (const int error = plat::testing::injectedWriteFault(); error != 0) {
+        plat::reportWriteFailure(kActionJournal, error);
+        return false;
+    }
+    const int fd = ::open(plat::hostPath(kActionJournal).c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        plat::reportWriteFailure(kActionJournal, errno);
+        return false;
+    }
+    int error = 0;
+    for (size_t put = 0; error == 0 && put < frame.size();) {
+        const ssize_t n =
+            ::pwrite(fd, frame.data() + put, frame.size() - put, static_cast<off_t>(theLog.end + put));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) error = n < 0 ? errno : EIO;
+        else put += static_cast<size_t>(n);
+    }
+    static const char none[4] = {};
+    if (error != 0) (void)!::pwrite(fd, none, sizeof none, static_cast<off_t>(theLog.end));
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error != 0) plat::reportWriteFailure(kActionJournal, error);
+    return error == 0;
+}
+
+// That journal done with: no frame left in the log's next place.
+void clearAfterLog() {
+    writePoint();
+    const int fd = ::open(plat::hostPath(kActionJournal).c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return;
+    static const char none[4] = {};
+    (void)!::pwrite(fd, none, sizeof none, static_cast<off_t>(theLog.end));
+    ::close(fd);
+}
+
+// An action through the log.
+bool runLogged(const OrderedAction& action) {
+    if (theLog.frames > 0 && !inDirectoryOfLog()) dropLog();
+    const bool first = theLog.frames == 0;
+    std::vector<OrderedAction::Write> checks;
+    if (first) {
+        struct stat st;
+        if (::stat(".", &st) == 0) theLog.dev = st.st_dev, theLog.ino = st.st_ino;
+        theLog.salt = newSalt();
+        theLog.end = 0;
+        theLog.save = readWholeFile(kSaveFileName);
+        theLog.files = {foldedName(kSaveFileName)};
+        checks.push_back(blocksOf(theLog.save));
+    }
+    const std::string saveBefore = theLog.save;
+    std::vector<OrderedAction::Write> writes = loggedWrites(action, checks);
+    const std::string frame = frameOf(theLog.salt, static_cast<uint32_t>(theLog.frames), encodeParts(checks, writes));
+    lastBytes = frame.size() + bytesOf(writes);
+    if (!appendFrame(frame)) {
+        theLog.save = saveBefore;
+        if (first) dropLog();
+        return false;
+    }
+    const bool done = doLogged(writes);
+    theLog.last = std::move(writes);
+    if (!done) {
+        owedInLog = true;
+        return owe();
+    }
+    if (theLog.frames >= kLogFrames || theLog.end >= kLogBytes) checkpoint();
+    return true;
+}
+
+// A log read back at a start: every frame written again in order, then
+// made to last. 1 when done, -1 when not even its first frame is whole, -2
+// when a write failed (the journal stays), -3 when the save is foreign.
+int replayLog(const std::string& bytes) {
+    const std::vector<OrderedAction> frames = framesOf(bytes);
+    if (frames.empty()) return -1;
+    std::vector<const OrderedAction::Write*> checks;
+    for (const auto& f : frames)
+        for (const auto& w : f.writes)
+            if (w.mark == 'B') checks.push_back(&w);
+    if (!checks.empty() && !knownSave(checks, readWholeFile(kSaveFileName))) return -3;
+    dropLog();
+    struct stat st;
+    if (::stat(".", &st) == 0) theLog.dev = st.st_dev, theLog.ino = st.st_ino;
+    theLog.frames = static_cast<int>(frames.size());
+    for (const auto& f : frames)
+        if (!doLogged(f.writes)) {
+            dropLog();  // the journal stays for the next start
+            return -2;
+        }
+    if (syncLog()) return 1;
+    dropLog();
+    return -2;
+}
+
 // Whether a save may be written now.
 SaveGate saveGate() {
     if (stopped) return SaveGate::Refuse;
@@ -497,11 +962,11 @@ bool decodeJournal(const std::string& bytes, OrderedAction& action) {
         if (!r.take(2)) return false;
         char kind = content[r.at - 2];
         size_t nameLength = static_cast<uint8_t>(content[r.at - 1]);
-        if (std::strchr("WPDSGT", kind) == nullptr || kind == 0 || nameLength == 0 || !r.take(nameLength))
+        if (std::strchr("WPDSGTB", kind) == nullptr || kind == 0 || nameLength == 0 || !r.take(nameLength))
             return false;
         w.whole = kind == 'W';
         w.removal = kind == 'D';
-        if (kind == 'S' || kind == 'G' || kind == 'T') w.mark = kind;
+        if (kind == 'S' || kind == 'G' || kind == 'T' || kind == 'B') w.mark = kind;
         w.file = content.substr(r.at - nameLength, nameLength);
         // The game journals only files of its own directory: a name that
         // leads elsewhere is no journal of the game's.
@@ -515,25 +980,29 @@ bool decodeJournal(const std::string& bytes, OrderedAction& action) {
         if (w.removal && (length != 0 || offset != 0)) return false;
         if ((w.mark == 'S' && (length != 8 || offset != 0)) || ((w.mark == 'G' || w.mark == 'T') && length != 0))
             return false;
+        // A save's block digests: one for each 512 bytes of its length.
+        if (w.mark == 'B' && length != (offset + kSaveBlock - 1) / kSaveBlock * 8) return false;
         action.writes.push_back(std::move(w));
     }
     return r.at == content.size();
 }
 
 bool runOrderedAction(const OrderedAction& action) {
+    lastBytes = 0;
     if (!mayAct()) return false;
     if (grouping) return runGrouped(action);
-    // A journal that cannot be written: nothing of the action happened.
-    if (!writeJournal(encode(savesOf(action), action.writes))) return false;
-    if (!doAll(action.writes)) return owe();
-    // Every write is on the disk before the journal that would redo it goes.
-    removeJournal(action.writes);
-    return true;
+    // A frame that cannot be written: nothing of the action happened.
+    return runLogged(action);
 }
 
 bool runRemadeAction(const OrderedAction& action) {
+    lastBytes = 0;
     if (!mayAct()) return false;
-    if (!writeJournal(encode(savesOf(action), action.writes))) return false;
+    // Its journal goes where the log's frames were: they are made to last first.
+    if (!checkpoint()) return false;
+    const std::string journal = encode(savesOf(action), action.writes);
+    lastBytes = journal.size() + bytesOf(action.writes);
+    if (!writeJournal(journal)) return false;
     // Its files are replaced, never written over: a programme given up
     // after a failed write leaves every file whole, as it was or as made.
     if (!doAll(action.writes, true, false) && !doAll(action.writes, true, false)) {
@@ -546,16 +1015,38 @@ bool runRemadeAction(const OrderedAction& action) {
 }
 
 bool runUnsyncedAction(const OrderedAction& action) {
+    lastBytes = 0;
     if (!mayAct()) return false;
     if (grouping) return runGrouped(action);
+    // Beside a log whose files it does not write, its journal goes after the
+    // log's frames (written again after theirs at a start after a kill), and
+    // the log is kept; else the log is made to last first.
+    if (theLog.frames > 0 && !inDirectoryOfLog()) dropLog();
+    const bool afterLog = theLog.frames > 0 && !writesLogFiles(action);
+    if (!afterLog && !checkpoint()) return false;
     // A journal that does not fit (a full disk) does not keep the records
     // from their places: they are written all the same, only without the
     // means to finish them after a kill.
-    const bool written = writeJournal(encode(savesOf(action), action.writes), false);
+    const std::string journal =
+        afterLog ? frameOf(theLog.salt, static_cast<uint32_t>(theLog.frames), encodeParts({}, action.writes))
+                 : encode(savesOf(action), action.writes);
+    lastBytes = journal.size() + bytesOf(action.writes);
+    const bool written = afterLog ? writeAfterLog(journal) : writeJournal(journal, false);
+    // Owed: a journal after the log is the log's next frame from now on.
+    auto failed = [&] {
+        if (!written) return false;
+        if (afterLog) {
+            theLog.end += journal.size();
+            ++theLog.frames;
+            theLog.last = action.writes;
+            owedInLog = true;
+        }
+        return owe();
+    };
     const auto& writes = action.writes;
     for (size_t i = 0; i < writes.size();) {
         if (writes[i].whole || writes[i].removal) {
-            if (!doWrite(writes[i++], false)) return written ? owe() : false;
+            if (!doWrite(writes[i++], false)) return failed();
             continue;
         }
         // A run of records of one file: the file opened once for them all.
@@ -574,15 +1065,18 @@ bool runUnsyncedAction(const OrderedAction& action) {
         if (file && std::fclose(file) != 0 && error == 0) error = errno ? errno : EIO;
         if (error != 0) {
             plat::reportWriteFailure(name, error);
-            return written ? owe() : false;
+            return failed();
         }
         i = end;
     }
-    if (written) emptyJournal();
+    if (written) afterLog ? clearAfterLog() : (void)emptyJournal();
     return true;
 }
 
 void beginActionGroup() {
+    // The group's journal keeps old bytes to put back: the log before it is
+    // made to last, so that nothing of it is left to write again.
+    checkpoint();
     grouping = true;
     groupFailed = false;
     OrderedAction::Write mark{kActionJournal, false, 0, {}};
@@ -612,6 +1106,12 @@ bool endActionGroup() {
 
 bool finishOwedAction() {
     if (!owed) return true;
+    if (owedInLog) {
+        // The log's last frame, written again from its first write.
+        if (!doLogged(theLog.last)) return false;
+        owed = owedInLog = false;
+        return true;
+    }
     OrderedAction journal;
     if (!decodeJournal(readWholeFile(kActionJournal), journal)) return false;
     if (replay(journal) != 1) return false;
@@ -620,30 +1120,44 @@ bool finishOwedAction() {
 }
 
 bool actionsStopped() { return stopped; }
+size_t bytesWrittenByLastAction() { return lastBytes; }
 void stopTakingActions() { stopActions(); }
 void setActionStop(void (*stop)()) { stopHandler = stop; }
 
 bool heldAction(const std::string& journal) {
     return journal.size() >= sizeof kMagic && (std::memcmp(journal.data(), kMagic, sizeof kMagic) == 0 ||
-                                               std::memcmp(journal.data(), kByteCheckedMagic, sizeof kMagic) == 0);
+                                               std::memcmp(journal.data(), kByteCheckedMagic, sizeof kMagic) == 0 ||
+                                               std::memcmp(journal.data(), kLogMagic, sizeof kLogMagic) == 0);
 }
 
 bool actionHeld() {
+    if (owed) return true;
     char head[sizeof kMagic] = {};
     FILE* f = plat::openGameFile(kActionJournal, "rb");
     if (!f) return false;
     const bool whole = std::fread(head, 1, sizeof head, f) == sizeof head;
     std::fclose(f);
+    // This run's own log holds actions done (made to last at its checkpoint).
+    if (whole && theLog.frames > 0 && std::memcmp(head, kLogMagic, sizeof kLogMagic) == 0 && inDirectoryOfLog())
+        return false;
     return whole && std::memcmp(head, kEmptyMagic, sizeof kEmptyMagic) != 0;
 }
 
 int finishInterruptedAction() {
-    // A start: nothing of an earlier run is owed but what its journal says.
-    owed = stopped = false;
+    // A start: nothing of an earlier run is owed but what its journal says
+    // (a log of this run's own, a test's, is made to last first).
+    if (theLog.frames > 0 && !owed && !stopped) checkpoint();
+    dropLog();
+    owed = stopped = owedInLog = false;
     if (plat::gameFileSize(kActionJournal) < 0) return 0;
     const std::string bytes = readWholeFile(kActionJournal);
     if (bytes.size() >= sizeof kEmptyMagic && std::memcmp(bytes.data(), kEmptyMagic, sizeof kEmptyMagic) == 0)
         return 0;
+    if (bytes.size() >= sizeof kLogMagic && std::memcmp(bytes.data(), kLogMagic, sizeof kLogMagic) == 0) {
+        const int done = replayLog(bytes);
+        if (done == -1 || done == -3) setAside();
+        return done;
+    }
     OrderedAction action;
     if (!decodeJournal(bytes, action)) {
         setAside();
@@ -661,7 +1175,8 @@ void endBeforeWrite(int n) {
 }
 int writesCounted() { return writesReached; }
 void resetActions() {
-    owed = stopped = grouping = groupFailed = false;
+    dropLog();
+    owed = stopped = grouping = groupFailed = owedInLog = logWriting = false;
     groupHead.clear();
     groupUndo.clear();
     endBefore = writesReached = 0;

@@ -5,14 +5,19 @@
 // The writes are staged first and then done in the order they were staged,
 // which is the order every action keeps: the new record first, then its
 // removal from where it came from, then the money and the save file. Before
-// the first write the whole action is written, synced, into the journal
-// "ACTION.JNL"; after the last write the journal is marked empty (the file
-// is kept, and the next action is written over it in place; the renames of
-// the action are made to last by one sync of the directory). A game that is
-// killed between two writes finds the journal at its next start and does the
-// writes again from the first (each write puts whole bytes in a place, so
-// doing one twice changes nothing): the action happens once and whole, and a
-// horse is never lost or doubled, nor money moved without it.
+// the first write the whole action is appended, synced, to the journal
+// "ACTION.JNL"; its writes then go in place without syncs of their own (of
+// the save only the blocks that changed). The journal keeps the actions
+// since its last checkpoint; at a checkpoint (the journal full, any other
+// write of a file they wrote, such as a save, an action that is not
+// journalled this way, the end of the game) every file they wrote is synced
+// once, the directory once when names changed, and the journal is marked
+// empty. A game that is killed, or loses its power, between two writes finds
+// the journal at its next start and does every action it holds again, in
+// order, from the first write (each write puts whole bytes in a place, so
+// doing one twice changes nothing): each action happens once and whole, and
+// a horse is never lost or doubled, nor money moved without it. A power cut
+// loses at most the action whose journal entry was not yet on the disk.
 //
 // After a failed write the game owes nothing it does not say. An action
 // whose writes fail once its journal is on the disk is owed: it is done
@@ -20,9 +25,11 @@
 // (the registered stop tells the player and ends the run) and the journal
 // stays for the next start, which finishes it before anything else. No
 // other action and no save is made while one is owed, so a journal is never
-// written over, and the save on the disk is always the one the journal began
-// from. The journal names that save (and the one it ends with): a journal
-// found beside any other save is set aside unread.
+// written over, and the save on the disk is always one the journal knows.
+// The journal names the saves it may stand beside (the one it began from
+// and each one it writes, block by block, so that a save torn between two
+// of them by a power cut is still its own): a journal found beside any
+// other save is set aside unread.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -57,9 +64,9 @@ void stageRemoval(OrderedAction& action, const std::string& file);
 // action changed. Staged last.
 void stageSaveFile(OrderedAction& action);
 
-// Journal, writes in order, journal marked empty. False when a write failed
-// (it has been reported): done again at once, else the journal stays, the
-// game stops, and the next start finishes the action.
+// Appended to the journal, synced, then the writes in order. False when a
+// write failed (it has been reported): done again at once, else the journal
+// stays, the game stops, and the next start finishes the action.
 bool runOrderedAction(const OrderedAction& action);
 // The same order for an action of records updated in place whose worth
 // does not call for the disk's syncs (no money, no player's file): the
@@ -120,6 +127,10 @@ int writesCounted();
 // Every action's state as at a start.
 void resetActions();
 }  // namespace testing
+
+// The bytes the last action put on the disk: its journal (or its frame of
+// the log) and its writes, as written (the save's changed blocks only).
+size_t bytesWrittenByLastAction();
 
 // The journal's bytes, and an action read back from them (false when they
 // are not a whole journal).

@@ -351,11 +351,8 @@ std::string quinellaLine(const RaceOutcome& o) {
     return line;
 }
 
-void countStaged(const OrderedAction& action) {
-    // The journal, then the writes themselves.
-    traffic.bytesWritten += static_cast<long>(journalSize(action));
-    for (const auto& w : action.writes) traffic.bytesWritten += static_cast<long>(w.bytes.size());
-}
+// The journal (or its frame of the log), then the writes themselves.
+void countWritten() { traffic.bytesWritten += static_cast<long>(bytesWrittenByLastAction()); }
 
 }  // namespace
 
@@ -425,15 +422,16 @@ bool stageResult(const RaceOutcome& o, OrderedAction& action, bool& synced) {
 }
 
 void runStaged(const OrderedAction& action, bool synced) {
-    countStaged(action);
     if (!synced) {
         runUnsyncedAction(action);
+        countWritten();
         return;
     }
     // The prize money is already the player's in the game; a race whose
     // journal could not even be written would let a later save keep the
     // money without the race: the game stops instead, nothing more saved.
     if (!runOrderedAction(action) && !actionsStopped()) stopTakingActions();
+    countWritten();
 }
 
 }  // namespace

@@ -174,6 +174,10 @@ class FaultSoak(soak.Soak):
         failures = len(self.failures)
         left = soak.read_save(self.dir)  # as the faulted run left it
         again = super().session("idle 50\nquit\n", where, "restart", may_kill=False)
+        if soak.NEWS in again and again.rfind(" 外出する ") < again.rfind(soak.NEWS):
+            # The secretary's news of races run before the fault, kept until
+            # she has told it: read and closed, as at any homecoming.
+            again = super().session(soak.CLOSE_SHEET + "quit\n", where, "restart", may_kill=False)
         if "外出する" not in again:
             self.fail(where, "turfhold", "after %s the game did not start to its home menu" % what)
         self.check_money(where)
@@ -318,7 +322,7 @@ def sweep(a):
                         if soak.read_bytes(game, f) != bytes_:
                             fail("%s: %s is not the year %s" % (what, f, "unturned" if s["year"] == 95 else "turned whole"))
                 journal = soak.read_bytes(game, "ACTION.JNL") or b""
-                if journal.startswith((b"TFJ1", b"TFJ2")):
+                if journal.startswith((b"TFJ1", b"TFJ2", b"TFJ3")):
                     fail("%s: a journal still holds an action after the start" % what)
                 check = subprocess.run([os.path.join(bin_dir, "turfcheck"), game], stdout=subprocess.PIPE,
                                        stderr=subprocess.STDOUT)

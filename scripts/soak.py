@@ -1100,6 +1100,10 @@ class Soak:
             print("    killed on %d-%02d-%02d in %s (%s)" % (where + (place, last_line.replace("\n", " / "))), flush=True)
         failures = len(self.failures)
         trace = self.session("idle 50\nquit\n", where, "restart", may_kill=False)
+        if NEWS in trace and trace.rfind(" 外出する ") < trace.rfind(NEWS):
+            # The secretary's news of races run before the kill, kept until
+            # she has told it: read and closed, as at any homecoming.
+            trace = self.session(CLOSE_SHEET + "quit\n", where, "restart", may_kill=False)
         if "外出する" not in trace:
             self.fail(where, "turfhold", "after a kill the game did not start to its home menu")
         self.check_money(where)

@@ -3,10 +3,16 @@
 #include "records/ordered_action.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
 
 #include <cerrno>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/game_state.h"
 #include "platform/files.h"
@@ -73,6 +79,7 @@ TEST_F(OrderedActionTest, ACutAfterAnyWriteIsFinishedAtTheNextStart) {
     for (int writesThatLand : {1, 2}) {
         SCOPED_TRACE(writesThatLand);
         freshFiles();
+        ASSERT_TRUE(writeSaveFile());  // the save before the purchase: its money changes
         plat::testing::failWholeFileWrites(writesThatLand, EIO);
         EXPECT_FALSE(runOrderedAction(purchase()));
         EXPECT_TRUE(actionHeld());
@@ -274,6 +281,147 @@ TEST_F(OrderedActionTest, AGroupIsUndoneWholeWhenItDoesNotEnd) {
     EXPECT_FALSE(exists("GONE.DTA"));
     EXPECT_EQ(savedState().money, 5.0);
     EXPECT_FALSE(actionHeld());
+}
+
+// A power cut keeps what was synced: the journal up to the last frame whose
+// sync returned (the next frame torn), and of the files written in place
+// since the last checkpoint any mix, block by block, of the versions the
+// frames wrote. The next start has every logged action whole, the last one
+// included; a save that is none of the journal's is set aside.
+TEST_F(OrderedActionTest, APowerCutLosesAtMostTheLastAction) {
+    game().money = 1000.0;
+    ASSERT_TRUE(writeSaveFile());
+    const std::vector<std::string> names{"OFFERS.DTA", "OWNED.DTA", kSaveFileName};
+    auto files = [&] {
+        std::vector<std::string> now;
+        for (const auto& n : names) now.push_back(readFile(n));
+        return now;
+    };
+    std::vector<std::vector<std::string>> state{files()};  // synced: the state before the log
+    std::vector<std::string> journals;
+    for (int k = 1; k <= 3; ++k) {
+        OrderedAction a;
+        stageInPlace(a, "OFFERS.DTA", 4 * (k - 1), std::string(4, static_cast<char>('0' + k)));
+        stageWholeFile(a, "OWNED.DTA", "owned" + std::to_string(k));
+        game().money -= 100.0 * k;
+        addIncome(kLedgerTickets, 10.0 * k);  // a block at the save's end changes too
+        stageSaveFile(a);
+        ASSERT_TRUE(runOrderedAction(a));
+        state.push_back(files());
+        journals.push_back(readFile(kActionJournal));
+    }
+    const std::string& lastSave = state[3][2];
+    ASSERT_NE(lastSave.substr(0, 512), state[0][2].substr(0, 512));
+    ASSERT_NE(lastSave.substr(3584), state[0][2].substr(3584));
+    ::testing::resetActions();  // the power goes
+
+    // Each file: a block of one version or another, from the state before
+    // the log to the last synced action's.
+    auto mixed = [](const std::vector<std::vector<std::string>>& versions, size_t file, unsigned pick) {
+        std::string out = versions.back()[file];
+        for (size_t at = 0, block = 0; at < out.size(); at += 512, ++block) {
+            const std::string& from = versions[(pick >> block) % versions.size()][file];
+            if (from.size() == out.size()) out.replace(at, std::min<size_t>(512, out.size() - at), from, at, 512);
+        }
+        return out;
+    };
+    for (int synced = 1; synced <= 3; ++synced)
+        for (unsigned pick : {0u, 1u, 0x5Au, 0x1FFu}) {
+            SCOPED_TRACE(synced * 1000 + static_cast<int>(pick));
+            const std::vector<std::vector<std::string>> versions(state.begin(), state.begin() + synced + 1);
+            for (size_t f = 0; f < names.size(); ++f) writeFile(names[f], mixed(versions, f, pick + f));
+            std::string journal = journals[synced - 1];
+            if (synced < 3) journal += journals[2].substr(journal.size(), 40);  // the next frame cut short
+            writeFile(kActionJournal, journal);
+            EXPECT_EQ(finishInterruptedAction(), 1);
+            EXPECT_EQ(files(), state[synced]);
+            EXPECT_FALSE(actionHeld());
+        }
+
+    // Beside a save the journal does not know (another day's), nothing of
+    // it is written and it is set aside.
+    writeFile("OFFERS.DTA", state[0][0]);
+    game().day = 9;
+    ASSERT_TRUE(writeSaveFile());
+    const std::string foreign = readFile(kSaveFileName);
+    writeFile(kActionJournal, journals[2]);
+    EXPECT_EQ(finishInterruptedAction(), -3);
+    EXPECT_EQ(readFile("OFFERS.DTA"), state[0][0]);
+    EXPECT_EQ(readFile(kSaveFileName), foreign);
+    EXPECT_EQ(readFile("ACTION.BAD"), journals[2]);
+}
+
+// A kill before any write of a run of logged actions, of the checkpoint a
+// save makes, of an unsynced action beside them (of other files, or of
+// theirs), or of the next action: the start finds every file as it stood
+// between two actions, never part of one.
+TEST_F(OrderedActionTest, AKillAtAnyWriteLeavesEveryActionWholeOrNotBegun) {
+    game().money = 1000.0;
+    ASSERT_TRUE(writeSaveFile());
+    writeFile("REG.DTA", "rrrrrrrr");
+    const std::vector<std::string> names{"OFFERS.DTA", "OWNED.DTA", kSaveFileName, "REG.DTA"};
+    auto files = [&] {
+        std::vector<std::string> now;
+        for (const auto& n : names) now.push_back(readFile(n));
+        return now;
+    };
+    auto action = [](int k) {
+        OrderedAction a;
+        stageInPlace(a, "OFFERS.DTA", 4 * (k % 3), std::string(4, static_cast<char>('0' + k)));
+        stageWholeFile(a, "OWNED.DTA", "owned" + std::to_string(k));
+        game().money -= 10.0 * k;
+        stageSaveFile(a);
+        return a;
+    };
+    // The actions, and between the second and the third a save of their
+    // own (its checkpoint makes the first two last).
+    auto play = [&](std::vector<std::vector<std::string>>* states) {
+        for (int k = 1; k <= 4; ++k) {
+            if (!runOrderedAction(action(k))) return false;
+            if (states) states->push_back(files());
+            if (k == 1 || k == 3) {
+                // Records of other files (kept beside the log), then of one
+                // the log wrote (the log made to last first).
+                OrderedAction results;
+                stageInPlace(results, k == 1 ? "REG.DTA" : "OFFERS.DTA", 2, "UU");
+                stageInPlace(results, "REG.DTA", 5, std::to_string(k));
+                if (!runUnsyncedAction(results)) return false;
+                if (states) states->push_back(files());
+            }
+            if (k == 2) {
+                game().day += 1;
+                if (!writeSaveFile()) return false;
+                if (states) states->push_back(files());
+            }
+        }
+        return true;
+    };
+    const GameState start = game();
+    const std::vector<std::string> before = files();
+    std::vector<std::vector<std::string>> states{before};
+    ASSERT_TRUE(play(&states));
+    const int writes = ::testing::writesCounted();
+    ASSERT_GT(writes, 8);
+    for (int killAt = 1; killAt <= writes; ++killAt) {
+        SCOPED_TRACE(killAt);
+        for (size_t f = 0; f < names.size(); ++f) writeFile(names[f], before[f]);
+        std::remove(kActionJournal);
+        ::testing::resetActions();
+        game() = start;
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::testing::endBeforeWrite(killAt);
+            ::_exit(play(nullptr) ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 137);
+        EXPECT_GE(finishInterruptedAction(), 0);
+        EXPECT_NE(std::find(states.begin(), states.end(), files()), states.end());
+        EXPECT_FALSE(actionHeld());
+    }
 }
 
 }  // namespace
