@@ -68,6 +68,32 @@ inline void fillBytes(uint8_t* dst, uint8_t value, long n) {
     std::memcpy(dst + n - 8, &word, 8);
 }
 
+// Sixteen bytes repeating the distance (1 to 15) bytes at from, built in
+// registers: a row of bytes stored one at a time and read back whole waits
+// for every one of those stores.
+inline Bytes16 periodOf(const uint8_t* from, long distance) {
+    if (distance == 1) return Bytes16{} + *from;
+    unsigned __int128 v;
+    std::memcpy(&v, from, 16);
+    v &= (static_cast<unsigned __int128>(1) << (8 * distance)) - 1;
+    for (long have = distance; have < 16; have *= 2) v |= v << (8 * have);
+    Bytes16 pattern;
+    std::memcpy(&pattern, &v, 16);
+    return pattern;
+}
+
+// The stores of a copy of n (at most kFixedStores x 16) bytes, a fixed
+// number of them so that how many does not have to be guessed: 16 bytes at
+// each of kFixedStores places from the copy's first byte up to the one
+// ending on its last byte, in order. None reaches past the copy's last byte
+// (or past its sixteenth for a shorter copy), and each reads only bytes a
+// store before it has written when the source is 16 or more bytes back.
+constexpr long kFixedStores = 5;
+template <class Store>
+inline void fixedStores(uint8_t*, long n, Store store) {
+    for (long k = kFixedStores; k-- > 0;) store(std::max(0L, n - 16 * (k + 1)));
+}
+
 // Output of one plane row: out is the display byte the next output byte
 // goes to; the bytes before rowEnd may be written, those after it are
 // counted only (a copy may count past the picture's width or the plane).
@@ -308,22 +334,26 @@ public:
             const long from = std::max(stored, o + n);
             if (distance >= 16 && source >= 0) {
                 std::memcpy(kept + from, row + from, 16);
-                long i = 0;
-                do {
-                    std::memcpy(row + o + i, planes[p] + source + i, 16);
-                    i += 16;
-                } while (i < n);
-                stored = std::max(stored, o + i);
+                const uint8_t* src = planes[p] + source;
+                if (n <= kFixedStores * 16) {
+                    fixedStores(row + o, n, [&](long at) { std::memcpy(row + o + at, src + at, 16); });
+                    stored = std::max(stored, o + std::max(n, 16L));
+                } else {
+                    long i = 0;
+                    do {
+                        std::memcpy(row + o + i, src + i, 16);
+                        i += 16;
+                    } while (i < n);
+                    stored = std::max(stored, o + i);
+                }
             } else if (distance >= 1 && source >= 0) {
                 // A source 1 to 15 bytes behind: its bytes repeat with that period.
                 std::memcpy(kept + from, row + from, 16);
-                uint8_t pattern[16];
-                std::memcpy(pattern, planes[p] + source, 16);
-                for (long i = distance; i < 16; ++i) pattern[i] = pattern[i - distance];
+                const Bytes16 pattern = periodOf(planes[p] + source, distance);
                 const long step = 16 - 16 % distance;
                 long i = 0;
                 do {
-                    std::memcpy(row + o + i, pattern, 16);
+                    std::memcpy(row + o + i, &pattern, 16);
                     i += step;
                 } while (i < n);
                 stored = std::max(stored, o + i - step + 16);
@@ -388,12 +418,17 @@ public:
                     const long from = std::max(stored, o + n);
                     std::memcpy(kept + from, row + from, 16);
                     const Bytes16 run = Bytes16{} + row[o - 1];
-                    long i = 0;
-                    do {
-                        std::memcpy(row + o + i, &run, 16);
-                        i += 16;
-                    } while (i < n);
-                    stored = std::max(stored, o + i);
+                    if (n <= kFixedStores * 16) {
+                        fixedStores(row + o, n, [&](long at) { std::memcpy(row + o + at, &run, 16); });
+                        stored = std::max(stored, o + std::max(n, 16L));
+                    } else {
+                        long i = 0;
+                        do {
+                            std::memcpy(row + o + i, &run, 16);
+                            i += 16;
+                        } while (i < n);
+                        stored = std::max(stored, o + i);
+                    }
                     lastRead = o + count - 2;
                     o += count;
                     return true;
