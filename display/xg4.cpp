@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 inline uint16_t get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 // Sixteen bytes held in a register.
 typedef uint8_t Bytes16 __attribute__((vector_size(16)));
+__extension__ typedef unsigned __int128 Bits128;
 }  // namespace
 
 bool readPictureHeader(const uint8_t* bytes, size_t length, PictureHeader& header) {
@@ -73,9 +77,9 @@ inline void fillBytes(uint8_t* dst, uint8_t value, long n) {
 // for every one of those stores.
 inline Bytes16 periodOf(const uint8_t* from, long distance) {
     if (distance == 1) return Bytes16{} + *from;
-    unsigned __int128 v;
+    Bits128 v;
     std::memcpy(&v, from, 16);
-    v &= (static_cast<unsigned __int128>(1) << (8 * distance)) - 1;
+    v &= (static_cast<Bits128>(1) << (8 * distance)) - 1;
     for (long have = distance; have < 16; have *= 2) v |= v << (8 * have);
     Bytes16 pattern;
     std::memcpy(&pattern, &v, 16);
@@ -93,6 +97,31 @@ template <class Store>
 inline void fixedStores(uint8_t*, long n, Store store) {
     for (long k = kFixedStores; k-- > 0;) store(std::max(0L, n - 16 * (k + 1)));
 }
+
+// How many of the (at most 16) bytes at in, up to most, come before the
+// first marker byte: the first is none. Sixteen bytes are read.
+struct MarkerSearch {
+    Bytes16 longMarkers, shortMarkers;
+    uint8_t longMarker, shortMarker;
+    MarkerSearch(uint8_t longKey, uint8_t shortKey)
+        : longMarkers(Bytes16{} + longKey),
+          shortMarkers(Bytes16{} + shortKey),
+          longMarker(longKey),
+          shortMarker(shortKey) {}
+    long operator()(const uint8_t* in, long most) const {
+#if defined(__SSE2__)
+        Bytes16 v;
+        std::memcpy(&v, in, 16);
+        const auto markers = (v == longMarkers) | (v == shortMarkers);
+        const unsigned found = static_cast<unsigned>(_mm_movemask_epi8(reinterpret_cast<__m128i>(markers)));
+        return __builtin_ctz((found & ~1u) | 1u << most);
+#else
+        long n = 1;
+        while (n < most && in[n] != longMarker && in[n] != shortMarker) ++n;
+        return n;
+#endif
+    }
+};
 
 // Output of one plane row: out is the display byte the next output byte
 // goes to; the bytes before rowEnd may be written, those after it are
@@ -305,6 +334,7 @@ public:
         const uint8_t longMarker = s.longMarker, shortMarker = s.shortMarker;
         // A short marker equal to the long one is never read as a short copy.
         const int shortKey = shortMarker != longMarker ? shortMarker : 256;
+        const MarkerSearch literalRun(longMarker, shortMarker);
         long destination = first;
         int p = 0;
         long pictureRow = 0;
@@ -436,11 +466,13 @@ public:
                 copy(destination + o - distance, count);
                 return true;
             }
-            // The run's end found byte by byte: a branch the processor
-            // predicts costs less than a count it would wait for.
+            // A lone literal is told by a branch the processor guesses well
+            // where runs have a rhythm; a longer run's end comes from a mask
+            // of the marker bytes among the next sixteen, as in the scenes'
+            // streams runs of two, three or more come in no order a loop's
+            // branch could guess.
             const long most = std::min(16L, width - o);
-            long n = 1;
-            while (n < most && in[n] != longMarker && in[n] != shortMarker) ++n;
+            const long n = most == 1 || in[1] == longMarker || in[1] == shortMarker ? 1 : literalRun(in, most);
             put(o, in);
             in += n;
             o += n;
