@@ -94,7 +94,7 @@ inline Bytes16 periodOf(const uint8_t* from, long distance) {
 // store before it has written when the source is 16 or more bytes back.
 constexpr long kFixedStores = 5;
 template <class Store>
-inline void fixedStores(uint8_t*, long n, Store store) {
+inline void fixedStores(long n, Store store) {
     for (long k = kFixedStores; k-- > 0;) store(std::max(0L, n - 16 * (k + 1)));
 }
 
@@ -366,7 +366,7 @@ public:
                 std::memcpy(kept + from, row + from, 16);
                 const uint8_t* src = planes[p] + source;
                 if (n <= kFixedStores * 16) {
-                    fixedStores(row + o, n, [&](long at) { std::memcpy(row + o + at, src + at, 16); });
+                    fixedStores(n, [&](long at) { std::memcpy(row + o + at, src + at, 16); });
                     stored = std::max(stored, o + std::max(n, 16L));
                 } else {
                     long i = 0;
@@ -449,7 +449,7 @@ public:
                     std::memcpy(kept + from, row + from, 16);
                     const Bytes16 run = Bytes16{} + row[o - 1];
                     if (n <= kFixedStores * 16) {
-                        fixedStores(row + o, n, [&](long at) { std::memcpy(row + o + at, &run, 16); });
+                        fixedStores(n, [&](long at) { std::memcpy(row + o + at, &run, 16); });
                         stored = std::max(stored, o + std::max(n, 16L));
                     } else {
                         long i = 0;
