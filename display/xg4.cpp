@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 inline uint16_t get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 // Sixteen bytes held in a register.
 typedef uint8_t Bytes16 __attribute__((vector_size(16)));
+__extension__ typedef unsigned __int128 Bits128;
 }  // namespace
 
 bool readPictureHeader(const uint8_t* bytes, size_t length, PictureHeader& header) {
@@ -67,6 +71,57 @@ inline void fillBytes(uint8_t* dst, uint8_t value, long n) {
     for (; i + 8 <= n; i += 8) std::memcpy(dst + i, &word, 8);
     std::memcpy(dst + n - 8, &word, 8);
 }
+
+// Sixteen bytes repeating the distance (1 to 15) bytes at from, built in
+// registers: a row of bytes stored one at a time and read back whole waits
+// for every one of those stores.
+inline Bytes16 periodOf(const uint8_t* from, long distance) {
+    if (distance == 1) return Bytes16{} + *from;
+    Bits128 v;
+    std::memcpy(&v, from, 16);
+    v &= (static_cast<Bits128>(1) << (8 * distance)) - 1;
+    for (long have = distance; have < 16; have *= 2) v |= v << (8 * have);
+    Bytes16 pattern;
+    std::memcpy(&pattern, &v, 16);
+    return pattern;
+}
+
+// The stores of a copy of n (at most kFixedStores x 16) bytes, a fixed
+// number of them so that how many does not have to be guessed: 16 bytes at
+// each of kFixedStores places from the copy's first byte up to the one
+// ending on its last byte, in order. None reaches past the copy's last byte
+// (or past its sixteenth for a shorter copy), and each reads only bytes a
+// store before it has written when the source is 16 or more bytes back.
+constexpr long kFixedStores = 5;
+template <class Store>
+inline void fixedStores(long n, Store store) {
+    for (long k = kFixedStores; k-- > 0;) store(std::max(0L, n - 16 * (k + 1)));
+}
+
+// How many of the (at most 16) bytes at in, up to most, come before the
+// first marker byte: the first is none. Sixteen bytes are read.
+struct MarkerSearch {
+    Bytes16 longMarkers, shortMarkers;
+    uint8_t longMarker, shortMarker;
+    MarkerSearch(uint8_t longKey, uint8_t shortKey)
+        : longMarkers(Bytes16{} + longKey),
+          shortMarkers(Bytes16{} + shortKey),
+          longMarker(longKey),
+          shortMarker(shortKey) {}
+    long operator()(const uint8_t* in, long most) const {
+#if defined(__SSE2__)
+        Bytes16 v;
+        std::memcpy(&v, in, 16);
+        const auto markers = (v == longMarkers) | (v == shortMarkers);
+        const unsigned found = static_cast<unsigned>(_mm_movemask_epi8(reinterpret_cast<__m128i>(markers)));
+        return __builtin_ctz((found & ~1u) | 1u << most);
+#else
+        long n = 1;
+        while (n < most && in[n] != longMarker && in[n] != shortMarker) ++n;
+        return n;
+#endif
+    }
+};
 
 // Output of one plane row: out is the display byte the next output byte
 // goes to; the bytes before rowEnd may be written, those after it are
@@ -279,6 +334,7 @@ public:
         const uint8_t longMarker = s.longMarker, shortMarker = s.shortMarker;
         // A short marker equal to the long one is never read as a short copy.
         const int shortKey = shortMarker != longMarker ? shortMarker : 256;
+        const MarkerSearch literalRun(longMarker, shortMarker);
         long destination = first;
         int p = 0;
         long pictureRow = 0;
@@ -308,22 +364,26 @@ public:
             const long from = std::max(stored, o + n);
             if (distance >= 16 && source >= 0) {
                 std::memcpy(kept + from, row + from, 16);
-                long i = 0;
-                do {
-                    std::memcpy(row + o + i, planes[p] + source + i, 16);
-                    i += 16;
-                } while (i < n);
-                stored = std::max(stored, o + i);
+                const uint8_t* src = planes[p] + source;
+                if (n <= kFixedStores * 16) {
+                    fixedStores(n, [&](long at) { std::memcpy(row + o + at, src + at, 16); });
+                    stored = std::max(stored, o + std::max(n, 16L));
+                } else {
+                    long i = 0;
+                    do {
+                        std::memcpy(row + o + i, src + i, 16);
+                        i += 16;
+                    } while (i < n);
+                    stored = std::max(stored, o + i);
+                }
             } else if (distance >= 1 && source >= 0) {
                 // A source 1 to 15 bytes behind: its bytes repeat with that period.
                 std::memcpy(kept + from, row + from, 16);
-                uint8_t pattern[16];
-                std::memcpy(pattern, planes[p] + source, 16);
-                for (long i = distance; i < 16; ++i) pattern[i] = pattern[i - distance];
+                const Bytes16 pattern = periodOf(planes[p] + source, distance);
                 const long step = 16 - 16 % distance;
                 long i = 0;
                 do {
-                    std::memcpy(row + o + i, pattern, 16);
+                    std::memcpy(row + o + i, &pattern, 16);
                     i += step;
                 } while (i < n);
                 stored = std::max(stored, o + i - step + 16);
@@ -388,12 +448,17 @@ public:
                     const long from = std::max(stored, o + n);
                     std::memcpy(kept + from, row + from, 16);
                     const Bytes16 run = Bytes16{} + row[o - 1];
-                    long i = 0;
-                    do {
-                        std::memcpy(row + o + i, &run, 16);
-                        i += 16;
-                    } while (i < n);
-                    stored = std::max(stored, o + i);
+                    if (n <= kFixedStores * 16) {
+                        fixedStores(n, [&](long at) { std::memcpy(row + o + at, &run, 16); });
+                        stored = std::max(stored, o + std::max(n, 16L));
+                    } else {
+                        long i = 0;
+                        do {
+                            std::memcpy(row + o + i, &run, 16);
+                            i += 16;
+                        } while (i < n);
+                        stored = std::max(stored, o + i);
+                    }
                     lastRead = o + count - 2;
                     o += count;
                     return true;
@@ -401,11 +466,13 @@ public:
                 copy(destination + o - distance, count);
                 return true;
             }
-            // The run's end found byte by byte: a branch the processor
-            // predicts costs less than a count it would wait for.
+            // A lone literal is told by a branch the processor guesses well
+            // where runs have a rhythm; a longer run's end comes from a mask
+            // of the marker bytes among the next sixteen, as in the scenes'
+            // streams runs of two, three or more come in no order a loop's
+            // branch could guess.
             const long most = std::min(16L, width - o);
-            long n = 1;
-            while (n < most && in[n] != longMarker && in[n] != shortMarker) ++n;
+            const long n = most == 1 || in[1] == longMarker || in[1] == shortMarker ? 1 : literalRun(in, most);
             put(o, in);
             in += n;
             o += n;

@@ -125,6 +125,10 @@ BENCHMARK(BM_DecodeScenePictureFirstTime)->ArgName("cache")->Arg(0)->Arg(1)->Arg
 // draws them) each drawn the first time: the decoder alone, one scene after
 // another. The hand-made stream above spends a token on every fifteen bytes
 // a row has in common with the one above; these are what the game draws.
+// Drawn one after another, seven of them, no scene's branches are learnt
+// by the processor as one stream's are when it is drawn again and again
+// (a scene drawn on its own repeatedly decodes in about half the time): as
+// in the game, where a scene is drawn between other work.
 std::vector<std::vector<uint8_t>> dataSetScenes() {
     std::vector<std::vector<uint8_t>> scenes;
     DIR* dir = ::opendir(TURF_DATASET_DIR);

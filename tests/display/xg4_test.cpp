@@ -246,6 +246,7 @@ TEST(Xg4, WideStoresDrawWhatTheByteAtATimeReadingDraws) {
         const char* name;
         int destination;
         std::vector<uint8_t> stream;  // every plane row of a 3-row picture unless it ends first
+        int width = kWidth;
     } cases[] = {
         {"continue ahead of the output after literals", 3 * kPitch + 2,
          {1, 2, 3, kShort, 0x62, kShort, 0x3F, 4, 5, kShort, 0x65, kShort, 0x6F}},
@@ -259,6 +260,17 @@ TEST(Xg4, WideStoresDrawWhatTheByteAtATimeReadingDraws) {
         {"a copy running far past the row", 3 * kPitch + 70, {7, kShort, 0x0F, kLong, 1, 0, 255}},
         {"last rows of the plane", 9 * kPitch + 5, {kShort, 0x34, 1, 2, kLong, 1, 0, 30}},
         {"copies of nothing spending the stream", 3 * kPitch + 2, nothing},
+        // A scene-wide row: long copies and runs of 16 to 80 bytes, some
+        // reading what they write 16 to 79 bytes on.
+        {"long copies over their own output in a wide row", 3 * kPitch + 1,
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, kLong, 17, 0, 45, kLong, 1, 0, 16},
+         78},
+        {"long copies of 16, 32 and 48 bytes from above and behind", 3 * kPitch + 1,
+         {kLong, 80, 0, 16, kLong, 32, 0, 32, 9, kLong, 1, 0, 29},
+         78},
+        {"a run and a copy filling the row and past it", 3 * kPitch + 1,
+         {3, kLong, 1, 0, 60, kLong, 79, 0, 80},
+         78},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -268,7 +280,7 @@ TEST(Xg4, WideStoresDrawWhatTheByteAtATimeReadingDraws) {
             auto literals = rowOfLiterals(static_cast<int>(stream.size()));
             stream.insert(stream.end(), literals.begin(), literals.begin() + (stream.size() % 7));
         }
-        const std::vector<uint8_t> file = picture(kWidth, 3, stream);
+        const std::vector<uint8_t> file = picture(c.width, 3, stream);
         for (size_t length = kPictureHeaderSize; length <= file.size(); ++length) {
             std::vector<uint8_t> got[4], want[4];
             PlaneTarget g{}, w{};
