@@ -3,6 +3,7 @@
 #include "records/ordered_action.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -310,10 +311,14 @@ TEST_F(OrderedActionTest, ASaveAtASavePointFailsAsAnyActionDoes) {
     failedNames.clear();
 
     game().money = 900.0;
+    // A save made read-only is told before any frame promises its blocks.
+    ::chmod(kSaveFileName, 0444);
+    EXPECT_FALSE(writeSaveFile());
+    ::chmod(kSaveFileName, 0644);
     plat::testing::failWholeFileWrites(0, ENOSPC);
     EXPECT_FALSE(writeSaveFile());
     plat::testing::failWholeFileWrites(-1, 0);
-    EXPECT_EQ(failedNames, std::vector<std::string>{kSaveFileName});
+    EXPECT_EQ(failedNames, (std::vector<std::string>{kSaveFileName, kSaveFileName}));
     EXPECT_EQ(readFile(kSaveFileName), before);
     EXPECT_FALSE(actionHeld());
     EXPECT_EQ(stops, 0);
