@@ -191,9 +191,11 @@ SaveProblem checkPendingEvents(uint8_t bits, const GameState& saved) {
 
 namespace {
 SaveGate (*saveGate)() = nullptr;
+bool (*saveWriter)(const uint8_t save[kSaveFileSize]) = nullptr;
 }  // namespace
 
 void setSaveGate(SaveGate (*gate)()) { saveGate = gate; }
+void setSaveWriter(bool (*writer)(const uint8_t save[kSaveFileSize])) { saveWriter = writer; }
 
 bool writeSaveFile() {
     if (saveGate) {
@@ -203,6 +205,11 @@ bool writeSaveFile() {
     }
     uint8_t bytes[kSaveFileSize];
     encodeSaveFile(game(), bytes);
+    if (saveWriter) return saveWriter(bytes);
+    return replaceSaveFile(bytes);
+}
+
+bool replaceSaveFile(const uint8_t bytes[kSaveFileSize]) {
     // The pending bits first: a save that names the new day never stands on
     // the disk without the work that day still owes.
     const PendingEventsStep step = pendingEventsStep();
@@ -216,7 +223,7 @@ bool writeSaveFile() {
     // The directory's sync also keeps every file replaced before the save
     // (the day's cards, an action's records): the save never names a state
     // whose files a power cut could take back.
-    if (!plat::replaceGameFile(kSaveFileName, bytes, sizeof bytes)) return false;
+    if (!plat::replaceGameFile(kSaveFileName, bytes, kSaveFileSize)) return false;
     plat::syncGameDirectory(kSaveFileName);
     return true;
 }

@@ -185,9 +185,17 @@ SaveProblem checkPendingEvents(uint8_t bits, const GameState& saved);
 // Reads the save file as start-up does. Returns true when tickets were
 // restored (Block B read at least one byte).
 bool loadSaveFile();
-// Writes the save file whole (a temporary file synced and renamed over it).
-// False when it could not be written; the failure has been reported.
+// Writes the save file: through the writer set (the journal of actions: only
+// its changed blocks, in place), else whole (a temporary file synced and
+// renamed over it). False when it could not be written; the failure has
+// been reported.
 bool writeSaveFile();
+// The save's writer, given the new save's bytes (the pending events' file
+// is its to write too).
+void setSaveWriter(bool (*writer)(const uint8_t save[kSaveFileSize]));
+// The save (and the pending events' file) replaced whole: a temporary file
+// synced and renamed over it, the directory synced.
+bool replaceSaveFile(const uint8_t save[kSaveFileSize]);
 // Whether a save may be written now: Write; Skip, the save left to the
 // action being made, which stages it (true without writing); Refuse, the
 // game has stopped after owed work it could not do (false).

@@ -418,7 +418,7 @@ bool owe();
 // place, so whatever of them the disk already held changes nothing). At a
 // checkpoint every file the frames wrote is synced once, and the journal is
 // marked empty. A checkpoint comes when the journal is full, before any
-// other write of a file the frames wrote (a save, a file replaced whole, an
+// other write of a file the frames wrote (the save replaced whole, a file replaced whole, an
 // action that is not logged), before an action group or the day's
 // programme, and when the game ends.
 //
@@ -441,12 +441,12 @@ constexpr size_t kLogBytes = 192 * 1024;
 struct Log {
     int frames = 0;
     uint64_t salt = 0;
-    size_t end = 0;                      // where the next frame goes
-    std::vector<std::string> files;      // folded names the frames write (the save always)
-    std::vector<std::string> inPlace;    // files written in place: synced at the checkpoint
-    bool names = false;                  // names made or removed: the directory synced too
-    std::string save;                    // the save as the frames leave it
-    dev_t dev = 0;                       // the game directory the log is of
+    size_t end = 0;                    // where the next frame goes
+    std::vector<std::string> files;    // folded names the frames write (the save always)
+    std::vector<std::string> inPlace;  // files written in place: synced at the checkpoint
+    bool names = false;                // names made or removed: the directory synced too
+    std::string save;                  // the save as the frames leave it
+    dev_t dev = 0;                     // the game directory the log is of
     ino_t ino = 0;
     std::vector<OrderedAction::Write> last;  // the last frame's writes, done again when owed
 };
@@ -460,7 +460,7 @@ size_t bytesOf(const std::vector<OrderedAction::Write>& writes) {
         if (!w.mark) n += w.bytes.size();
     return n;
 }
-bool owedInLog = false;   // the owed action is the log's last frame
+bool owedInLog = false;  // the owed action is the log's last frame
 
 std::string foldedName(const std::string& name) {
     std::string f = name;
@@ -601,11 +601,13 @@ std::vector<OrderedAction::Write> loggedWrites(const OrderedAction& action, std:
 }
 
 // The frame after the log's last, synced. A frame that cannot be written
-// leaves no frame to read: the action has not happened.
-bool appendFrame(const std::string& frame) {
+// leaves no frame to read: the action has not happened. Its failure is
+// told under the name of what the player was writing (the save, at a save
+// point), else the journal's.
+bool appendFrame(const std::string& frame, const char* told = kActionJournal) {
     writePoint();
     if (const int error = plat::testing::injectedWriteFault(); error != 0) {
-        plat::reportWriteFailure(kActionJournal, error);
+        plat::reportWriteFailure(told, error);
         return false;
     }
     std::string path = plat::hostPath(kActionJournal);
@@ -618,7 +620,7 @@ bool appendFrame(const std::string& frame) {
         made = true;
     }
     if (fd < 0) {
-        plat::reportWriteFailure(kActionJournal, errno);
+        plat::reportWriteFailure(told, errno);
         return false;
     }
     int error = 0;
@@ -636,7 +638,7 @@ bool appendFrame(const std::string& frame) {
     }
     if (::close(fd) != 0 && error == 0) error = errno;
     if (error != 0) {
-        plat::reportWriteFailure(kActionJournal, error);
+        plat::reportWriteFailure(told, error);
         return false;
     }
     if (made) plat::syncGameDirectory(kActionJournal);
@@ -653,7 +655,8 @@ bool doLogged(const std::vector<OrderedAction::Write>& writes) {
     for (const auto& w : writes) {
         if (w.mark) continue;
         const std::string name = foldedName(w.file);
-        if (std::find(theLog.files.begin(), theLog.files.end(), name) == theLog.files.end()) theLog.files.push_back(name);
+        if (std::find(theLog.files.begin(), theLog.files.end(), name) == theLog.files.end())
+            theLog.files.push_back(name);
         bool overwritten = false;
         if (!doWrite(w, false, true, &overwritten)) {
             ok = false;
@@ -777,8 +780,7 @@ bool writeAfterLog(const std::string& frame) {
     }
     int error = 0;
     for (size_t put = 0; error == 0 && put < frame.size();) {
-        const ssize_t n =
-            ::pwrite(fd, frame.data() + put, frame.size() - put, static_cast<off_t>(theLog.end + put));
+        const ssize_t n = ::pwrite(fd, frame.data() + put, frame.size() - put, static_cast<off_t>(theLog.end + put));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) error = n < 0 ? errno : EIO;
         else put += static_cast<size_t>(n);
@@ -801,7 +803,7 @@ void clearAfterLog() {
 }
 
 // An action through the log.
-bool runLogged(const OrderedAction& action) {
+bool runLogged(const OrderedAction& action, const char* told = kActionJournal) {
     if (theLog.frames > 0 && !inDirectoryOfLog()) dropLog();
     const bool first = theLog.frames == 0;
     std::vector<OrderedAction::Write> checks;
@@ -818,7 +820,7 @@ bool runLogged(const OrderedAction& action) {
     std::vector<OrderedAction::Write> writes = loggedWrites(action, checks);
     const std::string frame = frameOf(theLog.salt, static_cast<uint32_t>(theLog.frames), encodeParts(checks, writes));
     lastBytes = frame.size() + bytesOf(writes);
-    if (!appendFrame(frame)) {
+    if (!appendFrame(frame, told)) {
         theLog.save = saveBefore;
         if (first) dropLog();
         return false;
@@ -858,6 +860,54 @@ int replayLog(const std::string& bytes) {
     return -2;
 }
 
+// A save at a save point: a frame of the log holding its changed blocks
+// (and the pending events' file), one sync, written in place. A frame that
+// cannot be appended (a full disk) means nothing happened: told as the
+// save's failure, the save on the disk the last good one, and play goes on.
+// Blocks that fail to be written once the frame is on the disk are owed
+// like any action's writes: done again at once, else the game stops and
+// the next start finishes them. A save of the bytes the log last wrote
+// writes nothing.
+bool mayAct();
+bool writeSaveThroughLog(const uint8_t save[kSaveFileSize]) {
+    lastBytes = 0;
+    if (!mayAct()) return false;
+    if (theLog.frames > 0 && !inDirectoryOfLog()) dropLog();
+    // Names another write changed (the day's cards replaced) last before
+    // the save that follows them: a power cut never takes them back under it.
+    plat::syncGameDirectory(kSaveFileName);
+    // A save the player made read-only is not written over: told, as its
+    // replacement would be, before any frame promises its blocks.
+    struct stat st;
+    if (::lstat(plat::hostPath(kSaveFileName).c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        (st.st_mode & S_IWUSR) == 0) {
+        plat::reportWriteFailure(kSaveFileName, EACCES);
+        return false;
+    }
+    const std::string bytes(reinterpret_cast<const char*>(save), kSaveFileSize);
+    const PendingEventsStep step = pendingEventsStep();
+    // Nothing changed since the log's last save: nothing to write. With no
+    // log open, the same bytes again are replaced whole as they always were
+    // (a look that changes nothing opens no log, and a save point still
+    // finds out whether the disk takes the save).
+    if (step == PendingEventsStep::Nothing) {
+        if (theLog.frames > 0) {
+            if (theLog.save == bytes) return true;
+        } else if (readWholeFile(kSaveFileName) == bytes) {
+            return replaceSaveFile(save);
+        }
+    }
+    OrderedAction action;
+    if (step == PendingEventsStep::Write) stageWholeFile(action, kPendingEventsFile, pendingEventsBytes(save));
+    else if (step == PendingEventsStep::Remove) stageRemoval(action, kPendingEventsFile);
+    stageWholeFile(action, kSaveFileName, bytes);
+    const int framesBefore = theLog.frames;
+    const bool done = runLogged(action, kSaveFileName);
+    // The pending file as the frame leaves it, once the frame is on the disk.
+    if (done || theLog.frames > framesBefore || owed) pendingEventsStepTaken(step);
+    return done;
+}
+
 // Whether a save may be written now.
 SaveGate saveGate() {
     if (stopped) return SaveGate::Refuse;
@@ -866,6 +916,7 @@ SaveGate saveGate() {
 }
 const bool gateSet = [] {
     setSaveGate(saveGate);
+    setSaveWriter(writeSaveThroughLog);
     return true;
 }();
 
@@ -921,7 +972,8 @@ size_t journalSize(const OrderedAction& action) {
 }
 
 namespace {
-std::string encodeParts(const std::vector<OrderedAction::Write>& head, const std::vector<OrderedAction::Write>& writes) {
+std::string encodeParts(const std::vector<OrderedAction::Write>& head,
+                        const std::vector<OrderedAction::Write>& writes) {
     size_t size = sizeof kMagic + 4 + 8;
     for (const auto* part : {&head, &writes})
         for (const auto& w : *part) size += 2 + std::min(w.file.size(), kMaxName) + 8 + 4 + w.bytes.size();
@@ -1151,8 +1203,7 @@ int finishInterruptedAction() {
     owed = stopped = owedInLog = false;
     if (plat::gameFileSize(kActionJournal) < 0) return 0;
     const std::string bytes = readWholeFile(kActionJournal);
-    if (bytes.size() >= sizeof kEmptyMagic && std::memcmp(bytes.data(), kEmptyMagic, sizeof kEmptyMagic) == 0)
-        return 0;
+    if (bytes.size() >= sizeof kEmptyMagic && std::memcmp(bytes.data(), kEmptyMagic, sizeof kEmptyMagic) == 0) return 0;
     if (bytes.size() >= sizeof kLogMagic && std::memcmp(bytes.data(), kLogMagic, sizeof kLogMagic) == 0) {
         const int done = replayLog(bytes);
         if (done == -1 || done == -3) setAside();

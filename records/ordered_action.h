@@ -8,9 +8,11 @@
 // the first write the whole action is appended, synced, to the journal
 // "ACTION.JNL"; its writes then go in place without syncs of their own (of
 // the save only the blocks that changed). The journal keeps the actions
-// since its last checkpoint; at a checkpoint (the journal full, any other
-// write of a file they wrote, such as a save, an action that is not
-// journalled this way, the end of the game) every file they wrote is synced
+// since its last checkpoint, and the saves of the save points between them
+// (each a frame of its own: one sync, its changed blocks in place); at a
+// checkpoint (the journal full, any other write of a file they wrote, an
+// action that is not journalled this way, the end of the game) every file
+// they wrote is synced
 // once, the directory once when names changed, and the journal is marked
 // empty. A game that is killed, or loses its power, between two writes finds
 // the journal at its next start and does every action it holds again, in

@@ -38,6 +38,9 @@ std::map<std::string, std::string> filesOf(const GameDir& dir) {
             continue;
         auto bytes = dir.read(name);
         files[name] = std::string(bytes.begin(), bytes.end());
+        // A journal done with keeps the old frames of its logs (each drawn
+        // with a salt of its own) behind its empty mark: only the mark counts.
+        if (name == "ACTION.JNL") files[name].resize(std::min<size_t>(files[name].size(), 4));
     }
     return files;
 }

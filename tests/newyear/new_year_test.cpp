@@ -384,6 +384,7 @@ TEST_F(YearKills, AKillBeforeAnyWriteOfTheYearLeavesItNotTurnedOrTurnedWhole) {
     writeFile(kTrainerRegisterFile, std::string(kTrainerRecordSize * 2, '1'));
     game().year = 95, game().month = 12, game().day = 31;
     ASSERT_TRUE(writeSaveFile());  // the last save: 31 December
+    finishInterruptedAction();     // made to last (its journal marked done), as at a start
     game().year = 96, game().month = 1, game().day = 1;
 
     const auto before = gameFiles();

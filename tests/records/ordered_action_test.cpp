@@ -3,6 +3,7 @@
 #include "records/ordered_action.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,6 +32,12 @@ protected:
         writeFile("OWNED.DTA", "xxxx");
         game() = GameState{};
         game().month = 3, game().day = 4, game().money = 1000.0;
+    }
+    // This run's journal made to last, as a start does first: a test's
+    // journal written after it is then the only one.
+    static void settle() {
+        finishInterruptedAction();
+        ::testing::endBeforeWrite(0);
     }
     void TearDown() override {
         plat::testing::failWholeFileWrites(-1, 0);
@@ -185,6 +192,7 @@ TEST_F(OrderedActionTest, AFailedActionIsDoneAgainAtOnceElseOwedAndNeverWrittenO
 TEST_F(OrderedActionTest, AJournalIsReplayedOnlyBesideItsOwnSave) {
     game().money = 1000.0;
     ASSERT_TRUE(writeSaveFile());
+    settle();
     const std::string before = readFile(kSaveFileName);
     plat::testing::failWholeFileWrites(1, ENOSPC);
     ASSERT_FALSE(runOrderedAction(purchase()));
@@ -195,13 +203,14 @@ TEST_F(OrderedActionTest, AJournalIsReplayedOnlyBesideItsOwnSave) {
     // its last write): finished.
     for (bool ended : {false, true}) {
         freshFiles();
-        writeFile(kActionJournal, journal);
         if (ended) {
             game().money = 400.0;
             ASSERT_TRUE(writeSaveFile());
+            settle();
         } else {
             writeFile(kSaveFileName, before);
         }
+        writeFile(kActionJournal, journal);
         EXPECT_EQ(finishInterruptedAction(), 1) << ended;
         expectBought();
     }
@@ -210,6 +219,7 @@ TEST_F(OrderedActionTest, AJournalIsReplayedOnlyBesideItsOwnSave) {
     freshFiles();
     game().day = 5, game().money = 900.0;
     ASSERT_TRUE(writeSaveFile());
+    settle();
     const std::string later = readFile(kSaveFileName);
     writeFile(kActionJournal, journal);
     EXPECT_EQ(finishInterruptedAction(), -3);
@@ -283,6 +293,59 @@ TEST_F(OrderedActionTest, AGroupIsUndoneWholeWhenItDoesNotEnd) {
     EXPECT_FALSE(actionHeld());
 }
 
+std::vector<std::string> failedNames;
+void noteFailure(const std::string& name, const std::string&) { failedNames.push_back(name); }
+
+// A save at a save point is a frame of the journal: a frame that cannot be
+// appended (a full disk) is told as the save's failure and nothing happened;
+// its blocks failing once written are done again at once; failing for good,
+// the game stops and the next start writes them.
+TEST_F(OrderedActionTest, ASaveAtASavePointFailsAsAnyActionDoes) {
+    game().money = 1000.0;
+    ASSERT_TRUE(writeSaveFile());
+    settle();
+    const std::string before = readFile(kSaveFileName);
+    stops = 0;
+    setActionStop(countStop);
+    plat::setWriteFailureHandler(noteFailure);
+    failedNames.clear();
+
+    game().money = 900.0;
+    // A save made read-only is told before any frame promises its blocks.
+    ::chmod(kSaveFileName, 0444);
+    EXPECT_FALSE(writeSaveFile());
+    ::chmod(kSaveFileName, 0644);
+    plat::testing::failWholeFileWrites(0, ENOSPC);
+    EXPECT_FALSE(writeSaveFile());
+    plat::testing::failWholeFileWrites(-1, 0);
+    EXPECT_EQ(failedNames, (std::vector<std::string>{kSaveFileName, kSaveFileName}));
+    EXPECT_EQ(readFile(kSaveFileName), before);
+    EXPECT_FALSE(actionHeld());
+    EXPECT_EQ(stops, 0);
+    EXPECT_TRUE(writeSaveFile());  // play goes on: the disk has room again
+    EXPECT_EQ(savedState().money, 900.0);
+
+    game().money = 800.0;
+    plat::testing::failWholeFileWrites(1, EIO, 1);  // the frame lands, one block write fails
+    EXPECT_TRUE(writeSaveFile());
+    EXPECT_EQ(savedState().money, 800.0);
+    EXPECT_EQ(stops, 0);
+
+    game().money = 700.0;
+    plat::testing::failWholeFileWrites(1, EIO);  // and fails again
+    EXPECT_FALSE(writeSaveFile());
+    plat::testing::failWholeFileWrites(-1, 0);
+    EXPECT_EQ(stops, 1);
+    EXPECT_EQ(savedState().money, 800.0);
+    EXPECT_TRUE(actionHeld());
+    game().money = 5.0;
+    EXPECT_FALSE(writeSaveFile());  // stopped: nothing more is written
+    EXPECT_EQ(finishInterruptedAction(), 1);
+    EXPECT_EQ(savedState().money, 700.0);
+    EXPECT_FALSE(actionHeld());
+    plat::setWriteFailureHandler(nullptr);
+}
+
 // A power cut keeps what was synced: the journal up to the last frame whose
 // sync returned (the next frame torn), and of the files written in place
 // since the last checkpoint any mix, block by block, of the versions the
@@ -291,6 +354,7 @@ TEST_F(OrderedActionTest, AGroupIsUndoneWholeWhenItDoesNotEnd) {
 TEST_F(OrderedActionTest, APowerCutLosesAtMostTheLastAction) {
     game().money = 1000.0;
     ASSERT_TRUE(writeSaveFile());
+    settle();
     const std::vector<std::string> names{"OFFERS.DTA", "OWNED.DTA", kSaveFileName};
     auto files = [&] {
         std::vector<std::string> now;
@@ -309,8 +373,17 @@ TEST_F(OrderedActionTest, APowerCutLosesAtMostTheLastAction) {
         ASSERT_TRUE(runOrderedAction(a));
         state.push_back(files());
         journals.push_back(readFile(kActionJournal));
+        if (k == 2) {
+            // A save point between two actions: a frame of the log too.
+            game().day += 1;
+            ASSERT_TRUE(writeSaveFile());
+            state.push_back(files());
+            journals.push_back(readFile(kActionJournal));
+        }
     }
-    const std::string& lastSave = state[3][2];
+    ASSERT_EQ(journals.size(), 4u);
+    ASSERT_NE(journals[2], journals[1]);  // the save point's own frame
+    const std::string& lastSave = state.back()[2];
     ASSERT_NE(lastSave.substr(0, 512), state[0][2].substr(0, 512));
     ASSERT_NE(lastSave.substr(3584), state[0][2].substr(3584));
     ::testing::resetActions();  // the power goes
@@ -325,13 +398,13 @@ TEST_F(OrderedActionTest, APowerCutLosesAtMostTheLastAction) {
         }
         return out;
     };
-    for (int synced = 1; synced <= 3; ++synced)
+    for (int synced = 1; synced <= 4; ++synced)
         for (unsigned pick : {0u, 1u, 0x5Au, 0x1FFu}) {
             SCOPED_TRACE(synced * 1000 + static_cast<int>(pick));
             const std::vector<std::vector<std::string>> versions(state.begin(), state.begin() + synced + 1);
             for (size_t f = 0; f < names.size(); ++f) writeFile(names[f], mixed(versions, f, pick + f));
             std::string journal = journals[synced - 1];
-            if (synced < 3) journal += journals[2].substr(journal.size(), 40);  // the next frame cut short
+            if (synced < 4) journal += journals[3].substr(journal.size(), 40);  // the next frame cut short
             writeFile(kActionJournal, journal);
             EXPECT_EQ(finishInterruptedAction(), 1);
             EXPECT_EQ(files(), state[synced]);
@@ -343,21 +416,23 @@ TEST_F(OrderedActionTest, APowerCutLosesAtMostTheLastAction) {
     writeFile("OFFERS.DTA", state[0][0]);
     game().day = 9;
     ASSERT_TRUE(writeSaveFile());
+    settle();
     const std::string foreign = readFile(kSaveFileName);
-    writeFile(kActionJournal, journals[2]);
+    writeFile(kActionJournal, journals[3]);
     EXPECT_EQ(finishInterruptedAction(), -3);
     EXPECT_EQ(readFile("OFFERS.DTA"), state[0][0]);
     EXPECT_EQ(readFile(kSaveFileName), foreign);
-    EXPECT_EQ(readFile("ACTION.BAD"), journals[2]);
+    EXPECT_EQ(readFile("ACTION.BAD"), journals[3]);
 }
 
-// A kill before any write of a run of logged actions, of the checkpoint a
-// save makes, of an unsynced action beside them (of other files, or of
+// A kill before any write of a run of logged actions, of a save at a save
+// point among them (a frame of its own), of an unsynced action beside them (of other files, or of
 // theirs), or of the next action: the start finds every file as it stood
 // between two actions, never part of one.
 TEST_F(OrderedActionTest, AKillAtAnyWriteLeavesEveryActionWholeOrNotBegun) {
     game().money = 1000.0;
     ASSERT_TRUE(writeSaveFile());
+    settle();
     writeFile("REG.DTA", "rrrrrrrr");
     const std::vector<std::string> names{"OFFERS.DTA", "OWNED.DTA", kSaveFileName, "REG.DTA"};
     auto files = [&] {
@@ -373,8 +448,8 @@ TEST_F(OrderedActionTest, AKillAtAnyWriteLeavesEveryActionWholeOrNotBegun) {
         stageSaveFile(a);
         return a;
     };
-    // The actions, and between the second and the third a save of their
-    // own (its checkpoint makes the first two last).
+    // The actions, and between the second and the third a save at a save
+    // point (a frame of the journal, its changed blocks in place).
     auto play = [&](std::vector<std::vector<std::string>>* states) {
         for (int k = 1; k <= 4; ++k) {
             if (!runOrderedAction(action(k))) return false;
