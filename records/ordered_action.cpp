@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include "core/game_state.h"
@@ -114,6 +115,38 @@ int endBefore = 0;
 void writePoint() {
     ++writesReached;
     if (endBefore > 0 && writesReached == endBefore) ::_exit(137);
+}
+
+// Bytes written at a place of the journal and on the disk, with what is
+// needed to read them back (the file's length among it), before this
+// returns: 0, else the error. Only these bytes are made to last: the
+// unwatched races' journals written unsynced after the log's frames stay
+// in the cache, as they would in a file of their own. A system that
+// refuses a write of its own sync gets the write and a sync of the file.
+bool syncedWritesRefused = false;
+int writeSyncedAt(int fd, const char* data, size_t size, off_t at) {
+    size_t put = 0;
+#ifdef RWF_DSYNC
+    while (!syncedWritesRefused && put < size) {
+        iovec part{const_cast<char*>(data + put), size - put};
+        const ssize_t n = ::pwritev2(fd, &part, 1, at + static_cast<off_t>(put), RWF_DSYNC);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EINVAL || errno == EOPNOTSUPP || errno == ENOSYS)) {
+            syncedWritesRefused = true;
+            break;
+        }
+        if (n <= 0) return n < 0 ? errno : EIO;
+        put += static_cast<size_t>(n);
+    }
+    if (put == size) return 0;
+#endif
+    while (put < size) {
+        const ssize_t n = ::pwrite(fd, data + put, size - put, at + static_cast<off_t>(put));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return n < 0 ? errno : EIO;
+        put += static_cast<size_t>(n);
+    }
+    return ::fdatasync(fd) == 0 ? 0 : errno;
 }
 
 // With overwrite, a file replaced whole is written over in place (the
@@ -623,14 +656,15 @@ bool appendFrame(const std::string& frame, const char* told = kActionJournal) {
         plat::reportWriteFailure(told, errno);
         return false;
     }
-    int error = 0;
-    for (size_t put = 0; error == 0 && put < frame.size();) {
-        const ssize_t n = ::pwrite(fd, frame.data() + put, frame.size() - put, static_cast<off_t>(theLog.end + put));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) error = n < 0 ? errno : EIO;
-        else put += static_cast<size_t>(n);
-    }
-    if (error == 0 && ::fdatasync(fd) != 0) error = errno;
+    int error = writeSyncedAt(fd, frame.data(), frame.size(), static_cast<off_t>(theLog.end));
+    // The kept file's old bytes after a log's first frame are let go: the
+    // unwatched races' journals written after the frames then fill new room,
+    // which stays in the cache, where over the kept room each frame's sync
+    // would carry them to the disk too. Nothing of this log is there, and a
+    // cut that does not last leaves only old bytes no frame reads.
+    struct stat st;
+    if (error == 0 && theLog.frames == 0 && ::fstat(fd, &st) == 0 && st.st_size > static_cast<off_t>(frame.size()))
+        (void)!::ftruncate(fd, static_cast<off_t>(frame.size()));
     if (error != 0) {
         // The first frame's place is the journal's head: marked empty.
         static const char none[4] = {};
@@ -678,14 +712,14 @@ bool markLogEmpty() {
     writePoint();
     const int fd = ::open(plat::hostPath(kActionJournal).c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return errno == ENOENT;
-    bool marked = ::pwrite(fd, kEmptyMagic, sizeof kEmptyMagic, 0) == static_cast<ssize_t>(sizeof kEmptyMagic);
+    const int error = writeSyncedAt(fd, kEmptyMagic, sizeof kEmptyMagic, 0);
+    // A large journal gives its room back; the length need not last: what
+    // follows the empty mark is never read.
     struct stat st;
-    if (marked && ::fstat(fd, &st) == 0 && st.st_size > kKeptJournalBytes) (void)!::ftruncate(fd, sizeof kEmptyMagic);
-    marked = marked && ::fdatasync(fd) == 0;
-    const int error = errno;
+    if (error == 0 && ::fstat(fd, &st) == 0 && st.st_size > kKeptJournalBytes) (void)!::ftruncate(fd, sizeof kEmptyMagic);
     ::close(fd);
     errno = error;
-    return marked;
+    return error == 0;
 }
 
 // Every file the log wrote on the disk, then the journal marked empty.
@@ -1231,5 +1265,7 @@ void resetActions() {
     groupHead.clear();
     groupUndo.clear();
     endBefore = writesReached = 0;
+    syncedWritesRefused = false;
 }
+void refuseSyncedWrites(bool refused) { syncedWritesRefused = refused; }
 }  // namespace testing

@@ -128,6 +128,9 @@ void endBeforeWrite(int n);
 int writesCounted();
 // Every action's state as at a start.
 void resetActions();
+// The journal's writes as on a system that refuses a write carrying its
+// own sync: each written, then the file synced.
+void refuseSyncedWrites(bool refused);
 }  // namespace testing
 
 // The bytes the last action put on the disk: its journal (or its frame of

@@ -1,15 +1,19 @@
 // A failing disk for the fault campaign, preloaded into the game: the calls
-// that change files (pwrite, fsync, fdatasync, ftruncate, rename, unlink,
-// remove) are counted from the start of the run, and the one numbered
+// that change files (pwrite, pwritev2, fsync, fdatasync, ftruncate, rename,
+// unlink, remove) are counted from the start of the run, and the one numbered
 // TURF_FAULT_AT fails with the error TURF_FAULT_ERRNO (EIO when unset); with
 // TURF_FAULT_LASTING=1 every later one fails too, as on a full disk. The
 // file TURF_FAULT_REPORT, when named, gets a line "fired CALL N" when the
 // fault fires, and the file of that name with ".calls" added holds the count
 // of calls so far (8 bytes, little-endian), true however the run ends.
+// A write that carries its own sync (RWF_DSYNC) failing with EIO leaves its
+// bytes in the cache, as a disk whose flush failed does; with any other
+// error nothing is written.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/mman.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -110,6 +114,22 @@ ssize_t pwrite(int fd, const void* buf, size_t n, off_t at) {
 ssize_t pwrite64(int fd, const void* buf, size_t n, off_t at) {
     static auto next = real<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite64");
     return fails("pwrite") ? -1 : next(fd, buf, n, at);
+}
+ssize_t pwritev2(int fd, const struct iovec* parts, int count, off_t at, int flags) {
+    static auto next = real<ssize_t (*)(int, const struct iovec*, int, off_t, int)>("pwritev2");
+    if (!fails("pwritev2")) return next(fd, parts, count, at, flags);
+    const int error = errno;
+    if (error == EIO && (flags & RWF_DSYNC)) (void)next(fd, parts, count, at, flags & ~RWF_DSYNC);
+    errno = error;
+    return -1;
+}
+ssize_t pwritev64v2(int fd, const struct iovec* parts, int count, off_t at, int flags) {
+    static auto next = real<ssize_t (*)(int, const struct iovec*, int, off_t, int)>("pwritev64v2");
+    if (!fails("pwritev2")) return next(fd, parts, count, at, flags);
+    const int error = errno;
+    if (error == EIO && (flags & RWF_DSYNC)) (void)next(fd, parts, count, at, flags & ~RWF_DSYNC);
+    errno = error;
+    return -1;
 }
 int fsync(int fd) {
     static auto next = real<int (*)(int)>("fsync");

@@ -79,6 +79,28 @@ TEST_F(OrderedActionTest, DoneWholeInItsOrder) {
     EXPECT_EQ(finishInterruptedAction(), 0);
 }
 
+// The frames and the checkpoint's empty mark read back alike whether the
+// system takes a write carrying its own sync or refuses it (each written,
+// then the file synced).
+TEST_F(OrderedActionTest, AFrameLastsWhereverTheSystemSyncsIt) {
+    for (bool refused : {false, true}) {
+        SCOPED_TRACE(refused);
+        freshFiles();
+        ::testing::refuseSyncedWrites(refused);
+        ASSERT_TRUE(writeSaveFile());
+        settle();
+        EXPECT_EQ(readFile(kActionJournal).substr(0, 4), "TFJ0");
+        ASSERT_TRUE(runOrderedAction(purchase()));
+        ASSERT_EQ(readFile(kActionJournal).substr(0, 4), "TFJ3");
+        ::testing::resetActions();  // the power goes: the frame is all there is
+        writeFile("OWNED.DTA", "xxxx");
+        writeFile("OFFERS.DTA", "AAAABBBBCCCC");
+        EXPECT_EQ(finishInterruptedAction(), 1);
+        expectBought();
+        EXPECT_EQ(readFile(kActionJournal).substr(0, 4), "TFJ0");
+    }
+}
+
 TEST_F(OrderedActionTest, ACutAfterAnyWriteIsFinishedAtTheNextStart) {
     // The whole-file writes are the journal, the owned file and the save; a
     // failure of the second or the third leaves the files as a kill before
