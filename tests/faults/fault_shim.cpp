@@ -6,9 +6,10 @@
 // file TURF_FAULT_REPORT, when named, gets a line "fired CALL N" when the
 // fault fires, and the file of that name with ".calls" added holds the count
 // of calls so far (8 bytes, little-endian), true however the run ends.
-// A write that carries its own sync (RWF_DSYNC) failing with EIO leaves its
-// bytes in the cache, as a disk whose flush failed does; with any other
-// error nothing is written.
+// A write that carries its own sync (RWF_DSYNC) on which the fault fires
+// with EIO leaves its bytes in the cache, as a write whose sync failed
+// does; failing later (a lasting fault) or with any other error, nothing
+// is written, as with pwrite.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -24,6 +25,7 @@
 namespace {
 
 std::atomic<long> calls{0};
+bool firedNow = false;  // the last call that failed was the one the fault fell on
 long faultAt() {
     static const long at = [] {
         const char* v = std::getenv("TURF_FAULT_AT");
@@ -89,6 +91,7 @@ bool fails(const char* call) {
     if (long* c = counter()) *c = n;
     const long at = faultAt();
     if (at <= 0 || n < at || (n > at && !lasting())) return false;
+    firedNow = n == at;
     if (n == at) {
         char what[64];
         std::snprintf(what, sizeof what, "fired %s", call);
@@ -119,7 +122,7 @@ ssize_t pwritev2(int fd, const struct iovec* parts, int count, off_t at, int fla
     static auto next = real<ssize_t (*)(int, const struct iovec*, int, off_t, int)>("pwritev2");
     if (!fails("pwritev2")) return next(fd, parts, count, at, flags);
     const int error = errno;
-    if (error == EIO && (flags & RWF_DSYNC)) (void)next(fd, parts, count, at, flags & ~RWF_DSYNC);
+    if (firedNow && error == EIO && (flags & RWF_DSYNC)) (void)next(fd, parts, count, at, flags & ~RWF_DSYNC);
     errno = error;
     return -1;
 }
@@ -127,7 +130,7 @@ ssize_t pwritev64v2(int fd, const struct iovec* parts, int count, off_t at, int 
     static auto next = real<ssize_t (*)(int, const struct iovec*, int, off_t, int)>("pwritev64v2");
     if (!fails("pwritev2")) return next(fd, parts, count, at, flags);
     const int error = errno;
-    if (error == EIO && (flags & RWF_DSYNC)) (void)next(fd, parts, count, at, flags & ~RWF_DSYNC);
+    if (firedNow && error == EIO && (flags & RWF_DSYNC)) (void)next(fd, parts, count, at, flags & ~RWF_DSYNC);
     errno = error;
     return -1;
 }
