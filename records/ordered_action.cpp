@@ -482,6 +482,7 @@ struct Log {
     dev_t dev = 0;                     // the game directory the log is of
     ino_t ino = 0;
     std::vector<OrderedAction::Write> last;  // the last frame's writes, done again when owed
+    bool cut = false;                  // the kept file cut after the frames (once a log)
 };
 Log theLog;
 bool logWriting = false;  // the log's own writes: no checkpoint for them
@@ -657,14 +658,6 @@ bool appendFrame(const std::string& frame, const char* told = kActionJournal) {
         return false;
     }
     int error = writeSyncedAt(fd, frame.data(), frame.size(), static_cast<off_t>(theLog.end));
-    // The kept file's old bytes after a log's first frame are let go: the
-    // unwatched races' journals written after the frames then fill new room,
-    // which stays in the cache, where over the kept room each frame's sync
-    // would carry them to the disk too. Nothing of this log is there, and a
-    // cut that does not last leaves only old bytes no frame reads.
-    struct stat st;
-    if (error == 0 && theLog.frames == 0 && ::fstat(fd, &st) == 0 && st.st_size > static_cast<off_t>(frame.size()))
-        (void)!::ftruncate(fd, static_cast<off_t>(frame.size()));
     if (error != 0) {
         // The first frame's place is the journal's head: marked empty.
         static const char none[4] = {};
@@ -812,6 +805,15 @@ bool writeAfterLog(const std::string& frame) {
         plat::reportWriteFailure(kActionJournal, errno);
         return false;
     }
+    // The kept file's old bytes after the log's frames are let go, once a
+    // log: these journals then fill new room, which stays in the cache, where
+    // over the kept room each frame's sync would carry them to the disk too.
+    // Nothing of the log is there, and a cut that does not last leaves only
+    // old bytes no frame reads.
+    struct stat st;
+    if (!theLog.cut && ::fstat(fd, &st) == 0 && st.st_size > static_cast<off_t>(theLog.end))
+        (void)!::ftruncate(fd, static_cast<off_t>(theLog.end));
+    theLog.cut = true;
     int error = 0;
     for (size_t put = 0; error == 0 && put < frame.size();) {
         const ssize_t n = ::pwrite(fd, frame.data() + put, frame.size() - put, static_cast<off_t>(theLog.end + put));
