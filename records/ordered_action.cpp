@@ -217,6 +217,21 @@ bool doAll(const std::vector<OrderedAction::Write>& writes, bool sync = true, bo
     return true;
 }
 
+// The kept journal file opened for writing, made the first time (through
+// the file services, which know the directory changed); -1 when it cannot
+// be, told under the given name. made says whether this open made it.
+int openJournalForWriting(const char* told, bool& made) {
+    made = false;
+    int fd = ::open(plat::hostPath(kActionJournal).c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) {
+        if (FILE* f = plat::openGameFile(kActionJournal, "wb")) std::fclose(f);
+        fd = ::open(plat::hostPath(kActionJournal).c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+        made = true;
+    }
+    if (fd < 0) plat::reportWriteFailure(told, errno);
+    return fd;
+}
+
 // The journal's bytes over the kept file (made the first time), cut to
 // their length; with sync on the disk before any write of the action. A new
 // file's name is made to last too, so a power cut cannot lose it.
@@ -226,20 +241,9 @@ bool writeJournal(const std::string& journal, bool sync = true) {
         plat::reportWriteFailure(kActionJournal, error);
         return false;
     }
-    std::string path = plat::hostPath(kActionJournal);
-    int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
     bool made = false;
-    if (fd < 0 && errno == ENOENT) {
-        // Made through the file services, which know the directory changed.
-        if (FILE* f = plat::openGameFile(kActionJournal, "wb")) std::fclose(f);
-        path = plat::hostPath(kActionJournal);
-        fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
-        made = true;
-    }
-    if (fd < 0) {
-        plat::reportWriteFailure(kActionJournal, errno);
-        return false;
-    }
+    const int fd = openJournalForWriting(kActionJournal, made);
+    if (fd < 0) return false;
     int error = 0;
     for (size_t put = 0; error == 0 && put < journal.size();) {
         const ssize_t n = ::pwrite(fd, journal.data() + put, journal.size() - put, static_cast<off_t>(put));
@@ -644,19 +648,9 @@ bool appendFrame(const std::string& frame, const char* told = kActionJournal) {
         plat::reportWriteFailure(told, error);
         return false;
     }
-    std::string path = plat::hostPath(kActionJournal);
-    int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
     bool made = false;
-    if (fd < 0 && errno == ENOENT) {
-        if (FILE* f = plat::openGameFile(kActionJournal, "wb")) std::fclose(f);
-        path = plat::hostPath(kActionJournal);
-        fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
-        made = true;
-    }
-    if (fd < 0) {
-        plat::reportWriteFailure(told, errno);
-        return false;
-    }
+    const int fd = openJournalForWriting(told, made);
+    if (fd < 0) return false;
     int error = writeSyncedAt(fd, frame.data(), frame.size(), static_cast<off_t>(theLog.end));
     if (error != 0) {
         // The first frame's place is the journal's head: marked empty.
