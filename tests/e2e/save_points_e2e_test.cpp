@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "core/calendar.h"
 #include "core/game_state.h"
 #include "records/ordered_action.h"
 #include "records/player_files.h"
@@ -47,12 +48,24 @@ TEST(SavePointsE2E, AKillAfterTheSleepRestartsOnTheRaceMorning) {
         someCard = someCard || !dir.read(courseFileName(course, "dnm")).empty();
     EXPECT_TRUE(someCard);
 
-    // The next start is where the save point left the game.
+    // The next start is where the last save point left the game: the save
+    // file's own time, or the next save point's when the kill fell after
+    // that save's journal entry was on the disk and before its blocks were
+    // (the start finishes it first).
     auto again = dir.run("idle 5\nquit\n");
     ASSERT_EQ(again.status, 0) << again.trace;
-    char shown[64];
-    std::snprintf(shown, sizeof shown, "'95年 1月 2日(土)%2d:%02d", g.hour, g.minute);
-    EXPECT_NE(again.trace.find(shown), std::string::npos) << shown << "\n" << again.trace;
+    const std::string day = "'95年 1月 2日(土)";
+    const size_t at = again.trace.find(day);
+    ASSERT_NE(at, std::string::npos) << again.trace;
+    int hour = -1, minute = -1;
+    ASSERT_EQ(std::sscanf(again.trace.c_str() + at + day.size(), "%d:%d", &hour, &minute), 2) << again.trace;
+    char hhmm[16];
+    std::snprintf(hhmm, sizeof hhmm, "%02d%02d", g.hour, g.minute);
+    const PostTime next = postTimeFor(hhmm);
+    const bool atTheSave = hour == g.hour && minute == g.minute;
+    const bool atTheNext = hour == next.hour && minute == next.minute;
+    EXPECT_TRUE(atTheSave || atTheNext) << "shown " << hour << ":" << minute << ", the save file's " << g.hour << ":"
+                                        << g.minute << "\n" << again.trace;
 }
 
 TEST(SavePointsE2E, FilesThatCannotBeWrittenAreToldAndTheGameGoesOn) {
